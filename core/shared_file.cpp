@@ -1,0 +1,121 @@
+#include "core/shared_file.h"
+
+#include "core/run_error.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool WorkingFolderIsGone()
+{
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) == nullptr && errno == ENOENT;
+}
+
+// Takes the lock without waiting; on a conflict the file is closed and a
+// sharing violation raised.
+void LockOrThrow(int fd, int operation)
+{
+    while (flock(fd, operation | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        int err = errno;
+        ::close(fd);
+        throw TIoError(err == EWOULDBLOCK ? IoCode::SharingViolation : IoCodeFromErrno(err));
+    }
+}
+
+int OpenOrThrow(const std::string& name, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw TIoError(IoCodeFromErrno(errno));
+    return fd;
+}
+
+}  // namespace
+
+int IoCodeFromErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return WorkingFolderIsGone() ? IoCode::PathNotFound : IoCode::FileNotFound;
+    case ENOTDIR: return IoCode::PathNotFound;
+    case EMFILE:
+    case ENFILE: return IoCode::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return IoCode::AccessDenied;
+    case EWOULDBLOCK:
+    case ETXTBSY:
+    case EBUSY: return IoCode::SharingViolation;
+    case ENOSPC:
+    case EDQUOT: return IoCode::DiskFull;
+    case ENAMETOOLONG: return 206;  // filename or extension too long
+    case ELOOP: return 1921;        // the name cannot be resolved
+    case EIO: return 1117;          // I/O device error
+    default: return 31;             // a device attached to the system is not functioning
+    }
+}
+
+TSharedFile TSharedFile::OpenForReading(const std::string& name)
+{
+    int fd = OpenOrThrow(name, O_RDONLY);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw TIoError(IoCode::AccessDenied);
+    }
+    LockOrThrow(fd, LOCK_SH);
+    return TSharedFile(fd);
+}
+
+TSharedFile TSharedFile::CreateForWriting(const std::string& name)
+{
+    // No O_TRUNC: the old content may only go once no one else holds the file.
+    int fd = OpenOrThrow(name, O_WRONLY | O_CREAT);
+    LockOrThrow(fd, LOCK_EX);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        throw TIoError(IoCodeFromErrno(err));
+    }
+    return TSharedFile(fd);
+}
+
+TSharedFile::TSharedFile(TSharedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+TSharedFile& TSharedFile::operator=(TSharedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TSharedFile::~TSharedFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int TSharedFile::Close()
+{
+    int fd = fd_;
+    fd_ = -1;
+    if (fd < 0 || ::close(fd) == 0)
+        return 0;
+    return errno == EINTR ? 0 : IoCodeFromErrno(errno);
+}

@@ -1,0 +1,7 @@
+#include "core/work_state.h"
+
+TWorkState& WorkState()
+{
+    static TWorkState state;
+    return state;
+}

@@ -1,0 +1,15 @@
+// The error grid as text: one file per axis and slice k.
+#pragma once
+
+#include "core/work_state.h"
+
+#include <string>
+
+// "X000.txt" ... "Z099.txt".
+std::string SliceFileName(int axis, int k);
+
+// Writes X000.txt .. X<N-1>.txt, then the Y files, then the Z files, each
+// complete before the next is created. Throws TIoError; files finished before
+// a failure stay, later ones are not created.
+void WriteSliceFiles(const TWorkState& state);
+void WriteSliceFiles();
