@@ -1,0 +1,21 @@
+#include "core/run_sequence.h"
+
+#include "core/error_field.h"
+#include "core/input_file.h"
+#include "output/map_picture.h"
+#include "output/slice_files.h"
+
+void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture)
+{
+    status.SetText(WorkingStatus);
+    ReadInput(state);
+    ComputeErrorGrid(state);
+    WriteSliceFiles(state);
+    DrawMaps(state, picture);
+    status.SetText(IdleStatus);
+}
+
+void RunOnce(StatusSink& status, PixelSurface& picture)
+{
+    RunOnce(WorkState(), status, picture);
+}

@@ -1,0 +1,23 @@
+// One whole run, framed by the status text: input, grid, files, picture.
+#pragma once
+
+#include "core/work_state.h"
+#include "output/pixel_surface.h"
+
+#include <string>
+
+inline constexpr const char* WorkingStatus = "WORKING";
+inline constexpr const char* IdleStatus = "START";
+
+// Where the run shows its state; in the window, the start button's caption.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+// Reads "Input.txt", computes the error grid, writes the slice files and
+// draws the maps, each step complete before the next. An error ends the run
+// at once and goes on to the caller; the status then stays "WORKING".
+void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture);
+void RunOnce(StatusSink& status, PixelSurface& picture);

@@ -1,0 +1,89 @@
+#include "output/map_picture.h"
+
+#include "core/run_error.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TRgb ColorOfStep(int blue)
+{
+    return TRgb{static_cast<std::uint8_t>(255 - blue), 0, static_cast<std::uint8_t>(blue)};
+}
+
+// The ramp takes twice the stored value; a finite value too large to double
+// is an overflow, an infinite one simply stays infinite.
+double Doubled(double value)
+{
+    double doubled = 2 * value;
+    if (std::isinf(doubled) && !std::isinf(value))
+        throw TArithmeticError(OverflowMessage);
+    return doubled;
+}
+
+// GridSize may hold anything a failed read left there; never draw outside a
+// cell or read outside the grid.
+int TileSize(const TWorkState& state)
+{
+    return std::clamp(state.GridSize, 0, MaxGridSize);
+}
+
+void DrawTile(const TWorkState& state, PixelSurface& picture, int row, int column)
+{
+    const int n = TileSize(state);
+    const int k = MapSliceStep * column;
+    const int left = MapCellSize * column;
+    const int top = MapCellSize * row;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            picture.SetPixel(left + i, top + j, ErrorColor(Doubled(MapValue(state, row, i, j, k))));
+}
+
+}  // namespace
+
+TRgb ErrorColor(double x)
+{
+    if (!(x >= 0))
+        x = 0;
+    if (x > 1)
+        x = 1;
+    // 255 * x is exact in extended precision, so the tie rule sees the true
+    // product; in double it could round onto a spurious .5.
+    long double scaled = 255.0L * x;
+    return ColorOfStep(static_cast<int>(std::nearbyint(scaled)));
+}
+
+double MapValue(const TWorkState& state, int row, int i, int j, int k)
+{
+    if (row < MapRows - 1)
+        return state.ErrorGrid[row][i][j][k];
+    double x = state.ErrorGrid[AxisX][i][j][k];
+    double y = state.ErrorGrid[AxisY][i][j][k];
+    double larger = x;
+    if (!(x >= y))
+        larger = y;
+    return larger;
+}
+
+std::string MapLabel(int column)
+{
+    std::string digits = std::to_string(MapSliceStep * column);
+    return std::string(digits.size() < 2 ? 2 - digits.size() : 0, ' ') + digits;
+}
+
+void DrawMaps(const TWorkState& state, PixelSurface& picture)
+{
+    for (int row = 0; row < MapRows; ++row) {
+        for (int column = 0; column < MapColumns; ++column) {
+            DrawTile(state, picture, row, column);
+            if (row == 0)
+                picture.DrawText(MapCellSize * column + MapLabelLeft, MapLabelTop, MapLabel(column));
+        }
+    }
+}
+
+void DrawMaps(PixelSurface& picture)
+{
+    DrawMaps(WorkState(), picture);
+}
