@@ -1,0 +1,10 @@
+#include "ui/ui_font.h"
+
+QFont SmallSansFont(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(SmallFontPixels);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
