@@ -6,7 +6,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -307,13 +309,24 @@ TEST_F(InputFileTest, MissingFile)
     ExpectState(*state, {U, UR, U, {}});
 }
 
-TEST_F(InputFileTest, InputIsAFolder)
+// Only a regular file is read: a folder, a FIFO without a writer (which would
+// block the open) or an endless device (which would never end) is refused.
+TEST_F(InputFileTest, InputThatIsNoRegularFileIsRefused)
 {
-    ASSERT_EQ(::mkdir(InputFileName, 0755), 0);
-    auto state = UntouchedState();
-    std::string message;
-    EXPECT_EQ(IoFailureOfRead(*state, message), 5);
-    EXPECT_EQ(message, "File access denied");
+    const std::vector<std::pair<const char*, std::function<int()>>> cases = {
+        {"folder", [] { return ::mkdir(InputFileName, 0755); }},
+        {"fifo", [] { return ::mkfifo(InputFileName, 0644); }},
+        {"endless device", [] { return ::symlink("/dev/zero", InputFileName); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(InputFileName);
+        ASSERT_EQ(make(), 0);
+        auto state = UntouchedState();
+        std::string message;
+        EXPECT_EQ(IoFailureOfRead(*state, message), 5);
+        EXPECT_EQ(message, "File access denied");
+    }
 }
 
 TEST_F(InputFileTest, FileHeldByAWriter)
