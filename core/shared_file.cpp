@@ -68,12 +68,15 @@ int IoCodeFromErrno(int err)
 
 TSharedFile TSharedFile::OpenForReading(const std::string& name)
 {
-    int fd = OpenOrThrow(name, O_RDONLY);
+    // Non-blocking open, so a FIFO cannot stall the run; only a regular file
+    // is read: a folder, FIFO or device (which may never end) is refused.
+    int fd = OpenOrThrow(name, O_RDONLY | O_NONBLOCK);
     struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         throw TIoError(IoCode::AccessDenied);
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     LockOrThrow(fd, LOCK_SH);
     return TSharedFile(fd);
 }
