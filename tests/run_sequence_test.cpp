@@ -3,12 +3,14 @@
 #include "core/run_error.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
+#include "support/file_text.h"
 #include "support/recording_surface.h"
-#include "support/work_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,7 +51,7 @@ private:
         drawn_ = true;
         log_.Steps.push_back("draw");
         GridSizeAtDrawing = state_.GridSize;
-        LastFileExistedAtDrawing = TWorkFolder::Exists(SliceFileName(AxisZ, state_.GridSize - 1));
+        LastFileExistedAtDrawing = std::filesystem::exists(SliceFileName(AxisZ, state_.GridSize - 1));
     }
 
     TStepLog& log_;
@@ -73,8 +75,8 @@ std::map<std::string, std::string> SliceFiles(int upTo)
     std::map<std::string, std::string> files;
     for (int axis = 0; axis < 3; ++axis)
         for (int k = 0; k < upTo; ++k)
-            if (TWorkFolder::Exists(SliceFileName(axis, k)))
-                files[SliceFileName(axis, k)] = TWorkFolder::Read(SliceFileName(axis, k));
+            if (std::filesystem::exists(SliceFileName(axis, k)))
+                files[SliceFileName(axis, k)] = FileText(SliceFileName(axis, k));
     return files;
 }
 
@@ -94,8 +96,8 @@ bool SamePixels(const TRecordingSurface& a, const TRecordingSurface& b)
 
 TEST(RunOnceTest, StepsRunInOrderFramedByStatus)
 {
-    TWorkFolder folder;
-    TWorkFolder::Write("Input.txt", InputText(3, "0.02", TwoPoints));
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", InputText(3, "0.02", TwoPoints));
     auto state = std::make_unique<TWorkState>();
     TStepLog log;
     TWatchedSurface picture(log, *state);
@@ -134,9 +136,9 @@ TEST(RunOnceTest, FailureEndsRunAtItsStep)
     };
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWorkFolder folder;
+        TScratchFolder folder;
         if (c.Input)
-            TWorkFolder::Write("Input.txt", c.Input);
+            TScratchFolder::WriteFile("Input.txt", c.Input);
         auto state = std::make_unique<TWorkState>();
         TStepLog log;
         TWatchedSurface picture(log, *state);
@@ -147,14 +149,14 @@ TEST(RunOnceTest, FailureEndsRunAtItsStep)
             EXPECT_STREQ(error.what(), c.Message);
         }
         EXPECT_EQ(log.Steps, std::vector<std::string>{"WORKING"});
-        EXPECT_EQ(TWorkFolder::Exists("X000.txt"), c.WritesFiles);
+        EXPECT_EQ(std::filesystem::exists("X000.txt"), c.WritesFiles);
     }
 }
 
 TEST(RunOnceTest, MissingInputLeavesGridFilesAndPictureAsTheyWere)
 {
-    TWorkFolder folder;
-    TWorkFolder::Write("Input.txt", InputText(4, "0.02", TwoPoints));
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", InputText(4, "0.02", TwoPoints));
     auto state = std::make_unique<TWorkState>();
     TStepLog log;
     TRecordingSurface picture;
@@ -174,17 +176,17 @@ TEST(RunOnceTest, MissingInputLeavesGridFilesAndPictureAsTheyWere)
 
 TEST(RunOnceTest, SmallerRunKeepsTheRestOfTheLargerOne)
 {
-    TWorkFolder folder;
+    TScratchFolder folder;
     auto state = std::make_unique<TWorkState>();
     TStepLog log;
     TRecordingSurface picture;
-    TWorkFolder::Write("Input.txt", InputText(6, "0.02", TwoPoints));
+    TScratchFolder::WriteFile("Input.txt", InputText(6, "0.02", TwoPoints));
     RunOnce(*state, log, picture);
     auto first = std::make_unique<TWorkState>(*state);
     TRecordingSurface firstPicture = picture;
     auto firstFiles = SliceFiles(6);
 
-    TWorkFolder::Write("Input.txt", InputText(3, "0.01", TwoPoints));
+    TScratchFolder::WriteFile("Input.txt", InputText(3, "0.01", TwoPoints));
     RunOnce(*state, log, picture);
 
     auto files = SliceFiles(6);
@@ -203,8 +205,8 @@ TEST(RunOnceTest, SmallerRunKeepsTheRestOfTheLargerOne)
 
 TEST(RunOnceTest, SameInputTwiceGivesSameFilesAndPixels)
 {
-    TWorkFolder folder;
-    TWorkFolder::Write("Input.txt", InputText(5, "0.02", "0 0 0\n10 0 3\n2 8 1\n"));
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", InputText(5, "0.02", "0 0 0\n10 0 3\n2 8 1\n"));
     auto state = std::make_unique<TWorkState>();
     TStepLog log;
     TRecordingSurface first;

@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
 #include "core/work_state.h"
-#include "support/work_folder.h"
+#include "support/scratch_folder.h"
 #include "ui/application.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <stdexcept>
+#include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -131,8 +132,8 @@ TEST(MainWindowTest, PictureShowsNothingBeforeFirstRun)
 
 TEST(MainWindowTest, ClickRunsAndShowsPicture)
 {
-    TWorkFolder folder;
-    TWorkFolder::Write("Input.txt", ValidInput);
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", ValidInput);
     TForm1 form;
     ShowForm(form);
     TPaintWatcher watcher(form);
@@ -147,7 +148,7 @@ TEST(MainWindowTest, ClickRunsAndShowsPicture)
     auto working = std::find(painted.begin(), painted.end(), QStringLiteral("WORKING"));
     ASSERT_NE(working, painted.end()) << testing::PrintToString(painted);
     EXPECT_EQ(painted.back(), "START");
-    EXPECT_TRUE(TWorkFolder::Exists("Z009.txt"));
+    EXPECT_TRUE(std::filesystem::exists("Z009.txt"));
     EXPECT_EQ(form.Image1->Picture().Image().pixel(0, 0), FirstPixel);
     EXPECT_TRUE(watcher.PicturePainted);
     EXPECT_EQ(form.grab().toImage().pixel(8, 40), FirstPixel);
@@ -155,7 +156,7 @@ TEST(MainWindowTest, ClickRunsAndShowsPicture)
 
 TEST(MainWindowTest, MissingInputShowsErrorThenNextClickRuns)
 {
-    TWorkFolder folder;
+    TScratchFolder folder;
     TForm1 form;
     ShowForm(form);
     {
@@ -175,7 +176,7 @@ TEST(MainWindowTest, MissingInputShowsErrorThenNextClickRuns)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    TWorkFolder::Write("Input.txt", ValidInput);
+    TScratchFolder::WriteFile("Input.txt", ValidInput);
     TBoxSeen box;
     TBoxCloser closer(box, *form.START);
     Click(form);

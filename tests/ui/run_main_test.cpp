@@ -1,11 +1,13 @@
 // The headless runner as a user calls it, picture included.
-#include "support/work_folder.h"
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -27,13 +29,13 @@ TResult RunRunner(const std::string& arguments)
                                 std::string(AXISMAP_RUNNER) + "' " + arguments +
                                 " >/dev/null 2>errors.txt";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TWorkFolder::Read("errors.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText("errors.txt")};
 }
 
 TEST(RunnerTest, PictureSavedAsPng)
 {
-    TWorkFolder folder;
-    TWorkFolder::Write("Input.txt", ValidInput);
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", ValidInput);
     TResult result = RunRunner("--picture maps.png");
     ASSERT_EQ(result.ExitCode, 0) << result.Errors;
     QImage picture(QString::fromStdString((folder.Path() / "maps.png").string()));
@@ -45,7 +47,7 @@ TEST(RunnerTest, PictureSavedAsPng)
         for (int x = 40; x < 60; ++x)
             dark += qGray(picture.pixel(x, y)) < 128;
     EXPECT_GT(dark, 5);  // the label " 0"
-    EXPECT_TRUE(TWorkFolder::Exists("Z009.txt"));
+    EXPECT_TRUE(std::filesystem::exists("Z009.txt"));
 }
 
 struct TOutcomeCase {
@@ -73,16 +75,16 @@ TEST(RunnerTest, ExitCodesMessagesAndPicture)
     };
     for (const TOutcomeCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWorkFolder folder;
+        TScratchFolder folder;
         if (c.Input)
-            TWorkFolder::Write("Input.txt", c.Input);
+            TScratchFolder::WriteFile("Input.txt", c.Input);
         TResult result = RunRunner(c.Arguments);
         EXPECT_EQ(result.ExitCode, c.ExitCode);
         EXPECT_EQ(result.Errors.substr(0, std::string(c.Errors).size()), c.Errors) << result.Errors;
         if (*c.Errors == '\0') {
             EXPECT_EQ(result.Errors, "");
         }
-        EXPECT_EQ(TWorkFolder::Exists("maps.png"), c.PictureSaved);
+        EXPECT_EQ(std::filesystem::exists("maps.png"), c.PictureSaved);
     }
 }
 
