@@ -25,7 +25,7 @@ const char* const Usage =
     "                      nothing is saved when the run fails.\n"
     "Without a display the picture is drawn offscreen.\n"
     "Exit status: 0 on success, 1 when the run failed (the reason is printed\n"
-    "on standard error), 2 for an unknown option.\n";
+    "on standard error), 2 for a bad option.\n";
 
 struct TOptions {
     bool Help = false;
