@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -60,6 +62,16 @@ const TFieldCase FieldCases[] = {
     {123.456, "123.4560"},
     {-150.0, "-150.0000"},
     {12345.6789, "12345.6789"},
+    {999.9999999999999, "1000.0000"},
+    {-999.99995, "-1000.0000"},
+    // With 14 to 16 integer digits the first stage already ends at or before
+    // the fourth decimal, so its ties to even show in the field.
+    {12345678901234.03125, "12345678901234.0312"},
+    {12345678901234.09375, "12345678901234.0938"},
+    {123456789012345.0625, "123456789012345.0620"},
+    {123456789012345.1875, "123456789012345.1880"},
+    {1034567890123456.125, "1034567890123456.1200"},
+    {1034567890123456.375, "1034567890123456.3800"},
     {1e18, "1000000000000000000.0000"},
     {123456789012345678901.0, "123456789012345684000.0000"},
     {1e35, "99999999999999996900000000000000000.0000"},
@@ -80,6 +92,11 @@ const TFieldCase FieldCases[] = {
     {-std::numeric_limits<double>::infinity(), "    -Inf"},
     {std::numeric_limits<double>::quiet_NaN(), "     Nan"},
 };
+
+void PrintTo(const TFieldCase& c, std::ostream* out)
+{
+    *out << ExactDecimalText(c.Value) << " -> \"" << c.Expected << '"';
+}
 
 class SliceValueFieldTest : public testing::TestWithParam<TFieldCase> {};
 
@@ -150,6 +167,22 @@ TEST(SliceValueSweep, ExactTiesOfTheFirstStage)
 
 // Decimals with a 5 in the fifth place, exact (a / 2^5) or nearest doubles,
 // and their neighbours: ties and near-ties of the second stage.
+// From 100 on the first stage keeps 18 - d decimals for d integer digits.
+TEST(SliceValueSweep, ExactTiesOfTheFirstStageFromHundredOn)
+{
+    std::mt19937_64 random(1800);
+    for (int digits = 3; digits <= 16; ++digits) {
+        int tieDecimals = 18 - digits + 1;
+        double low = std::pow(10.0, digits - 1);
+        double high = std::min(std::pow(10.0, digits), std::ldexp(1.0, 53 - tieDecimals));
+        for (int n = 0; n < 500 && low < high; ++n) {
+            double scaled = std::floor(std::ldexp(low + (high - low) * double(random() % 1000000) / 1e6, tieDecimals));
+            double odd = std::fmod(scaled, 2.0) == 0 ? scaled + 1 : scaled;
+            ExpectMatchesReference(-std::ldexp(odd, -tieDecimals));
+        }
+    }
+}
+
 TEST(SliceValueSweep, TiesOfTheSecondStage)
 {
     for (int odd = 1; odd < 100 * 32; odd += 2)

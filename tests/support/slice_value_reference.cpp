@@ -124,6 +124,8 @@ std::string Scientific(const TDecimal& d, bool negative)
 
 std::string ExactDecimalText(double value)
 {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
     TSplitDecimal split = SplitExact(std::fabs(value));
     std::string whole = WithoutLeadingZeros(split.Whole);
     std::string text = (std::signbit(value) ? "-" : "") + (whole.empty() ? "0" : whole);
