@@ -59,14 +59,15 @@ constexpr std::uint64_t PowerOfTen(int n)
     return p;
 }
 
-// Four decimals' worth of the value, i.e. the field's digits without the point.
 __extension__ typedef unsigned __int128 u128;
 
+// The value in units of 10^-4 after both stages: the field's digits without
+// the point.
 template <int FirstStageDecimals>
 std::uint64_t FourDecimalUnits(TBinaryValue v)
 {
-    // Mantissa * 10^17 < 2^53 * 2^57: the product fits, and with a shift of
-    // more than 110 bits the value is below one half of the last decimal.
+    // Mantissa * 10^17 < 2^53 * 2^57 = 2^110: the product fits, and a shift
+    // of more than 110 bits leaves less than half a unit of the first stage.
     u128 scaled = u128(v.Mantissa) * PowerOfTen(FirstStageDecimals);
     int shift = -v.Exponent;  // at least 46 below 100
     if (shift > 110)
