@@ -1,0 +1,211 @@
+#include "output/slice_files.h"
+
+#include "core/run_error.h"
+#include "core/shared_file.h"
+#include "output/slice_value_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// i in 3 characters, j in 4, the value field, CR LF; i and j stay below 100.
+constexpr std::size_t LineMaxLength = 3 + 4 + SliceValueMaxLength + 2;
+// Bytes handed to the system per write call.
+constexpr std::size_t WriteBlockSize = 64 * 1024;
+// Formatting is most of the work, so it runs on worker threads a few files
+// ahead of the writer, which keeps the file order and its failure rules.
+constexpr int FormatterThreads = 2;
+constexpr int FilesAhead = 6;
+
+char* AppendRightAligned(int number, int width, char* out)
+{
+    char digits[12];
+    char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    auto length = int(end - digits);
+    for (; width > length; --width)
+        *out++ = ' ';
+    std::memcpy(out, digits, std::size_t(length));
+    return out + length;
+}
+
+// All lines of one slice file: i outer, j inner.
+std::size_t FormatSlice(const TWorkState& state, int axis, int k, char* out)
+{
+    const int n = state.GridSize;
+    char* p = out;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            p = AppendRightAligned(i, 3, p);
+            p = AppendRightAligned(j, 4, p);
+            p = AppendSliceValue(state.ErrorGrid[axis][i][j][k], p);
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+    }
+    return std::size_t(p - out);
+}
+
+// Formats the files' contents, in file order, into a ring of buffers ahead of
+// the writer. Files are numbered X slices first, then Y, then Z. If no worker
+// has started a file when the writer needs it, the writer formats it itself,
+// so the result does not depend on the workers starting at all.
+class TSliceFormatter {
+public:
+    TSliceFormatter(const TWorkState& state, int fileCount)
+        : state_(state),
+          fileCount_(fileCount),
+          buffers_(std::size_t(std::min(FilesAhead, fileCount))),
+          readyFile_(buffers_.size(), -1)
+    {
+        std::size_t capacity = std::size_t(state.GridSize) * std::size_t(state.GridSize) * LineMaxLength;
+        for (TBuffer& buffer : buffers_)
+            buffer.Text.resize(capacity);
+        for (int t = 0; t < std::min(FormatterThreads, fileCount - 1); ++t) {
+            try {
+                workers_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // the writer formats what no worker takes
+            }
+        }
+    }
+
+    ~TSliceFormatter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+
+    TSliceFormatter(const TSliceFormatter&) = delete;
+    TSliceFormatter& operator=(const TSliceFormatter&) = delete;
+
+    // The content of `file`; files must be taken and released in order.
+    std::string_view Take(int file)
+    {
+        std::unique_lock lock(mutex_);
+        if (nextToFormat_ == file) {
+            ++nextToFormat_;
+            FormatUnlocked(lock, file);
+        }
+        changed_.wait(lock, [&] { return readyFile_[Slot(file)] == file; });
+        const TBuffer& buffer = buffers_[Slot(file)];
+        return std::string_view(buffer.Text.data(), buffer.Length);
+    }
+
+    void Release(int file)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            readyFile_[Slot(file)] = -1;
+            released_ = file + 1;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    struct TBuffer {
+        std::vector<char> Text;
+        std::size_t Length = 0;
+    };
+
+    std::size_t Slot(int file) const { return std::size_t(file) % buffers_.size(); }
+
+    bool NothingLeft() const { return stopping_ || nextToFormat_ >= fileCount_; }
+    bool SlotFree() const { return nextToFormat_ < released_ + int(buffers_.size()); }
+
+    void Work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return NothingLeft() || SlotFree(); });
+            if (NothingLeft())
+                return;
+            FormatUnlocked(lock, nextToFormat_++);
+        }
+    }
+
+    void FormatUnlocked(std::unique_lock<std::mutex>& lock, int file)
+    {
+        lock.unlock();
+        const int n = state_.GridSize;
+        TBuffer& buffer = buffers_[Slot(file)];
+        buffer.Length = FormatSlice(state_, file / n, file % n, buffer.Text.data());
+        lock.lock();
+        readyFile_[Slot(file)] = file;
+        changed_.notify_all();
+    }
+
+    const TWorkState& state_;
+    const int fileCount_;
+    std::vector<TBuffer> buffers_;
+    std::vector<int> readyFile_;  // the file each buffer holds, -1 for none
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int nextToFormat_ = 0;
+    int released_ = 0;  // files below this are written; their buffers are free
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+void WriteAll(const TSharedFile& file, std::string_view text)
+{
+    while (!text.empty()) {
+        ssize_t written = ::write(file.Fd(), text.data(), std::min(text.size(), WriteBlockSize));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            throw TIoError(IoCodeFromErrno(errno));
+        if (written == 0)
+            throw TIoError(IoCode::DiskFull);
+        text.remove_prefix(std::size_t(written));
+    }
+}
+
+}  // namespace
+
+std::string SliceFileName(int axis, int k)
+{
+    static constexpr char AxisLetters[] = {'X', 'Y', 'Z'};
+    char digits[12];
+    char* end = AppendRightAligned(k, 3, digits);
+    for (int c = 0; c < 2; ++c)
+        if (digits[c] == ' ')
+            digits[c] = '0';
+    return AxisLetters[std::clamp(axis, 0, 2)] + std::string(digits, end) + ".txt";
+}
+
+void WriteSliceFiles(const TWorkState& state)
+{
+    const int n = state.GridSize;
+    if (n <= 0)
+        return;
+    if (n > MaxGridSize)
+        throw TLimitError("Grid size " + std::to_string(n) + " is above the limit of " +
+                          std::to_string(MaxGridSize));
+
+    const int fileCount = 3 * n;
+    TSliceFormatter formatter(state, fileCount);
+    for (int file = 0; file < fileCount; ++file) {
+        TSharedFile out = TSharedFile::CreateForWriting(SliceFileName(file / n, file % n));
+        WriteAll(out, formatter.Take(file));
+        if (int code = out.Close())
+            throw TIoError(code);
+        formatter.Release(file);
+    }
+}
+
+void WriteSliceFiles() { WriteSliceFiles(WorkState()); }
