@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,7 @@ protected:
     }
 
     TLockHolder lock_;
+    int fifoReader_ = -1;
 };
 
 TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
@@ -149,6 +151,33 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
          [&] { lock_.Release(); },
          "I/O error 32.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, GridSize), SliceNames(2, 0, 3)}),
          {{"Z003.txt", heldBytes}}},
+        {"a FIFO named X002.txt that no one reads",
+         [] { ASSERT_EQ(::mkfifo("X002.txt", 0644), 0); },
+         [] { fs::remove("X002.txt"); },
+         "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
+        {"a FIFO named X002.txt that another program reads",
+         [&] {
+             ASSERT_EQ(::mkfifo("X002.txt", 0644), 0);
+             fifoReader_ = ::open("X002.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(fifoReader_, 0);
+         },
+         [&] {
+             char byte;
+             EXPECT_LT(::read(fifoReader_, &byte, 1), 1) << "something was written into the FIFO";
+             ::close(fifoReader_);
+             fs::remove("X002.txt");
+         },
+         "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
+        {"Input.txt a FIFO",
+         [] {
+             fs::remove(InputFileName);
+             ASSERT_EQ(::mkfifo(InputFileName, 0644), 0);
+         },
+         [] {
+             fs::remove(InputFileName);
+             TScratchFolder::WriteFile(InputFileName, Input);
+         },
+         "File access denied.", {}, {}},
         {"no Input.txt",
          [] { fs::remove(InputFileName); },
          [] { TScratchFolder::WriteFile(InputFileName, Input); },

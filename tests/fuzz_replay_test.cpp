@@ -52,7 +52,14 @@ TEST(FuzzReplayTest, SeedCorpus)
     ReplayFolder(FuzzFolder / "corpus");
 }
 
-TEST(FuzzReplayTest, Regressions) { ReplayFolder(FuzzFolder / "regressions"); }
+// Inputs that once broke the run: the fuzz script keeps each finding in
+// build-fuzz/findings/, and it is added here once the fault is mended.
+TEST(FuzzReplayTest, Regressions)
+{
+    if (FilesIn(FuzzFolder / "regressions").empty())
+        GTEST_SKIP() << "no fuzz finding so far";
+    ReplayFolder(FuzzFolder / "regressions");
+}
 
 // The checker itself must see a broken rule, or a clean replay proves nothing.
 TEST(FuzzReplayTest, CheckerReportsAnInputThatBreaksARule)

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Only a safety net against a hanging runner, never a measure of speed.
-constexpr auto RunnerDeadline = std::chrono::minutes(5);
+constexpr auto RunnerDeadline = std::chrono::minutes(2);
 
 // The zombie's I/O account, read before it is reaped.
 long long BytesReadBy(pid_t pid)

@@ -17,7 +17,7 @@ struct TRunnerResult {
 
 // `beforeExec` runs in the child between fork and exec (to change its
 // working directory, limits and the like). A runner still going after
-// several minutes is killed, so a hang fails a test instead of stalling it.
+// two minutes is killed, so a hang fails a test instead of stalling it.
 TRunnerResult RunRunner(const std::function<void()>& beforeExec = {});
 
 // Every entry of the working directory by name.
