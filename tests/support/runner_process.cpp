@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,23 +74,6 @@ std::string DrainUntilClosed(int fd, pid_t child)
     return text;
 }
 
-// Without a hook to run in between, spawning is much cheaper than copying
-// the test process with fork.
-pid_t SpawnRunner(int stderrPipe)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, stderrPipe, STDERR_FILENO);
-    char* const arguments[] = {const_cast<char*>(AXISMAP_RUNNER), nullptr};
-    pid_t child = -1;
-    if (::posix_spawn(&child, AXISMAP_RUNNER, &actions, nullptr, arguments, environ) != 0)
-        child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
 }  // namespace
 
 TRunnerResult RunRunner(const std::function<void()>& beforeExec)
@@ -102,7 +84,9 @@ TRunnerResult RunRunner(const std::function<void()>& beforeExec)
         result.Stderr = "test: no pipe";
         return result;
     }
-    pid_t child = beforeExec ? ::fork() : SpawnRunner(pipeEnds[1]);
+    // fork, not vfork or posix_spawn: a child that shares the test's memory
+    // until exec would report the test's peak memory as its own.
+    pid_t child = ::fork();
     if (child == 0)
         ExecRunner(pipeEnds[1], beforeExec);
     ::close(pipeEnds[1]);
