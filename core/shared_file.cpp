@@ -36,8 +36,10 @@ int OpenOrThrow(const std::string& name, int flags)
     do {
         fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw TIoError(IoCodeFromErrno(errno));
+    if (fd < 0) {
+        int code = IoCodeFromErrno(errno);
+        throw TIoError(code);
+    }
     return fd;
 }
 
@@ -84,10 +86,24 @@ TSharedFile TSharedFile::OpenForReading(const std::string& name)
 TSharedFile TSharedFile::CreateForWriting(const std::string& name)
 {
     // No O_TRUNC: the old content may only go once no one else holds the file.
-    int fd = OpenOrThrow(name, O_WRONLY | O_CREAT);
-    LockOrThrow(fd, LOCK_EX);
+    // Non-blocking, so a FIFO of that name cannot stall the run: it fails at
+    // once without a reader, and is refused with one, as it is no file.
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        int err = errno;
+        throw TIoError(err == ENXIO ? IoCode::AccessDenied : IoCodeFromErrno(err));
+    }
     struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        ::close(fd);
+        throw TIoError(IoCode::AccessDenied);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    LockOrThrow(fd, LOCK_EX);
+    if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
         throw TIoError(IoCodeFromErrno(err));

@@ -1,13 +1,14 @@
-// libFuzzer target for the input reader: any bytes as Input.txt must end in
-// success or in one of the run's own errors - never a crash, a hang, an
-// out-of-bounds access or a work state that does not fit its arrays.
-#include "core/input_file.h"
-#include "core/run_error.h"
+// libFuzzer target: any bytes as Input.txt must end in success or in one of
+// the run's own errors - never a crash, a hang, an out-of-bounds access, a
+// work state that does not fit its arrays or a file left open. Small grids
+// are also computed and written, and every token is checked on its own.
+#include "tests/support/input_run_check.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -18,25 +19,17 @@ TWorkState& FuzzState()
     return *state;
 }
 
+// One folder for the whole session, under $TMPDIR so a caller can sweep it.
 void EnterScratchFolder()
 {
     static bool entered = false;
     if (entered)
         return;
-    char pattern[] = "/tmp/axismap-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0)
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/axismap-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0)
         std::abort();
     entered = true;
-}
-
-void WriteInput(const uint8_t* data, size_t size)
-{
-    std::FILE* file = std::fopen(InputFileName, "wb");
-    if (file == nullptr)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
 }
 
 }  // namespace
@@ -44,20 +37,10 @@ void WriteInput(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnterScratchFolder();
-    WriteInput(data, size);
-    TWorkState& state = FuzzState();
-    try {
-        ReadInput(state);
-    } catch (const TIoError& error) {
-        if (error.Code() != IoCode::InvalidNumber)
-            std::abort();  // the file exists and is readable: only bad numbers may fail
-        return 0;
-    } catch (const TArithmeticError&) {
-        return 0;
-    } catch (const TLimitError&) {
-        return 0;
-    }
-    if (state.GridSize > MaxGridSize || state.RefCount > MaxRefPoints)
+    std::string problem = CheckInputRun({reinterpret_cast<const char*>(data), size}, FuzzState());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "input_fuzz: %s\n", problem.c_str());
         std::abort();
+    }
     return 0;
 }

@@ -1,0 +1,316 @@
+// Faults of the file system and of other programs, made with real files and
+// processes, each met by the runner end to end: it must stop with the
+// fault's message, leave the files it finished intact, create no later file,
+// and succeed once the fault is gone.
+#include "core/error_field.h"
+#include "core/input_file.h"
+#include "core/run_error.h"
+#include "output/slice_files.h"
+#include "tests/support/runner_process.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int GridSize = 6;
+const std::string Input = "fault test\n6\n0.02\n5\n0 0 0\n6 0 1\n0 6 2\n6 6 3\n3 3 6\n";
+
+// The slice files of a clean run of Input, made once in a folder of its own.
+const std::map<std::string, std::string>& CleanRunFiles()
+{
+    static const std::map<std::string, std::string> files = [] {
+        TScratchFolder folder;
+        TScratchFolder::WriteFile(InputFileName, Input);
+        TRunnerResult run = RunRunner();
+        if (run.ExitCode != 0)
+            throw std::runtime_error("the clean run failed: " + run.Stderr);
+        return WrittenFiles();
+    }();
+    return files;
+}
+
+std::vector<std::string> SliceNames(int axis, int from, int to)
+{
+    std::vector<std::string> names;
+    for (int k = from; k < to; ++k)
+        names.push_back(SliceFileName(axis, k));
+    return names;
+}
+
+std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Holds an exclusive lock on its own open file, as a program that has the
+// file open for writing does.
+class TLockHolder {
+public:
+    void Take(const std::string& name)
+    {
+        fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd_, 0);
+        ASSERT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    void Release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    ~TLockHolder() { Release(); }
+
+private:
+    int fd_ = -1;
+};
+
+struct TFaultCase {
+    const char* Name;
+    std::function<void()> Make;
+    std::function<void()> Remove;
+    std::string Message;
+    std::vector<std::string> Finished;  // slice files complete when it stops
+    std::map<std::string, std::string> Untouched;  // files whose old bytes stay
+};
+
+class FaultTest : public ::testing::Test {
+protected:
+    void ExpectFaultAndRecovery(const TFaultCase& c)
+    {
+        SCOPED_TRACE(c.Name);
+        const auto& clean = CleanRunFiles();
+        TScratchFolder folder;
+        TScratchFolder::WriteFile(InputFileName, Input);
+        c.Make();
+        std::set<std::string> expected = FolderEntries();
+
+        TRunnerResult failed = RunRunner();
+        EXPECT_EQ(failed.ExitCode, 1);
+        EXPECT_EQ(failed.Stderr, c.Message + "\n");
+        expected.insert(c.Finished.begin(), c.Finished.end());
+        EXPECT_EQ(FolderEntries(), expected) << "no file after the failing one may be created";
+        for (const std::string& name : c.Finished)
+            EXPECT_EQ(ReadWholeFile(name), clean.at(name)) << name << " is not intact";
+        for (const auto& [name, bytes] : c.Untouched)
+            EXPECT_EQ(ReadWholeFile(name), bytes) << name << " was changed";
+
+        c.Remove();
+        TRunnerResult next = RunRunner();
+        EXPECT_EQ(next.ExitCode, 0);
+        EXPECT_EQ(next.Stderr, "");
+        EXPECT_EQ(WrittenFiles(), clean);
+    }
+
+    TLockHolder lock_;
+    int fifoReader_ = -1;
+};
+
+TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
+{
+    ASSERT_EQ(CleanRunFiles().size(), std::size_t(3 * GridSize));
+    const std::string heldBytes = "held elsewhere\r\n";
+    const std::vector<TFaultCase> cases = {
+        {"disk full while writing X001.txt",
+         [] { fs::create_symlink("/dev/full", "X001.txt"); },
+         [] { fs::remove("X001.txt"); },
+         "I/O error 112.", {"X000.txt"}, {}},
+        {"a folder named Y002.txt",
+         [] { fs::create_directory("Y002.txt"); },
+         [] { fs::remove("Y002.txt"); },
+         "File access denied.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 2)}), {}},
+        {"another program writing Input.txt",
+         [&] { lock_.Take(InputFileName); },
+         [&] { lock_.Release(); },
+         "I/O error 32.", {}, {}},
+        {"another program writing Z003.txt",
+         [&] {
+             TScratchFolder::WriteFile("Z003.txt", heldBytes);
+             lock_.Take("Z003.txt");
+         },
+         [&] { lock_.Release(); },
+         "I/O error 32.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, GridSize), SliceNames(2, 0, 3)}),
+         {{"Z003.txt", heldBytes}}},
+        {"a FIFO named X002.txt that no one reads",
+         [] { ASSERT_EQ(::mkfifo("X002.txt", 0644), 0); },
+         [] { fs::remove("X002.txt"); },
+         "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
+        {"a FIFO named X002.txt that another program reads",
+         [&] {
+             ASSERT_EQ(::mkfifo("X002.txt", 0644), 0);
+             fifoReader_ = ::open("X002.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(fifoReader_, 0);
+         },
+         [&] {
+             char byte;
+             EXPECT_LT(::read(fifoReader_, &byte, 1), 1) << "something was written into the FIFO";
+             ::close(fifoReader_);
+             fs::remove("X002.txt");
+         },
+         "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
+        {"Input.txt a FIFO",
+         [] {
+             fs::remove(InputFileName);
+             ASSERT_EQ(::mkfifo(InputFileName, 0644), 0);
+         },
+         [] {
+             fs::remove(InputFileName);
+             TScratchFolder::WriteFile(InputFileName, Input);
+         },
+         "File access denied.", {}, {}},
+        {"no Input.txt",
+         [] { fs::remove(InputFileName); },
+         [] { TScratchFolder::WriteFile(InputFileName, Input); },
+         "File not found.", {}, {}},
+        {"Input.txt a link to nowhere",
+         [] {
+             fs::remove(InputFileName);
+             fs::create_symlink("missing.txt", InputFileName);
+         },
+         [] {
+             fs::remove(InputFileName);
+             TScratchFolder::WriteFile(InputFileName, Input);
+         },
+         "File not found.", {}, {}},
+        {"Input.txt a folder",
+         [] {
+             fs::remove(InputFileName);
+             fs::create_directory(InputFileName);
+         },
+         [] {
+             fs::remove(InputFileName);
+             TScratchFolder::WriteFile(InputFileName, Input);
+         },
+         "File access denied.", {}, {}},
+        {"Input.txt a link to itself",  // an error without a message of its own
+         [] {
+             fs::remove(InputFileName);
+             fs::create_symlink(InputFileName, InputFileName);
+         },
+         [] {
+             fs::remove(InputFileName);
+             TScratchFolder::WriteFile(InputFileName, Input);
+         },
+         "I/O error 1921.", {}, {}},
+    };
+    for (const TFaultCase& c : cases)
+        ExpectFaultAndRecovery(c);
+}
+
+TEST_F(FaultTest, WorkingFolderRemovedBeforeTheRun)
+{
+    TScratchFolder folder;
+    fs::create_directory("gone");
+    TScratchFolder::WriteFile("gone/Input.txt", Input);
+    TRunnerResult failed = RunRunner([] {
+        if (::chdir("gone") != 0 || ::unlink(InputFileName) != 0 || ::rmdir("../gone") != 0)
+            ::_exit(120);
+    });
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_EQ(failed.Stderr, "Invalid filename.\n");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{});
+
+    fs::create_directory("gone");
+    TScratchFolder::WriteFile("gone/Input.txt", Input);
+    TRunnerResult next = RunRunner([] {
+        if (::chdir("gone") != 0)
+            ::_exit(120);
+    });
+    EXPECT_EQ(next.ExitCode, 0);
+    EXPECT_EQ(next.Stderr, "");
+    fs::current_path("gone");
+    std::map<std::string, std::string> files = WrittenFiles();
+    fs::current_path(folder.Path());
+    EXPECT_EQ(files, CleanRunFiles());
+}
+
+// The dynamic loader of an exec'd runner needs descriptors of its own, so
+// this fault is made in a forked copy of the test: it uses up every
+// descriptor it may have, then runs the run's steps, and reports each
+// outcome (code and message as the runner prints it) through a pipe.
+TEST_F(FaultTest, TooManyOpenFiles)
+{
+    const auto& clean = CleanRunFiles();
+    TScratchFolder folder;
+    TScratchFolder::WriteFile(InputFileName, Input);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        auto state = std::make_unique<TWorkState>();
+        auto describe = [](const std::function<void()>& step) {
+            try {
+                step();
+            } catch (const TIoError& error) {
+                return std::to_string(error.Code()) + " " + WithFullStop(error.what()) + "\n";
+            } catch (const std::exception& error) {
+                return "-1 " + WithFullStop(error.what()) + "\n";
+            }
+            return std::string("0 done\n");
+        };
+        auto outcome = [&](const std::function<void()>& step) {
+            std::string line = describe(step);
+            [[maybe_unused]] auto ignored = ::write(report[1], line.data(), line.size());
+        };
+        rlimit limit = {64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            filler.push_back(fd);
+        outcome([&] { ReadInput(*state); });
+        state->GridSize = 2;
+        outcome([&] { WriteSliceFiles(*state); });
+        outcome([] {
+            if (::access("X000.txt", F_OK) == 0)
+                throw std::runtime_error("X000.txt created");
+        });
+        for (int fd : filler)
+            ::close(fd);
+        outcome([&] { ReadInput(*state); });
+        outcome([&] {
+            ComputeErrorGrid(*state);
+            WriteSliceFiles(*state);
+        });
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string lines;
+    char block[256];
+    for (ssize_t count; (count = ::read(report[0], block, sizeof block)) > 0;)
+        lines.append(block, std::size_t(count));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lines,
+              "4 Too many open files.\n"
+              "4 Too many open files.\n"
+              "0 done\n"
+              "0 done\n"
+              "0 done\n");
+    EXPECT_EQ(WrittenFiles(), clean);
+}
+
+}  // namespace

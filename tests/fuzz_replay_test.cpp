@@ -1,0 +1,76 @@
+// Replays the fuzz target's seed corpus and every input it ever broke the
+// run with, so they stay checked without the fuzzer (and under the
+// sanitizers of the sanitize build).
+#include "tests/support/input_run_check.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> FilesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    if (fs::is_directory(folder))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    return files;
+}
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ReplayFolder(const fs::path& folder)
+{
+    auto state = std::make_unique<TWorkState>();
+    for (const fs::path& file : FilesIn(folder)) {
+        SCOPED_TRACE(file.string());
+        std::string bytes = ReadBytes(file);
+        TScratchFolder scratch;
+        EXPECT_EQ(CheckInputRun(bytes, *state), "");
+    }
+}
+
+const fs::path FuzzFolder = fs::path(AXISMAP_SOURCE_DIR) / "tests" / "fuzz";
+
+TEST(FuzzReplayTest, SeedCorpus)
+{
+    ASSERT_FALSE(FilesIn(FuzzFolder / "corpus").empty());
+    ReplayFolder(FuzzFolder / "corpus");
+}
+
+// Inputs that once broke the run: the fuzz script keeps each finding in
+// build-fuzz/findings/, and it is added here once the fault is mended.
+TEST(FuzzReplayTest, Regressions)
+{
+    if (FilesIn(FuzzFolder / "regressions").empty())
+        GTEST_SKIP() << "no fuzz finding so far";
+    ReplayFolder(FuzzFolder / "regressions");
+}
+
+// The checker itself must see a broken rule, or a clean replay proves nothing.
+TEST(FuzzReplayTest, CheckerReportsAnInputThatBreaksARule)
+{
+    auto state = std::make_unique<TWorkState>();
+    TScratchFolder scratch;
+    // A folder named like a slice file makes writing fail, which no input may.
+    fs::create_directory("X000.txt");
+    EXPECT_NE(CheckInputRun("title\n1\n0.5\n2\n0 0 0\n1 1 1\n", *state), "");
+    fs::remove("X000.txt");
+    EXPECT_EQ(CheckInputRun("title\n1\n0.5\n2\n0 0 0\n1 1 1\n", *state), "");
+}
+
+}  // namespace
