@@ -542,6 +542,59 @@ TEST_F(FastKernelTest, SpreadsNearTheNoSpreadLimitAndValuesNearTheCap)
     }
 }
 
+TEST_F(FastKernelTest, ErrorScalesAtTheCap)
+{
+    // At (5, 0, 0) the X spread is exactly 0.4: values within a few ulps of
+    // 99.999 on either side.
+    for (int ulps = -40; ulps <= 40; ulps += 3) {
+        const double scale = 0.4 * 99.999 * (1 + ulps * 0x1p-52);
+        Check(TCaseMaker::Make(6, scale, {{0, 0, 0}, {10, 0, 0}, {5, 0.5, 40}}));
+    }
+}
+
+// The Y spread seen from (0, 0, 0) of the points (100, h, 0) and (100, -h, 0).
+double SpreadFromOrigin(double h)
+{
+    auto state = std::make_unique<TWorkState>();
+    state->GridSize = 1;
+    state->RefCount = 2;
+    state->RefPoints[0].Pos = {100, h, 0};
+    state->RefPoints[1].Pos = {100, -h, 0};
+    ComputeErrorGridLiteral(*state);
+    const long double difference =
+        static_cast<long double>(state->RefPoints[0].Dir[1]) - state->RefPoints[1].Dir[1];
+    return static_cast<double>(std::fabs(difference));
+}
+
+TEST_F(FastKernelTest, SpreadsAtTheNoSpreadLimit)
+{
+    // Finds h where the spread crosses 1e-5, then walks h in single ulps
+    // until the spread is exactly the double nearest 1e-5 (just above the
+    // exact decimal: a spread) and the double below it (no spread), and
+    // compares a grid seeing each.
+    const double above = 0.00001;
+    const double below = std::nextafter(above, 0.0);
+    double low = 0.002, high = 0.003;
+    for (int halving = 0; halving < 60; ++halving) {
+        const double middle = (low + high) / 2;
+        (SpreadFromOrigin(middle) < above ? low : high) = middle;
+    }
+    bool sawAbove = false, sawBelow = false;
+    double h = low;
+    for (int step = 0; step < 40; ++step)
+        h = std::nextafter(h, 0.0);
+    for (int step = 0; step < 80 && !(sawAbove && sawBelow); ++step, h = std::nextafter(h, 1.0)) {
+        const double spread = SpreadFromOrigin(h);
+        if (spread != above && spread != below)
+            continue;
+        sawAbove |= spread == above;
+        sawBelow |= spread == below;
+        for (double scale : {-1.0, 0.02, 0.0})
+            Check(TCaseMaker::Make(3, scale, {{100, h, 0}, {100, -h, 0}}));
+    }
+    EXPECT_TRUE(sawAbove && sawBelow) << "no spread at the limit found";
+}
+
 TEST_F(FastKernelTest, HugeAndTinyCoordinates)
 {
     const std::vector<double> magnitudes = {1e99,   1e100,  1.1e100, 1e150, 1e200,

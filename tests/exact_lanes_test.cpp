@@ -92,6 +92,32 @@ TLanes Lanes(double first, double second)
     return lanes;
 }
 
+TEST(ExactLanesTest, SureOnlyWellInsideASymmetricRoundingInterval)
+{
+    const double halfUlpOfOneAndAHalf = 0x1p-53;
+    struct {
+        double x;
+        double error;
+        double remaining;
+        bool sure;
+    } const cases[] = {
+        {1.5, 0, ManyRoundings, true},
+        {1.5, 0.98 * halfUlpOfOneAndAHalf, ManyRoundings, true},
+        {1.5, -0.98 * halfUlpOfOneAndAHalf, ManyRoundings, true},
+        {1.5, 0.995 * halfUlpOfOneAndAHalf, ManyRoundings, false},
+        {1.5, 0.995 * halfUlpOfOneAndAHalf, OneRounding, true},
+        {-1.5, -0.999 * halfUlpOfOneAndAHalf, OneRounding, false},
+        // Below a power of two the doubles lie twice as close.
+        {1.0, 0, ManyRoundings, false},
+        {0x1p-950, 0, ManyRoundings, false},
+        {0.0, 0, ManyRoundings, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.error);
+        EXPECT_EQ(SurelyRounded(Splat(c.x), Splat(c.error), c.remaining)[0] != 0, c.sure);
+    }
+}
+
 TEST(ExactLanesTest, ScaledDistance)
 {
     TInputs in(11);
@@ -148,14 +174,21 @@ TEST(ExactLanesTest, Spread)
     TInputs in(13);
     CheckSamples([&]() -> TSample {
         double largest, smallest;
-        do {
-            largest = in.Uniform(-0.2, 0.2);
-            // Often a much smaller partner, so that the exact difference
-            // needs more than 64 bits.
-            smallest = in.Uniform(0, 1) < 0.5
-                           ? in.Uniform(-0.2, largest)
-                           : -std::pow(2.0, in.Uniform(-80, -50)) * in.Uniform(1, 2);
-        } while (!(smallest <= largest));
+        const double kind = in.Uniform(0, 1);
+        if (kind < 0.25) {
+            // A difference of 65 bits just below a midpoint between doubles:
+            // largest + 2^-55 - 2^-66, in [0.25, 0.5) where the ulp is 2^-54.
+            largest = in.Uniform(0.25, 0.4);
+            smallest = -(0x1p-55 - 0x1p-66);
+        } else {
+            do {
+                largest = in.Uniform(-0.2, 0.2);
+                // Often a much smaller partner, so that the exact difference
+                // needs more than 64 bits.
+                smallest = kind < 0.6 ? in.Uniform(-0.2, largest)
+                                      : -std::pow(2.0, in.Uniform(-80, -50)) * in.Uniform(1, 2);
+            } while (!(smallest <= largest));
+        }
         const TRoundedLanes spread = SpreadLanes(Lanes(largest, 1), Lanes(smallest, 0));
         return {spread.Value[0], spread.Sure[0] != 0, ExtendedSpreadOf(largest, smallest)};
     });
