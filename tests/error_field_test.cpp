@@ -432,7 +432,8 @@ TEST_F(FastKernelTest, RandomPointsAroundTheGrid)
     TCaseMaker make(1);
     for (int run = 0; run < 60; ++run) {
         const int n = make.Between(1, 13);
-        const int count = run % 10 == 0 ? MaxRefPoints : make.Between(2, 12);
+        // Few points mostly, all counts sometimes.
+        const int count = run % 3 == 0 ? make.Between(13, MaxRefPoints) : make.Between(2, 12);
         std::vector<TPoint3> points;
         for (int s = 0; s < count; ++s)
             points.push_back(make.Inside(n));
