@@ -3,18 +3,18 @@
 //
 // Each value the kernel stores is an expression carried in x87 extended
 // precision (64-bit significand) and rounded once to double. Every function
-// here evaluates the same real expression in double-double arithmetic
-// (error-free transformations; error below 2^-94 relative), rounds it to
-// double and checks that the real value lies inside that double's rounding
-// interval with a margin. The extended roundings move the value by at most
-// 4.6 * 2^-64 relative for Dist (six roundings), 4.1 * 2^-64 for Dir (four)
-// and 2^-64 for the spread and the quotient (one): less than 1/220 and
-// 1/1000 of the interval's half-width. The margins, 1/128 and 1/512, also
-// cover the reciprocal estimates (ReciprocalEstimate) in the corrections.
-// So in a lane that passes, the double is exactly what the extended
-// computation rounds to. Lanes that fail the check (below 1%: values close
-// to a rounding boundary, powers of two, tiny values) are marked unsure and
-// must be computed in long double.
+// here evaluates the same real expression with error-free transformations
+// (double-double arithmetic), rounds it to double and estimates how far the
+// real value lies from that double; the estimate is off by less than 1/1500
+// of half an ulp (mostly from ReciprocalEstimate). The extended roundings
+// move the value by at most 4.6 * 2^-64 relative for Dist (six roundings),
+// 4.1 * 2^-64 for Dir (four) and 2^-64 for the spread and the quotient (one):
+// less than 1/220 and 1/1000 of half an ulp. So where the real value lies
+// more than 1/128 (several roundings) or 1/512 (one) of half an ulp inside
+// the double's rounding interval, the double is exactly what the extended
+// computation rounds to, and the lane is sure. Lanes that fail the check
+// (below 1%: values close to a rounding boundary, powers of two, tiny
+// values) must be computed in long double.
 //
 // The lane count follows the instruction set the including file is compiled
 // for: 2 (SSE2), 4 (AVX2 with FMA) or 8 (AVX-512). Everything here is
