@@ -39,8 +39,11 @@ namespace {
 constexpr double OverflowFreeErrorScale = 1e303;
 
 // Coordinates up to this keep every double of the approximate pass and of
-// the double-double arithmetic far from overflow.
+// the double-double arithmetic far from overflow; nonzero ones from the
+// smaller limit on keep subnormal numbers out of it, so that it holds even
+// if the processor flushes them to zero.
 constexpr double ApproxCoordinateLimit = 1e100;
+constexpr double ApproxCoordinateSmallest = 1e-200;
 
 // Spreads certainly below 1e-5 count as none; the margin covers the rounding
 // of the bound itself.
@@ -99,10 +102,14 @@ TPositionTable DistinctPositions(const TWorkState& state, int refCount)
 
 bool FitsApproximation(const TPositionTable& table)
 {
-    for (int c = 0; c < 3; ++c)
-        for (int s = 0; s < table.Count; ++s)
-            if (!(std::fabs(table.Pos[c][s]) <= ApproxCoordinateLimit))
+    for (int c = 0; c < 3; ++c) {
+        for (int s = 0; s < table.Count; ++s) {
+            const double magnitude = std::fabs(table.Pos[c][s]);
+            if (!(magnitude <= ApproxCoordinateLimit) ||
+                (magnitude != 0 && magnitude < ApproxCoordinateSmallest))
                 return false;
+        }
+    }
     return true;
 }
 

@@ -598,8 +598,9 @@ TEST_F(FastKernelTest, SpreadsAtTheNoSpreadLimit)
 
 TEST_F(FastKernelTest, HugeAndTinyCoordinates)
 {
-    const std::vector<double> magnitudes = {1e99,   1e100,  1.1e100, 1e150, 1e200,
-                                            1e300,  1.7e308, 1e-300, 5e-324, 0.0};
+    const std::vector<double> magnitudes = {1e99,  1e100, 1.1e100, 1e150,  1e200,  1e300,
+                                            1.7e308, 1e-150, 1e-200, 9e-201, 1e-300, 5e-324,
+                                            0.0};
     TCaseMaker make(6);
     for (int run = 0; run < 30; ++run) {
         const int n = make.Between(1, 9);
