@@ -24,6 +24,7 @@
 #include "core/run_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -147,30 +148,33 @@ TComputeRows RowKernelFor(TVectorIsa isa)
     return RowKernelFor(BestVectorIsa());
 }
 
-// Rows are split into contiguous blocks, one per thread. If a thread cannot
-// be started, its block runs on the calling thread.
+// The threads take batches of rows from a shared counter until none are
+// left, so one slowed down by other work on the machine does not hold up the
+// rest. If a thread cannot be started, the others do its share.
 void ComputeRowsInParallel(TComputeRows computeRows, const TRowsInput& input, int threadCount)
 {
+    constexpr int RowsPerBatch = 8;
     const int rows = input.GridSize * input.GridSize;
-    threadCount = std::clamp(threadCount, 1, rows);
-    std::vector<std::thread> threads;
+    threadCount = std::clamp(threadCount, 1, (rows + RowsPerBatch - 1) / RowsPerBatch);
+    std::atomic<int> nextRow{0};
     std::vector<std::exception_ptr> failures(threadCount);
-    auto block = [&](int t) {
+    auto work = [&](int t) {
         try {
-            computeRows(input, int(std::int64_t(rows) * t / threadCount),
-                        int(std::int64_t(rows) * (t + 1) / threadCount));
+            for (int first; (first = nextRow.fetch_add(RowsPerBatch)) < rows;)
+                computeRows(input, first, std::min(first + RowsPerBatch, rows));
         } catch (...) {
             failures[t] = std::current_exception();
         }
     };
+    std::vector<std::thread> threads;
     for (int t = 1; t < threadCount; ++t) {
         try {
-            threads.emplace_back(block, t);
+            threads.emplace_back(work, t);
         } catch (const std::system_error&) {
-            block(t);
+            break;
         }
     }
-    block(0);
+    work(0);
     for (std::thread& thread : threads)
         thread.join();
     for (const std::exception_ptr& failure : failures)

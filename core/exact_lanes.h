@@ -5,16 +5,17 @@
 // precision (64-bit significand) and rounded once to double. Every function
 // here evaluates the same real expression with error-free transformations
 // (double-double arithmetic), rounds it to double and estimates how far the
-// real value lies from that double; the estimate is off by less than 1/1500
-// of half an ulp (mostly from ReciprocalEstimate). The extended roundings
-// move the value by at most 4.6 * 2^-64 relative for Dist (six roundings),
-// 4.1 * 2^-64 for Dir (four) and 2^-64 for the spread and the quotient (one):
-// less than 1/220 and 1/1000 of half an ulp. So where the real value lies
-// more than 1/128 (several roundings) or 1/512 (one) of half an ulp inside
-// the double's rounding interval, the double is exactly what the extended
-// computation rounds to, and the lane is sure. Lanes that fail the check
-// (below 1%: values close to a rounding boundary, powers of two, tiny
-// values) must be computed in long double.
+// real value lies from that double. The extended roundings move the value
+// by at most 4.5 * 2^-64 relative for Dist (six roundings), 4 * 2^-64 for
+// Dir (four) and 2^-64 for the spread and the quotient (one): 0.0044, 0.0039
+// and 0.001 of half an ulp. The estimate is off by up to 0.0007 of half an
+// ulp for Dist (ReciprocalEstimate in the correction) and far less
+// elsewhere. So where the real value lies further inside the double's
+// rounding interval than these sums, with some room (SurelyRounded's
+// margins), the double is exactly what the extended computation rounds to,
+// and the lane is sure. Lanes that fail the check (about 0.5%: values close
+// to a rounding boundary, powers of two, tiny values) must be computed in
+// long double.
 //
 // The lane count follows the instruction set the including file is compiled
 // for: 2 (SSE2), 4 (AVX2 with FMA) or 8 (AVX-512). Everything here is
@@ -165,8 +166,11 @@ AXISMAP_LANES_INLINE TLanePair TimesTwentyFive(TLanes a)
 // 2^exponent of x, for a normal x.
 AXISMAP_LANES_INLINE TLanes BinadeOf(TLanes x) { return (TLanes)((TLaneMask)x & 0x7ff0000000000000); }
 
-// Margins of SurelyRounded, as the part of the half-ulp that remains.
-static constexpr double ManyRoundings = 127.0 / 128.0;
+// Margins of SurelyRounded, as the part of the half-ulp that remains. They
+// exceed what the extended roundings and the estimate may add (0.0051 for
+// Dist, 0.0040 for Dir, 0.0011 for one rounding) by a fifth or more.
+static constexpr double DistanceRoundings = 159.0 / 160.0;
+static constexpr double DirectionRoundings = 199.0 / 200.0;
 static constexpr double OneRounding = 511.0 / 512.0;
 
 // Sure where x is the double nearest to every value within the margin of
@@ -238,7 +242,7 @@ AXISMAP_LANES_INLINE TRoundedLanes ScaledDistanceLanes(TLanePair squaredXY, TLan
     TLanes correction = numerator * reciprocal;
     TLanes dist = c + correction;
     TLanes error = (c - dist) + correction;  // r / 5 - dist
-    return {dist, SurelyRounded(dist, error, ManyRoundings)};
+    return {dist, SurelyRounded(dist, error, DistanceRoundings)};
 }
 
 // Dir = delta / dist / 5 / 5 as the extended computation rounds it, for an
@@ -258,7 +262,7 @@ AXISMAP_LANES_INLINE TRoundedLanes DirectionLanes(TLanePair delta, TLanes dist)
     TLanes dir = c + correction;
     TLanes error = (c - dir) + correction;
     TLaneMask zero = delta.Hi == 0.0;
-    return {zero ? delta.Hi : dir, zero | SurelyRounded(dir, error, ManyRoundings)};
+    return {zero ? delta.Hi : dir, zero | SurelyRounded(dir, error, DirectionRoundings)};
 }
 
 // |largest - smallest| as the extended computation rounds it. The double

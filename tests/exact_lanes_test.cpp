@@ -101,16 +101,18 @@ TEST(ExactLanesTest, SureOnlyWellInsideASymmetricRoundingInterval)
         double remaining;
         bool sure;
     } const cases[] = {
-        {1.5, 0, ManyRoundings, true},
-        {1.5, 0.98 * halfUlpOfOneAndAHalf, ManyRoundings, true},
-        {1.5, -0.98 * halfUlpOfOneAndAHalf, ManyRoundings, true},
-        {1.5, 0.995 * halfUlpOfOneAndAHalf, ManyRoundings, false},
-        {1.5, 0.995 * halfUlpOfOneAndAHalf, OneRounding, true},
+        {1.5, 0, DirectionRoundings, true},
+        {1.5, 0.99 * halfUlpOfOneAndAHalf, DirectionRoundings, true},
+        {1.5, -0.99 * halfUlpOfOneAndAHalf, DirectionRoundings, true},
+        {1.5, 0.997 * halfUlpOfOneAndAHalf, DirectionRoundings, false},
+        {1.5, 0.997 * halfUlpOfOneAndAHalf, OneRounding, true},
         {-1.5, -0.999 * halfUlpOfOneAndAHalf, OneRounding, false},
+        {1.5, 0.99 * halfUlpOfOneAndAHalf, DistanceRoundings, true},
+        {1.5, 0.995 * halfUlpOfOneAndAHalf, DistanceRoundings, false},
         // Below a power of two the doubles lie twice as close.
-        {1.0, 0, ManyRoundings, false},
-        {0x1p-950, 0, ManyRoundings, false},
-        {0.0, 0, ManyRoundings, false},
+        {1.0, 0, DirectionRoundings, false},
+        {0x1p-950, 0, DirectionRoundings, false},
+        {0.0, 0, DirectionRoundings, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.error);
