@@ -96,7 +96,3 @@ void ComputeErrorGridLiteral(TWorkState& state)
         }
     }
 }
-
-void ComputeErrorGrid(TWorkState& state) { ComputeErrorGridLiteral(state); }
-
-void ComputeErrorGrid() { ComputeErrorGrid(WorkState()); }

@@ -11,10 +11,23 @@ double PointDistance(TPoint3 a, TPoint3 b);
 // precision, 99.9999 for no spread or for anything above 99.999.
 double AxisErrorFromSpread(double errorScale, double spread);
 
-// Fills ErrorGrid for all grid points below GridSize. Throws TArithmeticError
-// on overflow or an invalid operation (infinite coordinates).
+// Fills ErrorGrid for all grid points below GridSize, on all cores. Throws
+// TArithmeticError on overflow or an invalid operation (infinite
+// coordinates), TLimitError for a GridSize or RefCount beyond the work
+// state's capacity.
 void ComputeErrorGrid(TWorkState& state);
 void ComputeErrorGrid();
+
+// Vector instruction sets the fast kernel is built for. Best is the widest
+// the processor supports; an unsupported choice also falls back to it.
+enum class TVectorIsa { Sse2, Avx2, Avx512, Best };
+bool VectorIsaSupported(TVectorIsa isa);
+TVectorIsa BestVectorIsa();
+
+// ComputeErrorGrid on a given number of threads and instruction set. No
+// result depends on either.
+void ComputeErrorGridFast(TWorkState& state, int threadCount,
+                          TVectorIsa isa = TVectorIsa::Best);
 
 // The plain point-by-point, pair-by-pair computation. Any faster kernel must
 // give bit-identical results; tests and benchmarks compare against this one.

@@ -1,0 +1,86 @@
+// The axis error kernel: the literal and the fast one on the same inputs.
+// scripts/bench prints the ratios.
+#include "core/error_field.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Reference points spread through the grid, the same ones for both kernels.
+TWorkState& StateFor(int gridSize, int refCount)
+{
+    static const std::unique_ptr<TWorkState> state = std::make_unique<TWorkState>();
+    std::mt19937 rng(20240611);
+    std::uniform_real_distribution<double> coordinate(0, gridSize);
+    state->GridSize = gridSize;
+    state->ErrorScale = 0.02;
+    state->RefCount = refCount;
+    for (int s = 0; s < refCount; ++s)
+        state->RefPoints[s].Pos = {coordinate(rng), coordinate(rng), coordinate(rng)};
+    return *state;
+}
+
+template <typename TKernel>
+void RunKernel(benchmark::State& bm, TKernel kernel)
+{
+    TWorkState& state = StateFor(static_cast<int>(bm.range(0)), static_cast<int>(bm.range(1)));
+    for (auto _ : bm) {
+        const auto start = std::chrono::steady_clock::now();
+        kernel(state);
+        const auto end = std::chrono::steady_clock::now();
+        bm.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    bm.counters["points/s"] = benchmark::Counter(
+        double(bm.range(0)) * double(bm.range(0)) * double(bm.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ErrorGridLiteral(benchmark::State& bm) { RunKernel(bm, ComputeErrorGridLiteral); }
+
+void BM_ErrorGrid(benchmark::State& bm)
+{
+    RunKernel(bm, [](TWorkState& state) { ComputeErrorGrid(state); });
+}
+
+// The fast kernel as a processor without AVX runs it.
+void BM_ErrorGridSse2(benchmark::State& bm)
+{
+    RunKernel(bm, [](TWorkState& state) {
+        ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()),
+                             TVectorIsa::Sse2);
+    });
+}
+
+// Arguments: grid size, reference points. The literal kernel needs seconds
+// for the largest case, so it runs once.
+BENCHMARK(BM_ErrorGridLiteral)
+    ->Args({100, 50})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErrorGridLiteral)
+    ->Args({100, 5})
+    ->Args({40, 20})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErrorGrid)
+    ->Args({100, 50})
+    ->Args({100, 5})
+    ->Args({40, 20})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErrorGridSse2)
+    ->Args({100, 50})
+    ->Args({100, 5})
+    ->Args({40, 20})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
