@@ -1,5 +1,6 @@
 // The axis error kernel: the literal and the fast one on the same inputs.
 // scripts/bench prints the ratios.
+#include "bench/bench_inputs.h"
 #include "core/error_field.h"
 
 #include <benchmark/benchmark.h>
@@ -10,20 +11,6 @@
 #include <thread>
 
 namespace {
-
-// Reference points spread through the grid, the same ones for both kernels.
-TWorkState& StateFor(int gridSize, int refCount)
-{
-    static const std::unique_ptr<TWorkState> state = std::make_unique<TWorkState>();
-    std::mt19937 rng(20240611);
-    std::uniform_real_distribution<double> coordinate(0, gridSize);
-    state->GridSize = gridSize;
-    state->ErrorScale = 0.02;
-    state->RefCount = refCount;
-    for (int s = 0; s < refCount; ++s)
-        state->RefPoints[s].Pos = {coordinate(rng), coordinate(rng), coordinate(rng)};
-    return *state;
-}
 
 template <typename TKernel>
 void RunKernel(benchmark::State& bm, TKernel kernel)
@@ -83,4 +70,3 @@ BENCHMARK(BM_ErrorGridSse2)
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -4,8 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <utility>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,34 +53,73 @@ void BM_SliceValueFieldExactPath(benchmark::State& state)
 }
 BENCHMARK(BM_SliceValueFieldExactPath);
 
+// A grid-100 work state and a scratch folder for its 300 files (51 MB).
+class TSliceFolder {
+public:
+    TSliceFolder() : work_(std::make_unique<TWorkState>()), previous_(std::filesystem::current_path())
+    {
+        work_->GridSize = 100;
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> value(0.05, 99.999);
+        for (auto& axis : work_->ErrorGrid)
+            for (auto& plane : axis)
+                for (auto& row : plane)
+                    for (double& cell : row)
+                        cell = value(random);
+        std::string pattern = (std::filesystem::temp_directory_path() / "axismap-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        folder_ = pattern;
+        std::filesystem::current_path(folder_);
+    }
+    ~TSliceFolder()
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    const TWorkState& Work() const { return *work_; }
+
+private:
+    std::unique_ptr<TWorkState> work_;
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
+constexpr std::int64_t SliceBytesGrid100 = 300LL * 10000 * 17;
+
 void BM_WriteSliceFilesGrid100(benchmark::State& state)
 {
-    namespace fs = std::filesystem;
-    auto work = std::make_unique<TWorkState>();
-    work->GridSize = 100;
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> value(0.05, 99.999);
-    for (auto& axis : work->ErrorGrid)
-        for (auto& plane : axis)
-            for (auto& row : plane)
-                for (double& cell : row)
-                    cell = value(random);
-
-    fs::path previous = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "axismap-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    fs::current_path(pattern);
+    TSliceFolder folder;
     for (auto _ : state)
-        WriteSliceFiles(*work);
-    fs::current_path(previous);
-    fs::remove_all(pattern);
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * 300 * 10000 * 17);
+        WriteSliceFiles(folder.Work());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_WriteSliceFilesGrid100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteSliceFilesGrid100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor for the writer: the same, already formatted bytes written file by
+// file into the same folder with plain system calls.
+void BM_PlainWriteOfSameBytesGrid100(benchmark::State& state)
+{
+    TSliceFolder folder;
+    WriteSliceFiles(folder.Work());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int k = 0; k < 100; ++k) {
+            std::string name = SliceFileName(axis, k);
+            std::ifstream in(name, std::ios::binary);
+            files.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    for (auto _ : state) {
+        for (const auto& [name, bytes] : files) {
+            int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::close(fd) != 0)
+                state.SkipWithError("plain write failed");
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
+}
+BENCHMARK(BM_PlainWriteOfSameBytesGrid100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -82,6 +82,8 @@ double AxisErrorFromSpread(double errorScale, double spread)
 
 void ComputeErrorGridLiteral(TWorkState& state)
 {
+    CheckGridSize(state.GridSize);
+    CheckRefCount(state.RefCount);
     const int n = state.GridSize;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {

@@ -65,13 +65,8 @@ double CappingSpread(double errorScale)
 
 void CheckLimits(const TWorkState& state)
 {
-    if (state.GridSize > MaxGridSize)
-        throw TLimitError("Grid size " + std::to_string(state.GridSize) +
-                          " is above the limit of " + std::to_string(MaxGridSize));
-    if (state.RefCount > MaxRefPoints)
-        throw TLimitError(std::to_string(state.RefCount) +
-                          " reference points are more than the limit of " +
-                          std::to_string(MaxRefPoints));
+    CheckGridSize(state.GridSize);
+    CheckRefCount(state.RefCount);
 }
 
 bool MayRaiseArithmeticError(const TWorkState& state, int refCount)

@@ -15,15 +15,6 @@ void Check(TTextReader& input)
         throw TIoError(code);
 }
 
-// The work state's arrays are sized for these limits; larger input is
-// refused before anything indexes them.
-void CheckLimit(std::int32_t value, int limit, const char* what)
-{
-    if (value > limit)
-        throw TLimitError(std::string(what) + " " + std::to_string(value) +
-                          " is above the limit of " + std::to_string(limit));
-}
-
 }  // namespace
 
 void ReadInput(TWorkState& state)
@@ -38,7 +29,7 @@ void ReadInput(TWorkState& state)
     state.GridSize = input.ReadInteger();
     input.SkipLine();
     Check(input);
-    CheckLimit(state.GridSize, MaxGridSize, "Grid size");
+    CheckGridSize(state.GridSize);
 
     state.ErrorScale = input.ReadReal();
     input.SkipLine();
@@ -47,7 +38,7 @@ void ReadInput(TWorkState& state)
     state.RefCount = input.ReadInteger();
     input.SkipLine();
     Check(input);
-    CheckLimit(state.RefCount, MaxRefPoints, "Reference point count");
+    CheckRefCount(state.RefCount);
 
     for (int s = 0; s < state.RefCount; ++s) {
         for (double& coordinate : state.RefPoints[s].Pos)

@@ -28,6 +28,11 @@ struct TWorkState {
     double ErrorGrid[3][MaxGridSize][MaxGridSize][MaxGridSize] = {};
 };
 
+// The arrays are sized for these limits: a GridSize or RefCount above them
+// throws TLimitError naming the value and the limit.
+void CheckGridSize(std::int32_t gridSize);
+void CheckRefCount(std::int32_t refCount);
+
 // The program's work state: static, zero-filled at start-up, never cleared.
 // Tests make their own instances on the heap (the grid is 24 MB).
 TWorkState& WorkState();

@@ -38,6 +38,21 @@ char* AppendRightAligned(int number, int width, char* out)
     return out + length;
 }
 
+// i right-aligned in 3 characters and j in 4; both are below 100, so the
+// seven characters are built in place and moved at once.
+char* AppendLinePrefix(int i, int j, char* out)
+{
+    char prefix[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    prefix[2] = char('0' + i % 10);
+    if (i >= 10)
+        prefix[1] = char('0' + i / 10);
+    prefix[6] = char('0' + j % 10);
+    if (j >= 10)
+        prefix[5] = char('0' + j / 10);
+    std::memcpy(out, prefix, sizeof prefix);
+    return out + sizeof prefix;
+}
+
 // All lines of one slice file: i outer, j inner.
 std::size_t FormatSlice(const TWorkState& state, int axis, int k, char* out)
 {
@@ -45,8 +60,7 @@ std::size_t FormatSlice(const TWorkState& state, int axis, int k, char* out)
     char* p = out;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            p = AppendRightAligned(i, 3, p);
-            p = AppendRightAligned(j, 4, p);
+            p = AppendLinePrefix(i, j, p);
             p = AppendSliceValue(state.ErrorGrid[axis][i][j][k], p);
             *p++ = '\r';
             *p++ = '\n';
@@ -193,9 +207,7 @@ void WriteSliceFiles(const TWorkState& state)
     const int n = state.GridSize;
     if (n <= 0)
         return;
-    if (n > MaxGridSize)
-        throw TLimitError("Grid size " + std::to_string(n) + " is above the limit of " +
-                          std::to_string(MaxGridSize));
+    CheckGridSize(n);
 
     const int fileCount = 3 * n;
     TSliceFormatter formatter(state, fileCount);

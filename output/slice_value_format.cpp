@@ -88,8 +88,9 @@ char* AppendBelowHundred(double value, char* out)
     TBinaryValue v = Decompose(magnitude);
     std::uint64_t units = magnitude < 16 ? FourDecimalUnits<17>(v) : FourDecimalUnits<16>(v);
 
-    // At most "-100.0000".
-    char text[9];
+    // At most "-100.0000": built right-aligned in blanks, so the field is
+    // copied with one fixed-size move instead of a variable-length copy.
+    char text[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     char* end = text + sizeof text;
     auto whole = unsigned(units / 10000);
     auto fraction = unsigned(units % 10000);
@@ -106,7 +107,12 @@ char* AppendBelowHundred(double value, char* out)
     *--p = char('0' + whole);
     if (std::signbit(value))
         *--p = '-';
-    return RightAligned(p, std::size_t(end - p), out);
+    if (p == text) {
+        std::memcpy(out, text, 9);
+        return out + 9;
+    }
+    std::memcpy(out, text + 1, SliceValueWidth);
+    return out + SliceValueWidth;
 }
 
 // --- Every finite value: exact decimal expansion ------------------------------
