@@ -49,9 +49,14 @@ TRgb ErrorColor(double x)
     if (x > 1)
         x = 1;
     // 255 * x is exact in extended precision, so the tie rule sees the true
-    // product; in double it could round onto a spurious .5.
+    // product; in double it could round onto a spurious .5. Its whole and
+    // fractional parts are exact too, which makes ties to even a comparison.
     long double scaled = 255.0L * x;
-    return ColorOfStep(static_cast<int>(std::nearbyint(scaled)));
+    int whole = static_cast<int>(scaled);
+    long double fraction = scaled - whole;
+    if (fraction > 0.5L || (fraction == 0.5L && whole % 2 != 0))
+        ++whole;
+    return ColorOfStep(whole);
 }
 
 double MapValue(const TWorkState& state, int row, int i, int j, int k)

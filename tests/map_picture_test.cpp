@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -55,6 +56,29 @@ TEST(ErrorColorTest, RampFromRedToBlue)
     };
     for (const TColorCase& c : cases)
         EXPECT_EQ(ErrorColor(c.X), Ramp(c.Blue)) << "x = " << std::hexfloat << c.X;
+}
+
+// The ramp's own rounding against the library's ties-to-even rounding of the
+// exact extended product, around every step boundary and at random.
+TEST(ErrorColorTest, StepsMatchRoundingOfTheExactProduct)
+{
+    auto expected = [](double x) { return Ramp(int(std::nearbyint(255.0L * x))); };
+    for (int n = 0; n < 255; ++n) {
+        double boundary = (n + 0.5) / 255;
+        double below = boundary, above = boundary;
+        for (int step = 0; step < 4; ++step) {
+            EXPECT_EQ(ErrorColor(below), expected(below)) << std::hexfloat << below;
+            EXPECT_EQ(ErrorColor(above), expected(above)) << std::hexfloat << above;
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1.0);
+        }
+    }
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int n = 0; n < 100000; ++n) {
+        bits = bits * 6364136223846793005u + 1442695040888963407u;
+        double x = double(bits >> 11) * 0x1p-53;
+        ASSERT_EQ(ErrorColor(x), expected(x)) << std::hexfloat << x;
+    }
 }
 
 // A tile pixel shows ErrorColor of twice the stored value.
