@@ -2,7 +2,11 @@
 
 #include "core/run_error.h"
 
+#include <cstdint>
+#include <new>
 #include <string>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -22,8 +26,27 @@ void CheckRefCount(std::int32_t refCount)
     CheckLimit(refCount, MaxRefPoints, "Reference point count");
 }
 
+namespace {
+
+// The 24 MB grid lives on huge pages where the system offers them: a run
+// that fills it would otherwise stop for thousands of page faults.
+TWorkState* CreateProgramState()
+{
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const std::size_t size = sizeof(TWorkState) + HugePage;
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return new TWorkState();
+    auto aligned = (reinterpret_cast<std::uintptr_t>(memory) + HugePage - 1) & ~(HugePage - 1);
+    madvise(reinterpret_cast<void*>(aligned), sizeof(TWorkState) & ~(HugePage - 1), MADV_HUGEPAGE);
+    return new (reinterpret_cast<void*>(aligned)) TWorkState();
+}
+
+}  // namespace
+
 TWorkState& WorkState()
 {
-    static TWorkState state;
+    // Lives as long as the program; never freed.
+    static TWorkState& state = *CreateProgramState();
     return state;
 }

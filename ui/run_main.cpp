@@ -112,7 +112,10 @@ int main(int argc, char** argv)
     }
 
     if (!options.PictureFile.empty()) {
-        if (!kept.Image().save(QString::fromLocal8Bit(options.PictureFile.c_str()), "PNG")) {
+        // Light compression: the maps' flat colours pack well at any level,
+        // and the default level costs more time than the rest of the drawing.
+        constexpr int PngQuality = 80;
+        if (!kept.Image().save(QString::fromLocal8Bit(options.PictureFile.c_str()), "PNG", PngQuality)) {
             std::fprintf(stderr, "Cannot write the picture to %s.\n", options.PictureFile.c_str());
             return 1;
         }
