@@ -122,10 +122,9 @@ int main(int argc, char** argv)
     }
     if (isatty(STDOUT_FILENO)) {
         const TWorkState& state = WorkState();
-        std::printf("Grid %d, %d reference points: wrote %d slice files.\n", state.GridSize,
-                    state.RefCount, 3 * (state.GridSize > 0 ? state.GridSize : 0));
-        if (!options.PictureFile.empty())
-            std::printf("Picture saved to %s.\n", options.PictureFile.c_str());
+        std::printf("Grid %d, %d reference points: wrote %d slice files%s%s.\n", state.GridSize,
+                    state.RefCount, 3 * (state.GridSize > 0 ? state.GridSize : 0),
+                    options.PictureFile.empty() ? "" : " and the picture ", options.PictureFile.c_str());
     }
     return 0;
 }
