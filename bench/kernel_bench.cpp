@@ -1,7 +1,7 @@
 // The axis error kernel: the literal and the fast one on the same inputs.
 // scripts/bench prints the ratios.
-#include "bench/bench_inputs.h"
-#include "core/error_field.h"
+#include "bench_inputs.h"
+#include "core/axis_error/axis_error.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // A whole headless run at the largest input: the runner as a separate
 // process, saving the picture too, with its peak memory.
-#include "bench/bench_inputs.h"
+#include "bench_inputs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,10 @@ long RunRunner(const std::filesystem::path& folder)
     if (child == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(127);
-        execl(AXISMAP_RUNNER, AXISMAP_RUNNER, "--picture", "maps.png", static_cast<char*>(nullptr));
+        if (AXISMAP_RUNNER_PICTURES)
+            execl(AXISMAP_RUNNER, AXISMAP_RUNNER, "--picture", "maps.png", static_cast<char*>(nullptr));
+        else
+            execl(AXISMAP_RUNNER, AXISMAP_RUNNER, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

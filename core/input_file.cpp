@@ -1,10 +1,12 @@
 #include "core/input_file.h"
 
+#include "core/number_syntax.h"
 #include "core/run_error.h"
 #include "core/shared_file.h"
-#include "core/text_reader.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,23 +28,23 @@ void ReadInput(TWorkState& state)
     input.SkipLine();  // a title or comment
     Check(input);
 
-    state.GridSize = input.ReadInteger();
+    state.GridSize = ReadInteger(input);
     input.SkipLine();
     Check(input);
     CheckGridSize(state.GridSize);
 
-    state.ErrorScale = input.ReadReal();
+    state.ErrorScale = ReadReal(input);
     input.SkipLine();
     Check(input);
 
-    state.RefCount = input.ReadInteger();
+    state.RefCount = ReadInteger(input);
     input.SkipLine();
     Check(input);
     CheckRefCount(state.RefCount);
 
     for (int s = 0; s < state.RefCount; ++s) {
         for (double& coordinate : state.RefPoints[s].Pos)
-            coordinate = input.ReadReal();
+            coordinate = ReadReal(input);
         input.SkipLine();
         Check(input);
     }
@@ -51,4 +53,24 @@ void ReadInput(TWorkState& state)
         throw TIoError(code);
 }
 
-void ReadInput() { ReadInput(WorkState()); }
+std::int32_t ReadInteger(TTextReader& input)
+{
+    std::string_view token = input.NextToken(IntegerTokenLimit);
+    if (token.empty())
+        return 0;
+    if (std::optional<std::int32_t> value = ConvertInteger(token))
+        return *value;
+    input.RecordFailure(IoCode::InvalidNumber);
+    return 0;
+}
+
+double ReadReal(TTextReader& input)
+{
+    std::string_view token = input.NextToken(RealTokenLimit);
+    if (token.empty())
+        return 0;
+    if (std::optional<TExtendedReal> value = ConvertReal(token))
+        return StoredDouble(*value);
+    input.RecordFailure(IoCode::InvalidNumber);
+    return 0;
+}

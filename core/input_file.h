@@ -1,7 +1,10 @@
 // Reading "Input.txt" into the work state.
 #pragma once
 
+#include "core/text_reader.h"
 #include "core/work_state.h"
+
+#include <cstdint>
 
 inline constexpr const char* InputFileName = "Input.txt";
 
@@ -10,4 +13,10 @@ inline constexpr const char* InputFileName = "Input.txt";
 // read, so a failure leaves the ones read before it. Throws TIoError,
 // TArithmeticError (a real beyond the range of a double) or TLimitError.
 void ReadInput(TWorkState& state);
-void ReadInput();
+
+// One number of the input file, as the next token of `input`: 0 when the file
+// has ended; 0 and a recorded failure (invalid numeric input) when the token
+// is not a number of the kind. ReadReal throws TArithmeticError when the
+// value does not fit a double.
+std::int32_t ReadInteger(TTextReader& input);
+double ReadReal(TTextReader& input);

@@ -1,5 +1,19 @@
 #include "core/run_error.h"
 
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+bool WorkingFolderIsGone()
+{
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) == nullptr && errno == ENOENT;
+}
+
+}  // namespace
+
 TIoError::TIoError(int code) : TRunError(MessageFor(code)), code_(code) {}
 
 std::string TIoError::MessageFor(int code)
@@ -21,4 +35,27 @@ std::string WithFullStop(const std::string& message)
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";
     return message;
+}
+
+int IoCodeFromErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return WorkingFolderIsGone() ? IoCode::PathNotFound : IoCode::FileNotFound;
+    case ENOTDIR: return IoCode::PathNotFound;
+    case EMFILE:
+    case ENFILE: return IoCode::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return IoCode::AccessDenied;
+    case EWOULDBLOCK:
+    case ETXTBSY:
+    case EBUSY: return IoCode::SharingViolation;
+    case ENOSPC:
+    case EDQUOT: return IoCode::DiskFull;
+    case ENAMETOOLONG: return 206;  // filename or extension too long
+    case ELOOP: return 1921;        // the name cannot be resolved
+    case EIO: return 1117;          // I/O device error
+    default: return 31;             // a device attached to the system is not functioning
+    }
 }

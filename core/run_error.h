@@ -43,6 +43,9 @@ inline constexpr int DiskFull = 112;
 inline constexpr int InvalidNumber = 106;
 }  // namespace IoCode
 
+// The Windows system error code for an errno value of a file operation.
+int IoCodeFromErrno(int err);
+
 inline const char* const OverflowMessage = "Floating point overflow";
 inline const char* const InvalidOperationMessage = "Invalid floating point operation";
 

@@ -3,19 +3,12 @@
 #include "core/run_error.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool WorkingFolderIsGone()
-{
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) == nullptr && errno == ENOENT;
-}
 
 // Takes the lock without waiting; on a conflict the file is closed and a
 // sharing violation raised.
@@ -44,29 +37,6 @@ int OpenOrThrow(const std::string& name, int flags)
 }
 
 }  // namespace
-
-int IoCodeFromErrno(int err)
-{
-    switch (err) {
-    case ENOENT: return WorkingFolderIsGone() ? IoCode::PathNotFound : IoCode::FileNotFound;
-    case ENOTDIR: return IoCode::PathNotFound;
-    case EMFILE:
-    case ENFILE: return IoCode::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return IoCode::AccessDenied;
-    case EWOULDBLOCK:
-    case ETXTBSY:
-    case EBUSY: return IoCode::SharingViolation;
-    case ENOSPC:
-    case EDQUOT: return IoCode::DiskFull;
-    case ENAMETOOLONG: return 206;  // filename or extension too long
-    case ELOOP: return 1921;        // the name cannot be resolved
-    case EIO: return 1117;          // I/O device error
-    default: return 31;             // a device attached to the system is not functioning
-    }
-}
 
 TSharedFile TSharedFile::OpenForReading(const std::string& name)
 {

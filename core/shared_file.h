@@ -27,6 +27,3 @@ private:
     explicit TSharedFile(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
-
-// The Windows system error code for an errno value of a file operation.
-int IoCodeFromErrno(int err);

@@ -87,8 +87,3 @@ void DrawMaps(const TWorkState& state, PixelSurface& picture)
         }
     }
 }
-
-void DrawMaps(PixelSurface& picture)
-{
-    DrawMaps(WorkState(), picture);
-}

@@ -23,4 +23,3 @@ std::string MapLabel(int column);
 // Draws all four rows and the labels over whatever the surface holds.
 // Throws TArithmeticError when doubling a finite value overflows.
 void DrawMaps(const TWorkState& state, PixelSurface& picture);
-void DrawMaps(PixelSurface& picture);

@@ -84,6 +84,10 @@ public:
         std::size_t capacity = std::size_t(state.GridSize) * std::size_t(state.GridSize) * LineMaxLength;
         for (TBuffer& buffer : buffers_)
             buffer.Text.resize(capacity);
+        // Reserved first, so that nothing but starting a thread can fail once
+        // one runs: the destructor, which stops and joins them, would not run
+        // for a constructor that throws.
+        workers_.reserve(FormatterThreads);
         for (int t = 0; t < std::min(FormatterThreads, fileCount - 1); ++t) {
             try {
                 workers_.emplace_back([this] { Work(); });
@@ -100,8 +104,7 @@ public:
             stopping_ = true;
         }
         changed_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
+        workers_.clear();  // joins
     }
 
     TSliceFormatter(const TSliceFormatter&) = delete;
@@ -172,7 +175,7 @@ private:
     int nextToFormat_ = 0;
     int released_ = 0;  // files below this are written; their buffers are free
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::vector<std::jthread> workers_;
 };
 
 void WriteAll(const TSharedFile& file, std::string_view text)
@@ -219,5 +222,3 @@ void WriteSliceFiles(const TWorkState& state)
         formatter.Release(file);
     }
 }
-
-void WriteSliceFiles() { WriteSliceFiles(WorkState()); }

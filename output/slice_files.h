@@ -12,4 +12,3 @@ std::string SliceFileName(int axis, int k);
 // complete before the next is created. Throws TIoError; files finished before
 // a failure stay, later ones are not created.
 void WriteSliceFiles(const TWorkState& state);
-void WriteSliceFiles();

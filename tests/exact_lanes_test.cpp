@@ -1,9 +1,10 @@
 // The double-double stand-ins for the kernel's extended-precision values:
 // wherever a lane claims to be sure, it must equal the extended computation
 // rounded to double, also in the rare cases where rounding to extended
-// precision first moves the result to the neighbouring double.
-#include "core/error_field.h"
-#include "core/exact_lanes.h"
+// precision first moves the result to the neighbouring double. Every
+// instruction set's variant is sampled; those the processor lacks are skipped.
+#include "core/axis_error/axis_error.h"
+#include "isa/exact_lane_samplers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -85,42 +87,46 @@ void CheckSamples(const std::function<TSample()>& draw)
     EXPECT_EQ(hard, WantedHard) << "after " << draws << " draws";
 }
 
-TLanes Lanes(double first, double second)
-{
-    TLanes lanes = Splat(second);
-    lanes[0] = first;
-    return lanes;
-}
+class ExactLanesTest : public testing::TestWithParam<const TExactLaneSamplers*> {
+protected:
+    void SetUp() override
+    {
+        if (!VectorIsaSupported(GetParam()->Isa))
+            GTEST_SKIP() << GetParam()->Name << " is not supported by this processor";
+    }
+    const TExactLaneSamplers& Lanes() const { return *GetParam(); }
+};
 
-TEST(ExactLanesTest, SureOnlyWellInsideASymmetricRoundingInterval)
+TEST_P(ExactLanesTest, SureOnlyWellInsideASymmetricRoundingInterval)
 {
     const double halfUlpOfOneAndAHalf = 0x1p-53;
+    using enum TRoundingMargin;
     struct {
         double x;
         double error;
-        double remaining;
+        TRoundingMargin margin;
         bool sure;
     } const cases[] = {
-        {1.5, 0, DirectionRoundings, true},
-        {1.5, 0.99 * halfUlpOfOneAndAHalf, DirectionRoundings, true},
-        {1.5, -0.99 * halfUlpOfOneAndAHalf, DirectionRoundings, true},
-        {1.5, 0.997 * halfUlpOfOneAndAHalf, DirectionRoundings, false},
-        {1.5, 0.997 * halfUlpOfOneAndAHalf, OneRounding, true},
-        {-1.5, -0.999 * halfUlpOfOneAndAHalf, OneRounding, false},
-        {1.5, 0.99 * halfUlpOfOneAndAHalf, DistanceRoundings, true},
-        {1.5, 0.995 * halfUlpOfOneAndAHalf, DistanceRoundings, false},
+        {1.5, 0, Direction, true},
+        {1.5, 0.99 * halfUlpOfOneAndAHalf, Direction, true},
+        {1.5, -0.99 * halfUlpOfOneAndAHalf, Direction, true},
+        {1.5, 0.997 * halfUlpOfOneAndAHalf, Direction, false},
+        {1.5, 0.997 * halfUlpOfOneAndAHalf, One, true},
+        {-1.5, -0.999 * halfUlpOfOneAndAHalf, One, false},
+        {1.5, 0.99 * halfUlpOfOneAndAHalf, Distance, true},
+        {1.5, 0.995 * halfUlpOfOneAndAHalf, Distance, false},
         // Below a power of two the doubles lie twice as close.
-        {1.0, 0, DirectionRoundings, false},
-        {0x1p-950, 0, DirectionRoundings, false},
-        {0.0, 0, DirectionRoundings, false},
+        {1.0, 0, Direction, false},
+        {0x1p-950, 0, Direction, false},
+        {0.0, 0, Direction, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.error);
-        EXPECT_EQ(SurelyRounded(Splat(c.x), Splat(c.error), c.remaining)[0] != 0, c.sure);
+        EXPECT_EQ(Lanes().SurelyRounded(c.x, c.error, c.margin), c.sure);
     }
 }
 
-TEST(ExactLanesTest, ScaledDistance)
+TEST_P(ExactLanesTest, ScaledDistance)
 {
     TInputs in(11);
     CheckSamples([&]() -> TSample {
@@ -133,15 +139,12 @@ TEST(ExactLanesTest, ScaledDistance)
             for (int c = 0; c < 3; ++c)
                 r2 += (pos[c] - grid[c]) * (pos[c] - grid[c]);
         } while (!(r2 > 0.0099 * 0.0099 && r2 < 1e201));
-        const TLanePair dx = ExactDifference(Lanes(pos[0], 1), Splat(grid[0]));
-        const TLanePair dy = ExactDifference(Lanes(pos[1], 1), Splat(grid[1]));
-        const TLanePair dz = ExactDifference(Lanes(pos[2], 1), Splat(grid[2]));
-        const TRoundedLanes dist = ScaledDistanceLanes(SquaredLength(dx, dy), dz);
-        return {dist.Value[0], dist.Sure[0] != 0, PointDistance(grid, pos)};
+        const TLaneResult dist = Lanes().ScaledDistance(pos.data(), grid.data());
+        return {dist.Value, dist.Sure, PointDistance(grid, pos)};
     });
 }
 
-TEST(ExactLanesTest, Direction)
+TEST_P(ExactLanesTest, Direction)
 {
     TInputs in(12);
     CheckSamples([&]() -> TSample {
@@ -152,26 +155,24 @@ TEST(ExactLanesTest, Direction)
             grid = {in.GridIndex(), in.GridIndex(), in.GridIndex()};
             dist = PointDistance(grid, pos);
         } while (!(dist >= 0.00198 && dist < 1e101));
-        const TLanePair delta = ExactDifference(Lanes(pos[0], 1), Splat(grid[0]));
-        const TRoundedLanes dir = DirectionLanes(delta, Lanes(dist, 1));
-        return {dir.Value[0], dir.Sure[0] != 0, ExtendedDir(pos[0], grid[0], dist)};
+        const TLaneResult dir = Lanes().Direction(pos[0], grid[0], dist);
+        return {dir.Value, dir.Sure, ExtendedDir(pos[0], grid[0], dist)};
     });
 }
 
-TEST(ExactLanesTest, DirectionOfZeroDifferenceKeepsItsSign)
+TEST_P(ExactLanesTest, DirectionOfZeroDifferenceKeepsItsSign)
 {
     for (double pos : {0.0, -0.0, 7.0}) {
         const double grid = pos == 7.0 ? 7.0 : 0.0;
-        const TRoundedLanes dir =
-            DirectionLanes(ExactDifference(Splat(pos), Splat(grid)), Splat(1.5));
+        const TLaneResult dir = Lanes().Direction(pos, grid, 1.5);
         const double expected = ExtendedDir(pos, grid, 1.5);
-        EXPECT_TRUE(dir.Sure[0]);
-        EXPECT_EQ(std::signbit(dir.Value[0]), std::signbit(expected)) << pos;
-        EXPECT_EQ(dir.Value[0], 0);
+        EXPECT_TRUE(dir.Sure);
+        EXPECT_EQ(std::signbit(dir.Value), std::signbit(expected)) << pos;
+        EXPECT_EQ(dir.Value, 0);
     }
 }
 
-TEST(ExactLanesTest, Spread)
+TEST_P(ExactLanesTest, Spread)
 {
     TInputs in(13);
     CheckSamples([&]() -> TSample {
@@ -191,20 +192,51 @@ TEST(ExactLanesTest, Spread)
                                       : -std::pow(2.0, in.Uniform(-80, -50)) * in.Uniform(1, 2);
             } while (!(smallest <= largest));
         }
-        const TRoundedLanes spread = SpreadLanes(Lanes(largest, 1), Lanes(smallest, 0));
-        return {spread.Value[0], spread.Sure[0] != 0, ExtendedSpreadOf(largest, smallest)};
+        const TLaneResult spread = Lanes().Spread(largest, smallest);
+        return {spread.Value, spread.Sure, ExtendedSpreadOf(largest, smallest)};
     });
 }
 
-TEST(ExactLanesTest, Quotient)
+TEST_P(ExactLanesTest, Quotient)
 {
     TInputs in(14);
     CheckSamples([&]() -> TSample {
         const double scale = (in.Uniform(0, 1) < 0.5 ? -1 : 1) * std::pow(2.0, in.Uniform(-500, 500));
         const double spread = in.Uniform(1.0000001e-5, 0.4);
-        const TRoundedLanes q = QuotientLanes(scale, Lanes(spread, 0.5));
-        return {q.Value[0], q.Sure[0] != 0, ExtendedQuotient(scale, spread)};
+        const TLaneResult q = Lanes().Quotient(scale, spread);
+        return {q.Value, q.Sure, ExtendedQuotient(scale, spread)};
     });
 }
+
+// The approximate pass relies on 0.2 / sqrt(r2) within 6 * 2^-53 relative
+// (on AVX-512 from an estimate and two Newton steps), over the squared
+// distances it is used for: from 0.0099^2 to 1e202.
+TEST_P(ExactLanesTest, FifthOverSqrtStaysWithinItsBound)
+{
+    TInputs in(15);
+    const long double bound = 6 * 0x1p-53L;
+    for (int n = 0; n < 200000; ++n) {
+        const double r2 = n < 64 ? std::ldexp(1.0, n - 14) : std::pow(10.0, in.Uniform(-4.01, 202));
+        const long double exact = 0.2L / std::sqrt(static_cast<long double>(r2));
+        const long double relative = std::fabs((Lanes().FifthOverSqrt(r2) - exact) / exact);
+        ASSERT_LE(relative, bound) << "r2 " << r2;
+    }
+}
+
+// The corrections scale by 1 / x known to 2^-14 relative.
+TEST_P(ExactLanesTest, ReciprocalEstimateStaysWithinItsBound)
+{
+    TInputs in(16);
+    for (int n = 0; n < 200000; ++n) {
+        const double x = (n % 2 ? -1 : 1) * std::pow(10.0, in.Uniform(-6, 101));
+        const long double exact = 1.0L / x;
+        ASSERT_LE(std::fabs((Lanes().ReciprocalEstimate(x) - exact) / exact), 0x1p-14L) << "x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInstructionSet, ExactLanesTest,
+                         testing::Values(&ExactLaneSamplersSse2, &ExactLaneSamplersAvx2,
+                                         &ExactLaneSamplersAvx512),
+                         [](const auto& info) { return std::string(info.param->Name); });
 
 }  // namespace

@@ -2,12 +2,13 @@
 // processes, each met by the runner end to end: it must stop with the
 // fault's message, leave the files it finished intact, create no later file,
 // and succeed once the fault is gone.
-#include "core/error_field.h"
+#include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "core/run_error.h"
 #include "output/slice_files.h"
-#include "tests/support/runner_process.h"
-#include "tests/support/scratch_folder.h"
+#include "support/files.h"
+#include "support/runner_process.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,9 @@ protected:
         expected.insert(c.Finished.begin(), c.Finished.end());
         EXPECT_EQ(FolderEntries(), expected) << "no file after the failing one may be created";
         for (const std::string& name : c.Finished)
-            EXPECT_EQ(ReadWholeFile(name), clean.at(name)) << name << " is not intact";
+            EXPECT_EQ(FileText(name), clean.at(name)) << name << " is not intact";
         for (const auto& [name, bytes] : c.Untouched)
-            EXPECT_EQ(ReadWholeFile(name), bytes) << name << " was changed";
+            EXPECT_EQ(FileText(name), bytes) << name << " was changed";
 
         c.Remove();
         TRunnerResult next = RunRunner();
@@ -222,7 +223,7 @@ TEST_F(FaultTest, WorkingFolderRemovedBeforeTheRun)
     TScratchFolder folder;
     fs::create_directory("gone");
     TScratchFolder::WriteFile("gone/Input.txt", Input);
-    TRunnerResult failed = RunRunner([] {
+    TRunnerResult failed = RunRunner({}, [] {
         if (::chdir("gone") != 0 || ::unlink(InputFileName) != 0 || ::rmdir("../gone") != 0)
             ::_exit(120);
     });
@@ -232,7 +233,7 @@ TEST_F(FaultTest, WorkingFolderRemovedBeforeTheRun)
 
     fs::create_directory("gone");
     TScratchFolder::WriteFile("gone/Input.txt", Input);
-    TRunnerResult next = RunRunner([] {
+    TRunnerResult next = RunRunner({}, [] {
         if (::chdir("gone") != 0)
             ::_exit(120);
     });

@@ -1,14 +1,13 @@
 // Replays the fuzz target's seed corpus and every input it ever broke the
 // run with, so they stay checked without the fuzzer (and under the
 // sanitizers of the sanitize build).
-#include "tests/support/input_run_check.h"
-#include "tests/support/scratch_folder.h"
+#include "support/files.h"
+#include "support/input_run_check.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,18 +26,12 @@ std::vector<fs::path> FilesIn(const fs::path& folder)
     return files;
 }
 
-std::string ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void ReplayFolder(const fs::path& folder)
 {
     auto state = std::make_unique<TWorkState>();
     for (const fs::path& file : FilesIn(folder)) {
         SCOPED_TRACE(file.string());
-        std::string bytes = ReadBytes(file);
+        std::string bytes = FileText(file);
         TScratchFolder scratch;
         EXPECT_EQ(CheckInputRun(bytes, *state), "");
     }

@@ -1,8 +1,9 @@
 // Large, strange and extreme input files, run end to end through the runner.
 // Most cases are checked against a plain input that must mean the same: both
 // runs must end alike and write the same files byte for byte.
-#include "tests/support/runner_process.h"
-#include "tests/support/scratch_folder.h"
+#include "support/files.h"
+#include "support/runner_process.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/input_file.h"
 #include "core/run_error.h"
-#include "tests/support/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -194,16 +194,6 @@ TEST_F(InputFileTest, ReadsALargeFileOnlyAsFarAsNeeded)
     state_ = UntouchedState();
     ReadInput(*state_);
     ExpectState(*state_, {10, 0.5, 1, {{1, 2, 3}}});
-}
-
-TEST_F(InputFileTest, WithoutArgumentReadsIntoTheProgramsWorkState)
-{
-    TScratchFolder::WriteFile(InputFileName, "title\n7\n0.25\n1\n1 2 3\n");
-    ReadInput();
-    EXPECT_EQ(WorkState().GridSize, 7);
-    EXPECT_EQ(WorkState().ErrorScale, 0.25);
-    EXPECT_EQ(WorkState().RefCount, 1);
-    EXPECT_EQ(WorkState().RefPoints[0].Pos, (TPoint3{1, 2, 3}));
 }
 
 TEST_F(InputFileTest, OtherReadersMayHoldTheFile)

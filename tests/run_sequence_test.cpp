@@ -1,9 +1,9 @@
-#include "core/run_sequence.h"
+#include "app/run_sequence.h"
 
 #include "core/run_error.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
-#include "support/file_text.h"
+#include "support/files.h"
 #include "support/recording_surface.h"
 #include "support/scratch_folder.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/run_error.h"
 #include "output/slice_value_format.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,41 +29,6 @@ namespace {
 // Each test runs in a fresh, empty working directory of its own.
 class SliceFilesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "axismap-slices-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        fs::current_path(folder_);
-        state_ = std::make_unique<TWorkState>();
-    }
-
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
-
-    static std::string ReadFile(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    static void WriteFile(const std::string& name, const std::string& text)
-    {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-
-    std::set<std::string> FilesInFolder() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
     static std::set<std::string> SliceNames(int gridSize)
     {
         std::set<std::string> names;
@@ -89,13 +56,12 @@ protected:
 
     void ExpectCompleteFile(const std::string& name, int gridSize)
     {
-        std::string text = ReadFile(name);
+        std::string text = FileText(name);
         EXPECT_EQ(text.size(), std::size_t(gridSize * gridSize * 17)) << name;
     }
 
-    fs::path previous_;
-    fs::path folder_;
-    std::unique_ptr<TWorkState> state_;
+    TScratchFolder folder_;
+    std::unique_ptr<TWorkState> state_ = std::make_unique<TWorkState>();
 };
 
 struct TNameCase {
@@ -122,7 +88,7 @@ TEST_F(SliceFilesTest, NoGridPointsWriteNoFiles)
     for (int gridSize : {0, -1, -100}) {
         state_->GridSize = gridSize;
         WriteSliceFiles(*state_);
-        EXPECT_TRUE(FilesInFolder().empty()) << "GridSize " << gridSize;
+        EXPECT_TRUE(FolderEntries().empty()) << "GridSize " << gridSize;
     }
 }
 
@@ -130,7 +96,7 @@ TEST_F(SliceFilesTest, GridTooLargeForTheWorkStateIsRejectedBeforeAnyFile)
 {
     state_->GridSize = MaxGridSize + 1;
     EXPECT_THROW(WriteSliceFiles(*state_), TLimitError);
-    EXPECT_TRUE(FilesInFolder().empty());
+    EXPECT_TRUE(FolderEntries().empty());
 }
 
 TEST_F(SliceFilesTest, GridSizeThreeWritesNineFilesOfNineLines)
@@ -139,9 +105,9 @@ TEST_F(SliceFilesTest, GridSizeThreeWritesNineFilesOfNineLines)
     WriteSliceFiles(*state_);
     std::set<std::string> expected = {"X000.txt", "X001.txt", "X002.txt", "Y000.txt", "Y001.txt",
                                       "Y002.txt", "Z000.txt", "Z001.txt", "Z002.txt"};
-    EXPECT_EQ(FilesInFolder(), expected);
+    EXPECT_EQ(FolderEntries(), expected);
     for (const std::string& name : expected) {
-        std::string text = ReadFile(name);
+        std::string text = FileText(name);
         EXPECT_EQ(text.size(), 9u * 17) << name;
         std::size_t lineEnds = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
@@ -161,12 +127,12 @@ TEST_F(SliceFilesTest, FileHoldsTheLinesOfItsPlaneInOrder)
     y[1][1][1] = 0.125;
     y[0][0][0] = 7;  // another plane
     WriteSliceFiles(*state_);
-    EXPECT_EQ(ReadFile("Y001.txt"),
+    EXPECT_EQ(FileText("Y001.txt"),
               "  0   0 99.9999\r\n"
               "  0   1  0.0500\r\n"
               "  1   0 -0.0200\r\n"
               "  1   1  0.1250\r\n");
-    EXPECT_EQ(ReadFile("Y000.txt"),
+    EXPECT_EQ(FileText("Y000.txt"),
               "  0   0  7.0000\r\n"
               "  0   1  0.0000\r\n"
               "  1   0  0.0000\r\n"
@@ -182,7 +148,7 @@ TEST_F(SliceFilesTest, LongValueTextsWidenTheirLine)
     z[1][0][0] = -INFINITY;
     z[1][1][0] = -99.99999;
     WriteSliceFiles(*state_);
-    EXPECT_EQ(ReadFile("Z000.txt"),
+    EXPECT_EQ(FileText("Z000.txt"),
               "  0   0-150.0000\r\n"
               "  0   1-1.0E+0040\r\n"
               "  1   0    -Inf\r\n"
@@ -194,7 +160,7 @@ TEST_F(SliceFilesTest, TwoDigitIndicesKeepTheirFieldWidths)
     state_->GridSize = 40;
     state_->ErrorGrid[0][12][37][5] = 0.05;
     WriteSliceFiles(*state_);
-    std::string text = ReadFile("X005.txt");
+    std::string text = FileText("X005.txt");
     ASSERT_EQ(text.size(), std::size_t(40 * 40 * 17));
     EXPECT_EQ(text.substr((12 * 40 + 37) * 17, 17), " 12  37  0.0500\r\n");
     EXPECT_EQ(text.substr((39 * 40 + 39) * 17, 17), " 39  39  0.0000\r\n");
@@ -208,7 +174,7 @@ TEST_F(SliceFilesTest, EveryLineComesFromItsCellAndNoCellBeyondTheGridIsRead)
     state_->GridSize = n;
     FillWithCellCodes(n);
     WriteSliceFiles(*state_);
-    EXPECT_EQ(FilesInFolder(), SliceNames(n));
+    EXPECT_EQ(FolderEntries(), SliceNames(n));
     for (int axis = 0; axis < 3; ++axis) {
         for (int k = 0; k < n; ++k) {
             std::string expected;
@@ -219,7 +185,7 @@ TEST_F(SliceFilesTest, EveryLineComesFromItsCellAndNoCellBeyondTheGridIsRead)
                     expected += prefix + SliceValueText(CellCode(axis, i, j, k)) + "\r\n";
                 }
             }
-            ASSERT_EQ(ReadFile(SliceFileName(axis, k)), expected) << SliceFileName(axis, k);
+            ASSERT_EQ(FileText(SliceFileName(axis, k)), expected) << SliceFileName(axis, k);
         }
     }
 }
@@ -228,19 +194,19 @@ TEST_F(SliceFilesTest, ReplacesOldContentAndLeavesFilesOfALargerEarlierRun)
 {
     state_->GridSize = 5;
     WriteSliceFiles(*state_);
-    WriteFile("X004.txt", "earlier run");
-    WriteFile("Z003.txt", "earlier run");
-    WriteFile("X001.txt", std::string(1000, '#'));
+    TScratchFolder::WriteFile("X004.txt", "earlier run");
+    TScratchFolder::WriteFile("Z003.txt", "earlier run");
+    TScratchFolder::WriteFile("X001.txt", std::string(1000, '#'));
 
     state_->GridSize = 3;
     state_->ErrorGrid[0][0][0][1] = 0.5;
     WriteSliceFiles(*state_);
 
-    EXPECT_EQ(FilesInFolder(), SliceNames(5));
-    EXPECT_EQ(ReadFile("X004.txt"), "earlier run");
-    EXPECT_EQ(ReadFile("Z003.txt"), "earlier run");
+    EXPECT_EQ(FolderEntries(), SliceNames(5));
+    EXPECT_EQ(FileText("X004.txt"), "earlier run");
+    EXPECT_EQ(FileText("Z003.txt"), "earlier run");
     ExpectCompleteFile("Y004.txt", 5);
-    std::string rewritten = ReadFile("X001.txt");
+    std::string rewritten = FileText("X001.txt");
     ASSERT_EQ(rewritten.size(), 9u * 17);
     EXPECT_EQ(rewritten.substr(0, 17), "  0   0  0.5000\r\n");
 }
@@ -262,7 +228,7 @@ TEST_F(SliceFilesTest, FileNameTakenByAFolderFailsWithAccessDenied)
     std::set<std::string> expected = {"Y000.txt", "Y001.txt"};
     for (int k = 0; k < n; ++k)
         expected.insert(SliceFileName(0, k));
-    EXPECT_EQ(FilesInFolder(), expected);
+    EXPECT_EQ(FolderEntries(), expected);
     for (const std::string& name : expected)
         if (name != "Y001.txt")
             ExpectCompleteFile(name, n);
@@ -283,7 +249,7 @@ TEST_F(SliceFilesTest, FullDiskFailsWithCode112)
         EXPECT_EQ(error.Code(), 112);
         EXPECT_STREQ(error.what(), "I/O error 112");
     }
-    EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"X000.txt", "X001.txt"}));
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"X000.txt", "X001.txt"}));
     ExpectCompleteFile("X000.txt", n);
 }
 
@@ -293,7 +259,7 @@ TEST_F(SliceFilesTest, FileHeldByAnotherProcessFailsWithCode32AndKeepsItsContent
 {
     const int n = 3;
     state_->GridSize = n;
-    WriteFile("Z000.txt", "held elsewhere");
+    TScratchFolder::WriteFile("Z000.txt", "held elsewhere");
 
     int locked[2];
     int finish[2];
@@ -334,11 +300,11 @@ TEST_F(SliceFilesTest, FileHeldByAnotherProcessFailsWithCode32AndKeepsItsContent
 
     EXPECT_EQ(code, 32);
     EXPECT_EQ(message, "I/O error 32");
-    EXPECT_EQ(ReadFile("Z000.txt"), "held elsewhere");
+    EXPECT_EQ(FileText("Z000.txt"), "held elsewhere");
     std::set<std::string> expected = SliceNames(n);
     expected.erase("Z001.txt");
     expected.erase("Z002.txt");
-    EXPECT_EQ(FilesInFolder(), expected);
+    EXPECT_EQ(FolderEntries(), expected);
 }
 
 }  // namespace

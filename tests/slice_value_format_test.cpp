@@ -1,6 +1,6 @@
 #include "output/slice_value_format.h"
 
-#include "tests/support/slice_value_reference.h"
+#include "support/slice_value_reference.h"
 
 #include <gtest/gtest.h>
 

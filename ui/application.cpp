@@ -2,22 +2,8 @@
 
 #include "core/run_error.h"
 
-#include <QFileInfo>
+#include <QApplication>
 #include <QMessageBox>
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-// The last resort for an error escaping an event handler that did not go
-// through HandleEvent.
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowErrorBox(error);
-        return true;
-    }
-}
 
 QString ApplicationTitle(const QString& programPath)
 {

@@ -1,12 +1,13 @@
 // axismap: the window with the start button and the map picture.
-#include "ui/application.h"
+#include "core/work_state.h"
 #include "ui/main_window.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    TApplication application(argc, argv);
-    TForm1 form;
-    Form1 = &form;
+    QApplication application(argc, argv);
+    TForm1 form(WorkState());
     form.show();
     return application.exec();
 }

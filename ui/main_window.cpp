@@ -1,13 +1,11 @@
 #include "ui/main_window.h"
 
-#include "core/run_sequence.h"
+#include "app/run_sequence.h"
 #include "ui/application.h"
 #include "ui/ui_font.h"
 
 #include <QPainter>
 #include <QWindow>
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -51,7 +49,7 @@ void TPictureControl::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, picture_.Image());
 }
 
-TForm1::TForm1()
+TForm1::TForm1(TWorkState& state) : state_(state)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -80,7 +78,7 @@ void TForm1::STARTClick()
 {
     TButtonCaption caption(*START);
     TRepaintOnExit showPicture(*Image1);
-    RunOnce(caption, Image1->Picture());
+    RunOnce(state_, caption, Image1->Picture());
 }
 
 // The designed size includes the frame; the frame is known only once the

@@ -1,6 +1,7 @@
 // The program's only window: a start button and the picture of the maps.
 #pragma once
 
+#include "core/work_state.h"
 #include "ui/qimage_surface.h"
 
 #include <QPushButton>
@@ -24,7 +25,8 @@ class TForm1 : public QWidget {
 public:
     static constexpr QSize OuterSize{1227, 680};
 
-    TForm1();
+    // Runs work on `state`, which must outlive the window.
+    explicit TForm1(TWorkState& state);
 
     // One run; the caption of START shows its state. An error goes on to
     // the caller.
@@ -38,7 +40,6 @@ protected:
 
 private:
     void FitOuterSize();
+    TWorkState& state_;
     bool outerSizeFitted_ = false;
 };
-
-extern TForm1* Form1;

@@ -1,9 +1,9 @@
-#include "tests/support/input_run_check.h"
+#include "support/input_run_check.h"
 
-#include "core/error_field.h"
+#include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "core/run_error.h"
-#include "core/text_reader.h"
+#include "core/number_syntax.h"
 #include "output/slice_files.h"
 
 #include <cfloat>

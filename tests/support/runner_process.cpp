@@ -1,20 +1,17 @@
-#include "tests/support/runner_process.h"
+#include "support/runner_process.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,54 +30,66 @@ long long BytesReadBy(pid_t pid)
     return -1;
 }
 
-[[noreturn]] void ExecRunner(int stderrPipe, const std::function<void()>& beforeExec)
+[[noreturn]] void ExecRunner(int stdoutPipe, int stderrPipe, const std::vector<std::string>& arguments,
+                             const std::function<void()>& beforeExec)
 {
     int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
+    ::dup2(stdoutPipe, STDOUT_FILENO);
     ::dup2(stderrPipe, STDERR_FILENO);
     if (beforeExec)
         beforeExec();
-    ::execl(AXISMAP_RUNNER, AXISMAP_RUNNER, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(AXISMAP_RUNNER)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(AXISMAP_RUNNER, argv.data());
     const char failed[] = "test: cannot start " AXISMAP_RUNNER "\n";
     [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, failed, sizeof failed - 1);
     ::_exit(127);
 }
 
-std::string DrainUntilClosed(int fd, pid_t child)
+// Reads both pipes until the child has closed them.
+void DrainUntilClosed(int outFd, int errFd, pid_t child, TRunnerResult& result)
 {
-    std::string text;
     auto deadline = std::chrono::steady_clock::now() + RunnerDeadline;
+    pollfd waits[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* texts[2] = {&result.Stdout, &result.Stderr};
     char block[4096];
-    for (;;) {
-        pollfd wait = {fd, POLLIN, 0};
-        int ready = ::poll(&wait, 1, 1000);
+    int open = 2;
+    while (open > 0) {
+        int ready = ::poll(waits, 2, 1000);
         if (ready < 0 && errno != EINTR)
             break;
-        if (ready > 0) {
-            ssize_t count = ::read(fd, block, sizeof block);
+        for (int p = 0; p < 2 && ready > 0; ++p) {
+            if (waits[p].fd < 0 || waits[p].revents == 0)
+                continue;
+            ssize_t count = ::read(waits[p].fd, block, sizeof block);
             if (count < 0 && errno == EINTR)
                 continue;
-            if (count <= 0)
-                break;
-            text.append(block, std::size_t(count));
+            if (count <= 0) {
+                waits[p].fd = -1;
+                --open;
+                continue;
+            }
+            texts[p]->append(block, std::size_t(count));
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
-            text += "\n[runner killed: still running after the deadline]\n";
+            result.Stderr += "\n[runner killed: still running after the deadline]\n";
             break;
         }
     }
-    return text;
 }
 
 }  // namespace
 
-TRunnerResult RunRunner(const std::function<void()>& beforeExec)
+TRunnerResult RunRunner(const std::vector<std::string>& arguments,
+                        const std::function<void()>& beforeExec)
 {
     TRunnerResult result;
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
         result.Stderr = "test: no pipe";
         return result;
     }
@@ -88,15 +97,17 @@ TRunnerResult RunRunner(const std::function<void()>& beforeExec)
     // until exec would report the test's peak memory as its own.
     pid_t child = ::fork();
     if (child == 0)
-        ExecRunner(pipeEnds[1], beforeExec);
-    ::close(pipeEnds[1]);
+        ExecRunner(outPipe[1], errPipe[1], arguments, beforeExec);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (child >= 0)
+        DrainUntilClosed(outPipe[0], errPipe[0], child, result);
+    ::close(outPipe[0]);
+    ::close(errPipe[0]);
     if (child < 0) {
-        ::close(pipeEnds[0]);
         result.Stderr = "test: cannot start the runner";
         return result;
     }
-    result.Stderr = DrainUntilClosed(pipeEnds[0], child);
-    ::close(pipeEnds[0]);
 
     siginfo_t info = {};
     while (::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
@@ -114,27 +125,8 @@ TRunnerResult RunRunner(const std::function<void()>& beforeExec)
     return result;
 }
 
-std::set<std::string> FolderEntries()
+void ForgetDisplay()
 {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator("."))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::map<std::string, std::string> WrittenFiles()
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
-        std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && !entry.is_symlink() && name != "Input.txt")
-            files[name] = ReadWholeFile(name);
-    }
-    return files;
-}
-
-std::string ReadWholeFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        ::unsetenv(name);
 }

@@ -1,4 +1,4 @@
-#include "tests/support/slice_value_reference.h"
+#include "support/slice_value_reference.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -98,7 +99,8 @@ void Click(TForm1& form)
 
 TEST(MainWindowTest, LayoutAndCaptions)
 {
-    TForm1 form;
+    auto state = std::make_unique<TWorkState>();
+    TForm1 form(*state);
     ShowForm(form);
     EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.frameGeometry(), QRect(0, 0, 1227, 680));
@@ -118,7 +120,8 @@ TEST(MainWindowTest, LayoutAndCaptions)
 
 TEST(MainWindowTest, PictureShowsNothingBeforeFirstRun)
 {
-    TForm1 form;
+    auto state = std::make_unique<TWorkState>();
+    TForm1 form(*state);
     ShowForm(form);
     EXPECT_TRUE(form.Image1->Picture().Image().isNull());
     const QImage shown = form.grab(form.Image1->geometry()).toImage();
@@ -134,7 +137,8 @@ TEST(MainWindowTest, ClickRunsAndShowsPicture)
 {
     TScratchFolder folder;
     TScratchFolder::WriteFile("Input.txt", ValidInput);
-    TForm1 form;
+    auto state = std::make_unique<TWorkState>();
+    TForm1 form(*state);
     ShowForm(form);
     TPaintWatcher watcher(form);
     TBoxSeen box;
@@ -157,7 +161,8 @@ TEST(MainWindowTest, ClickRunsAndShowsPicture)
 TEST(MainWindowTest, MissingInputShowsErrorThenNextClickRuns)
 {
     TScratchFolder folder;
-    TForm1 form;
+    auto state = std::make_unique<TWorkState>();
+    TForm1 form(*state);
     ShowForm(form);
     {
         TBoxSeen box;
@@ -185,17 +190,15 @@ TEST(MainWindowTest, MissingInputShowsErrorThenNextClickRuns)
     EXPECT_EQ(form.Image1->Picture().Image().pixel(0, 0), FirstPixel);
 }
 
-// An error from any other event handler reaches the same box.
+// An error from any other handler reaches the same box, and the handler
+// returns normally: no error unwinds through Qt.
 TEST(MainWindowTest, ErrorFromAnyEventHandlerIsShown)
 {
-    struct TFailingHandler : QObject {
-        bool event(QEvent*) override { throw std::runtime_error("Disk on fire"); }
-    } failing;
-    TForm1 form;
+    auto state = std::make_unique<TWorkState>();
+    TForm1 form(*state);
     TBoxSeen box;
     TBoxCloser closer(box, *form.START);
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&failing, &event);
+    HandleEvent([] { throw std::runtime_error("Disk on fire"); });
     ASSERT_TRUE(box.Seen);
     EXPECT_EQ(box.Text, "Disk on fire.");
     EXPECT_EQ(box.Icon, QMessageBox::Critical);

@@ -1,15 +1,14 @@
 // The headless runner as a user calls it, picture included.
-#include "support/file_text.h"
+#include "support/runner_process.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -17,27 +16,18 @@ const char* const ValidInput = "two points\n10\n0.02\n2\n0 0 0\n10 0 0\n";
 // Finite values so large that only doubling them for the picture overflows.
 const char* const HugeInput = "huge\n1\n-3e307\n2\n10 10 10\n-10 -10 -10\n";
 
-struct TResult {
-    int ExitCode;
-    std::string Errors;
-};
-
 // Runs with no display and no platform chosen, as on a bare server.
-TResult RunRunner(const std::string& arguments)
+TRunnerResult RunBare(const std::vector<std::string>& arguments)
 {
-    const std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY '" +
-                                std::string(AXISMAP_RUNNER) + "' " + arguments +
-                                " >/dev/null 2>errors.txt";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText("errors.txt")};
+    return RunRunner(arguments, ForgetDisplay);
 }
 
 TEST(RunnerTest, PictureSavedAsPng)
 {
     TScratchFolder folder;
     TScratchFolder::WriteFile("Input.txt", ValidInput);
-    TResult result = RunRunner("--picture maps.png");
-    ASSERT_EQ(result.ExitCode, 0) << result.Errors;
+    TRunnerResult result = RunBare({"--picture", "maps.png"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
     QImage picture(QString::fromStdString((folder.Path() / "maps.png").string()));
     ASSERT_EQ(picture.size(), QSize(1200, 600));
     EXPECT_EQ(picture.pixel(0, 0), qRgb(191, 0, 64));         // X 0.125
@@ -53,7 +43,7 @@ TEST(RunnerTest, PictureSavedAsPng)
 struct TOutcomeCase {
     const char* Name;
     const char* Input;  // nullptr: no Input.txt
-    const char* Arguments;
+    std::vector<std::string> Arguments;
     int ExitCode;
     const char* Errors;  // start of standard error
     bool PictureSaved;
@@ -62,27 +52,29 @@ struct TOutcomeCase {
 TEST(RunnerTest, ExitCodesMessagesAndPicture)
 {
     const TOutcomeCase cases[] = {
-        {"plain run", ValidInput, "", 0, "", false},
-        {"missing input", nullptr, "--picture maps.png", 1, "File not found.\n", false},
-        {"missing input, no picture", nullptr, "", 1, "File not found.\n", false},
-        {"overflow in picture", HugeInput, "--picture maps.png", 1, "Floating point overflow.\n", false},
-        {"overflow without picture", HugeInput, "", 1, "Floating point overflow.\n", false},
-        {"picture needs a file", ValidInput, "--picture", 2, "axismap-run: '--picture' needs", false},
-        {"unknown option", ValidInput, "--fast", 2, "axismap-run: unknown option '--fast'", false},
-        {"unwritable picture", ValidInput, "--picture no/such/folder.png", 1,
+        {"plain run", ValidInput, {}, 0, "", false},
+        {"missing input", nullptr, {"--picture", "maps.png"}, 1, "File not found.\n", false},
+        {"missing input, no picture", nullptr, {}, 1, "File not found.\n", false},
+        {"overflow in picture", HugeInput, {"--picture", "maps.png"}, 1, "Floating point overflow.\n", false},
+        {"overflow without picture", HugeInput, {}, 1, "Floating point overflow.\n", false},
+        {"picture needs a file", ValidInput, {"--picture"}, 2, "axismap-run: '--picture' needs", false},
+        {"an option is no file name", ValidInput, {"--picture", "--help"}, 2,
+         "axismap-run: '--picture' needs", false},
+        {"unknown option", ValidInput, {"--fast"}, 2, "axismap-run: unknown option '--fast'", false},
+        {"unwritable picture", ValidInput, {"--picture", "no/such/folder.png"}, 1,
          "Cannot write the picture to no/such/folder.png.\n", false},
-        {"picture= form", ValidInput, "--picture=maps.png", 0, "", true},
+        {"picture= form", ValidInput, {"--picture=maps.png"}, 0, "", true},
     };
     for (const TOutcomeCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
         if (c.Input)
             TScratchFolder::WriteFile("Input.txt", c.Input);
-        TResult result = RunRunner(c.Arguments);
+        TRunnerResult result = RunBare(c.Arguments);
         EXPECT_EQ(result.ExitCode, c.ExitCode);
-        EXPECT_EQ(result.Errors.substr(0, std::string(c.Errors).size()), c.Errors) << result.Errors;
+        EXPECT_EQ(result.Stderr.substr(0, std::string(c.Errors).size()), c.Errors) << result.Stderr;
         if (*c.Errors == '\0') {
-            EXPECT_EQ(result.Errors, "");
+            EXPECT_EQ(result.Stderr, "");
         }
         EXPECT_EQ(std::filesystem::exists("maps.png"), c.PictureSaved);
     }

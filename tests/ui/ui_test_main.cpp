@@ -1,6 +1,6 @@
 // The window tests run inside one application object, offscreen unless the
 // caller chose a platform.
-#include "ui/application.h"
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,6 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
-    TApplication application(argc, argv);
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

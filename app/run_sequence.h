@@ -20,4 +20,3 @@ public:
 // draws the maps, each step complete before the next. An error ends the run
 // at once and goes on to the caller; the status then stays "WORKING".
 void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture);
-void RunOnce(StatusSink& status, PixelSurface& picture);

@@ -1,14 +1,12 @@
 // axismap-run: one run in the working directory, without a window.
+#include "app/run_sequence.h"
+#include "app/version.h"
 #include "core/run_error.h"
-#include "core/run_sequence.h"
+#include "core/work_state.h"
 #include "output/pixel_surface.h"
-#include "ui/qimage_surface.h"
-
-#include <QGuiApplication>
-#include <QString>
+#include "runner/picture_output.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -18,19 +16,25 @@
 namespace {
 
 const char* const Usage =
-    "Usage: axismap-run [--picture FILE.png] [--help]\n"
+    "Usage: axismap-run [--picture FILE.png] [--help] [--version]\n"
     "Reads Input.txt in the working directory, computes the axis errors on the\n"
     "grid and writes the slice files X000.txt ... Z099.txt beside it.\n"
     "  --picture FILE.png  also save the map picture (1200 x 600) as PNG;\n"
     "                      nothing is saved when the run fails.\n"
+    "  --version           print the version and exit.\n"
     "Without a display the picture is drawn offscreen.\n"
     "Exit status: 0 on success, 1 when the run failed (the reason is printed\n"
     "on standard error), 2 for a bad option.\n";
 
 struct TOptions {
     bool Help = false;
+    bool Version = false;
     std::string PictureFile;  // empty: keep no picture
 };
+
+// A file name given to an option; one that looks like an option is taken for
+// a forgotten name, never for a file.
+bool IsFileName(const char* text) { return text[0] != '\0' && text[0] != '-'; }
 
 // Returns false after reporting a bad option.
 bool ParseOptions(int argc, char** argv, TOptions& options)
@@ -39,9 +43,11 @@ bool ParseOptions(int argc, char** argv, TOptions& options)
         const char* arg = argv[a];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.Help = true;
-        } else if (std::strcmp(arg, "--picture") == 0 && a + 1 < argc && argv[a + 1][0] != '\0') {
+        } else if (std::strcmp(arg, "--version") == 0) {
+            options.Version = true;
+        } else if (std::strcmp(arg, "--picture") == 0 && a + 1 < argc && IsFileName(argv[a + 1])) {
             options.PictureFile = argv[++a];
-        } else if (std::strncmp(arg, "--picture=", 10) == 0 && arg[10] != '\0') {
+        } else if (std::strncmp(arg, "--picture=", 10) == 0 && IsFileName(arg + 10)) {
             options.PictureFile = arg + 10;
         } else {
             if (std::strncmp(arg, "--picture", 9) == 0)
@@ -52,25 +58,6 @@ bool ParseOptions(int argc, char** argv, TOptions& options)
         }
     }
     return true;
-}
-
-// The picture's font needs a Qt platform; with no display, draw offscreen.
-void DefaultToOffscreenPlatform()
-{
-    auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value == nullptr || *value == '\0';
-    };
-    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
-// Standard error carries the run's one message; Qt's chatter about the
-// environment (no runtime folder, no session) is of no use here.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 class TSilentStatus final : public StatusSink {
@@ -89,39 +76,36 @@ int main(int argc, char** argv)
         std::fputs(Usage, stdout);
         return 0;
     }
-
-    // Qt sees only the program name, never our options.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    std::unique_ptr<QGuiApplication> application;
-    if (!options.PictureFile.empty()) {
-        DefaultToOffscreenPlatform();
-        qInstallMessageHandler(QuietQtMessages);
-        application = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+    if (options.Version) {
+        std::printf("axismap-run %s\n", AxismapVersion);
+        return 0;
     }
-    TQImageSurface kept;
-    TDiscardingSurface discarded;
-    PixelSurface& picture = options.PictureFile.empty() ? static_cast<PixelSurface&>(discarded) : kept;
 
+    std::unique_ptr<TPictureOutput> pictures;
+    if (!options.PictureFile.empty()) {
+        pictures = CreatePictureOutput(argv[0]);
+        if (!pictures) {
+            std::fprintf(stderr, "axismap-run: this build has no pictures (built without Qt)\n");
+            return 2;
+        }
+    }
+    TDiscardingSurface discarded;
+    PixelSurface& picture = pictures ? pictures->Surface() : discarded;
+
+    TWorkState& state = WorkState();
     TSilentStatus status;
     try {
-        RunOnce(status, picture);
+        RunOnce(state, status, picture);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", WithFullStop(error.what()).c_str());
         return 1;
     }
 
-    if (!options.PictureFile.empty()) {
-        // Light compression: the maps' flat colours pack well at any level,
-        // and the default level costs more time than the rest of the drawing.
-        constexpr int PngQuality = 80;
-        if (!kept.Image().save(QString::fromLocal8Bit(options.PictureFile.c_str()), "PNG", PngQuality)) {
-            std::fprintf(stderr, "Cannot write the picture to %s.\n", options.PictureFile.c_str());
-            return 1;
-        }
+    if (pictures && !pictures->Save(options.PictureFile)) {
+        std::fprintf(stderr, "Cannot write the picture to %s.\n", options.PictureFile.c_str());
+        return 1;
     }
     if (isatty(STDOUT_FILENO)) {
-        const TWorkState& state = WorkState();
         std::printf("Grid %d, %d reference points: wrote %d slice files%s%s.\n", state.GridSize,
                     state.RefCount, 3 * (state.GridSize > 0 ? state.GridSize : 0),
                     options.PictureFile.empty() ? "" : " and the picture ", options.PictureFile.c_str());

@@ -1,20 +1,13 @@
-#include "core/error_field.h"
+// The literal kernel: the plain point-by-point, pair-by-pair computation,
+// kept as the reference every faster path is tested against.
+#include "core/axis_error/axis_error.h"
 
+#include "core/axis_error/axis_error_rules.h"
 #include "core/run_error.h"
 
 #include <cmath>
 
 namespace {
-
-// A reference point closer than this (in scaled distance) coincides with the
-// grid point and gets a fixed direction instead of a division by ~0.
-constexpr double CoincidenceDistance = 0.001;
-constexpr double CoincidentDirection = 0.04;
-// Spreads at or below this exact decimal count as none. The nearest extended
-// value stands for it: no double lies between the two.
-constexpr long double NoSpread = 0.00001L;
-constexpr long double LargestComputedError = 99.999L;
-constexpr double CappedError = 99.9999;
 
 // Rounds an extended intermediate to the stored double; a finite value too
 // large for a double is an overflow, never a silent infinity.
@@ -28,7 +21,7 @@ double StoreAsDouble(long double value)
 
 double DirectionComponent(double pos, double grid, double dist)
 {
-    long double component = (static_cast<long double>(pos) - grid) / dist / 5 / 5;
+    long double component = UnroundedDirection(pos, grid, dist);
     if (std::isnan(component))
         throw TArithmeticError(InvalidOperationMessage);
     return StoreAsDouble(component);
@@ -50,9 +43,7 @@ double AxisSpread(const TWorkState& state, int axis)
     double spread = 0;
     for (int s = 0; s < state.RefCount; ++s) {
         for (int t = 0; t < s; ++t) {
-            long double delta = static_cast<long double>(state.RefPoints[s].Dir[axis]) -
-                                state.RefPoints[t].Dir[axis];
-            double diff = static_cast<double>(std::fabs(delta));
+            double diff = ExtendedSpread(state.RefPoints[s].Dir[axis], state.RefPoints[t].Dir[axis]);
             if (!(spread >= diff))
                 spread = diff;
         }
@@ -62,13 +53,7 @@ double AxisSpread(const TWorkState& state, int axis)
 
 }  // namespace
 
-double PointDistance(TPoint3 a, TPoint3 b)
-{
-    long double dx = static_cast<long double>(a[0]) - b[0];
-    long double dy = static_cast<long double>(a[1]) - b[1];
-    long double dz = static_cast<long double>(a[2]) - b[2];
-    return static_cast<double>(std::sqrt(dx * dx + dy * dy + dz * dz) / 5);
-}
+double PointDistance(TPoint3 a, TPoint3 b) { return ExtendedDistance(a, b); }
 
 double AxisErrorFromSpread(double errorScale, double spread)
 {

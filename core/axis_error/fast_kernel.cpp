@@ -7,7 +7,7 @@
 // rounded difference is the rounded difference of the largest and the
 // smallest component: O(K) per axis instead of O(K^2). Identical positions
 // give identical directions, so each distinct position is used once. How
-// the largest and the smallest are found is in error_field_rows.inc.
+// the largest and the smallest are found is in fast_rows.inc.
 //
 // Grid points are independent, so the rows (i, j) are split among threads;
 // no result depends on the split.
@@ -17,10 +17,10 @@
 // literal kernel, so the error, the cells written before it and the scratch
 // fields are exactly the literal kernel's.
 
-#include "core/error_field.h"
+#include "core/axis_error/axis_error.h"
 
-#include "core/error_field_rows.h"
-#include "core/extended_arith.h"
+#include "core/axis_error/fast_rows.h"
+#include "core/axis_error/axis_error_rules.h"
 #include "core/run_error.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ constexpr double ApproxCoordinateSmallest = 1e-200;
 
 // Spreads certainly below 1e-5 count as none; the margin covers the rounding
 // of the bound itself.
-constexpr double SafelyNoSpread = 1e-5 * (1 - 1e-12);
+constexpr double SafelyNoSpread = static_cast<double>(NoSpread) * (1 - 1e-12);
 
 // The largest double not above an extended-precision limit.
 double LargestDoubleNotAbove(long double limit)
@@ -59,7 +59,7 @@ double LargestDoubleNotAbove(long double limit)
 
 double CappingSpread(double errorScale)
 {
-    const double byScale = errorScale > 0 ? errorScale / 99.999 * (1 - 1e-12) : 0;
+    const double byScale = errorScale > 0 ? errorScale / static_cast<double>(LargestComputedError) * (1 - 1e-12) : 0;
     return std::max(SafelyNoSpread, byScale);
 }
 
@@ -123,8 +123,8 @@ TRowsInput PrepareRows(TWorkState& state, const TPositionTable& positions)
     input.GridSize = state.GridSize;
     input.ErrorScale = state.ErrorScale;
     input.CappingSpread = CappingSpread(state.ErrorScale);
-    input.NoSpreadLimit = LargestDoubleNotAbove(0.00001L);
-    input.LargestComputedValue = LargestDoubleNotAbove(99.999L);
+    input.NoSpreadLimit = LargestDoubleNotAbove(NoSpread);
+    input.LargestComputedValue = LargestDoubleNotAbove(LargestComputedError);
     input.Approximate = FitsApproximation(positions);
     input.QuotientInDouble = FitsQuotientInDouble(state.ErrorScale);
     return input;
@@ -161,7 +161,10 @@ void ComputeRowsInParallel(TComputeRows computeRows, const TRowsInput& input, in
             failures[t] = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
+    // Reserved first, so that nothing but starting a thread can fail once
+    // one runs; a jthread joins even when an error leaves.
+    std::vector<std::jthread> threads;
+    threads.reserve(std::size_t(threadCount - 1));
     for (int t = 1; t < threadCount; ++t) {
         try {
             threads.emplace_back(work, t);
@@ -170,8 +173,7 @@ void ComputeRowsInParallel(TComputeRows computeRows, const TRowsInput& input, in
         }
     }
     work(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    threads.clear();
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
@@ -245,5 +247,3 @@ void ComputeErrorGrid(TWorkState& state)
 {
     ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()));
 }
-
-void ComputeErrorGrid() { ComputeErrorGrid(WorkState()); }

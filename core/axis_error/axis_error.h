@@ -16,7 +16,6 @@ double AxisErrorFromSpread(double errorScale, double spread);
 // coordinates), TLimitError for a GridSize or RefCount beyond the work
 // state's capacity.
 void ComputeErrorGrid(TWorkState& state);
-void ComputeErrorGrid();
 
 // Vector instruction sets the fast kernel is built for. Best is the widest
 // the processor supports; an unsupported choice also falls back to it.

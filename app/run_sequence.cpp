@@ -1,6 +1,6 @@
-#include "core/run_sequence.h"
+#include "app/run_sequence.h"
 
-#include "core/error_field.h"
+#include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
@@ -13,9 +13,4 @@ void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture)
     WriteSliceFiles(state);
     DrawMaps(state, picture);
     status.SetText(IdleStatus);
-}
-
-void RunOnce(StatusSink& status, PixelSurface& picture)
-{
-    RunOnce(WorkState(), status, picture);
 }

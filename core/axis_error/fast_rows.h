@@ -1,5 +1,5 @@
 // The fast kernel's work on a block of grid rows, built once per instruction
-// set (error_field_rows_*.cpp) and chosen at run time.
+// set (fast_rows_*.cpp) and chosen at run time.
 #pragma once
 
 #include "core/work_state.h"

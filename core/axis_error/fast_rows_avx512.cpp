@@ -1,3 +1,3 @@
 // The row kernel for processors with AVX-512 (compile options in CMakeLists.txt).
 #define AXISMAP_ROWS_ENTRY ComputeRowsAvx512
-#include "core/error_field_rows.inc"
+#include "core/axis_error/fast_rows.inc"

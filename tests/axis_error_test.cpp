@@ -1,7 +1,7 @@
 // The axis error kernel: worked examples and edges, run on both the literal
 // and the fast kernel, and a property test holding the fast kernel to the
 // literal one bit for bit.
-#include "core/error_field.h"
+#include "core/axis_error/axis_error.h"
 #include "core/run_error.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,16 @@ std::unique_ptr<TWorkState> MakeState(int gridSize, double errorScale,
     return state;
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Bit for bit, so that neither one ulp nor the sign of zero goes unnoticed.
+testing::AssertionResult SameBits(double actual, double expected)
+{
+    if (std::memcmp(&actual, &expected, sizeof actual) == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
+}
+
+// 0.02 / 0.4 in extended precision rounds to one ulp below the double 0.05.
+constexpr double TwoHundredthsOverFourTenths = 0x1.9999999999999p-5;
 
 // ---------------------------------------------------------------------------
 // Worked examples and edges, for each kernel.
@@ -76,7 +85,7 @@ TEST_P(KernelTest, MidpointBetweenTwoPointsSeesFullSpreadAlongX)
 {
     auto state = MakeState(6, 0.02, TwoOnXAxis);
     Run(*state);
-    EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisX][5][0][0], 0.05);
+    EXPECT_TRUE(SameBits(state->ErrorGrid[AxisX][5][0][0], TwoHundredthsOverFourTenths));
     EXPECT_EQ(state->ErrorGrid[AxisY][5][0][0], Capped);
     EXPECT_EQ(state->ErrorGrid[AxisZ][5][0][0], Capped);
 }
@@ -85,9 +94,9 @@ TEST_P(KernelTest, CoincidingPointGetsFixedDirections)
 {
     auto state = MakeState(1, 0.02, TwoOnXAxis);
     Run(*state);
-    EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisX][0][0][0], 0.125);
-    EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisY][0][0][0], 0.5);
-    EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisZ][0][0][0], 0.5);
+    EXPECT_TRUE(SameBits(state->ErrorGrid[AxisX][0][0][0], 0x1p-3));
+    EXPECT_TRUE(SameBits(state->ErrorGrid[AxisY][0][0][0], 0x1p-1));
+    EXPECT_TRUE(SameBits(state->ErrorGrid[AxisZ][0][0][0], 0x1p-1));
     // The scratch fields hold the last (here the only) grid point's values.
     EXPECT_EQ(state->GridPoint, (TPoint3{0, 0, 0}));
     EXPECT_EQ(state->RefPoints[0].Dist, 0);
@@ -109,10 +118,11 @@ TEST_P(KernelTest, CoincidenceThresholdLiesBetweenFourAndSixThousandths)
         const TRefPoint& near = state->RefPoints[0];
         if (c.coincides) {
             EXPECT_EQ(near.Dir, (TPoint3{0.04, 0.04, 0.04}));
-            EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisX][0][0][0], 0.125);
-            EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisY][0][0][0], 0.5);
+            EXPECT_TRUE(SameBits(state->ErrorGrid[AxisX][0][0][0], 0x1p-3));
+            EXPECT_TRUE(SameBits(state->ErrorGrid[AxisY][0][0][0], 0x1p-1));
         } else {
-            EXPECT_DOUBLE_EQ(near.Dir[0], 0.2);
+            // One ulp below the double 0.2: Dist is 0.0012 rounded up.
+            EXPECT_TRUE(SameBits(near.Dir[0], 0x1.9999999999999p-3));
             EXPECT_EQ(near.Dir[1], 0);
             EXPECT_EQ(state->ErrorGrid[AxisX][0][0][0], Capped);
             EXPECT_EQ(state->ErrorGrid[AxisY][0][0][0], Capped);
@@ -126,12 +136,12 @@ TEST_P(KernelTest, ValuesAbove99999AreCappedAndBelowKept)
     struct {
         double errorScale;
         double expected;
-    } const cases[] = {{39.9998, Capped}, {39.9992, 99.998}};
+    } const cases[] = {{39.9998, Capped}, {39.9992, 0x1.8ffdf3b645a1dp+6 /* 99.998 */}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.errorScale);
         auto state = MakeState(6, c.errorScale, TwoOnXAxis);
         Run(*state);
-        EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisX][5][0][0], c.expected);
+        EXPECT_TRUE(SameBits(state->ErrorGrid[AxisX][5][0][0], c.expected));
     }
 }
 
@@ -143,17 +153,14 @@ TEST_P(KernelTest, ErrorScaleSignsZerosAndInfinities)
         double x;
         double y;
     } const cases[] = {
-        {-0.02, -0.05, Capped}, {0.0, 0.0, Capped},  {-0.0, -0.0, Capped},
+        {-0.02, -TwoHundredthsOverFourTenths, Capped}, {0.0, 0.0, Capped},  {-0.0, -0.0, Capped},
         {Inf, Capped, Capped},  {-Inf, -Inf, Capped}, {NaN, Capped, Capped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.errorScale);
         auto state = MakeState(6, c.errorScale, TwoOnXAxis);
         Run(*state);
-        if (c.x == 0 || std::isinf(c.x))
-            EXPECT_TRUE(SameBits(state->ErrorGrid[AxisX][5][0][0], c.x));
-        else
-            EXPECT_DOUBLE_EQ(state->ErrorGrid[AxisX][5][0][0], c.x);
+        EXPECT_TRUE(SameBits(state->ErrorGrid[AxisX][5][0][0], c.x));
         EXPECT_EQ(state->ErrorGrid[AxisY][5][0][0], c.y);
     }
 }
@@ -245,22 +252,20 @@ TEST(AxisErrorFromSpreadTest, ThresholdsAndCaps)
         double spread;
         double expected;
     } const cases[] = {
-        {0.02, 0.4, 0.05},
+        {0.02, 0.4, TwoHundredthsOverFourTenths},
         {0.02, 0.0, Capped},
-        {-0.02, justAboveTenMicro, -2000},
+        // -0.02 / 1e-5 lies just above -2000: the double 1e-5 lies above 1e-5.
+        {-0.02, justAboveTenMicro, -0x1.f3fffffffffffp+10},
         {-0.02, std::nextafter(justAboveTenMicro, 0.0), Capped},
         {9.99995, 0.1, Capped},
-        {9.9998, 0.1, 99.998},
+        {9.9998, 0.1, 0x1.8ffdf3b645a1dp+6 /* 99.998 */},
         {Inf, 0.3, Capped},
         {-Inf, 0.3, -Inf},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.errorScale << " / " << c.spread);
         const double value = AxisErrorFromSpread(c.errorScale, c.spread);
-        if (std::isinf(c.expected))
-            EXPECT_EQ(value, c.expected);
-        else
-            EXPECT_DOUBLE_EQ(value, c.expected);
+        EXPECT_TRUE(SameBits(value, c.expected));
     }
     EXPECT_THROW(AxisErrorFromSpread(1e308, 0.1), TArithmeticError);
 }
@@ -269,7 +274,7 @@ TEST(PointDistanceTest, DividesTheEuclideanDistanceByFive)
 {
     EXPECT_EQ(PointDistance({0, 0, 0}, {3, 4, 0}), 1.0);
     EXPECT_EQ(PointDistance({1, 1, 1}, {1, 1, 1}), 0.0);
-    EXPECT_DOUBLE_EQ(PointDistance({0, 0, 0}, {1, 1, 1}), std::sqrt(3.0) / 5);
+    EXPECT_TRUE(SameBits(PointDistance({0, 0, 0}, {1, 1, 1}), 0x1.62b9586ad0a22p-2));  // sqrt(3) / 5
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,2 @@
+// Must not build: core/ sees no layer above it.
+#include "output/slice_files.h"
