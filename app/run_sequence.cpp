@@ -1,16 +1,30 @@
 #include "app/run_sequence.h"
 
 #include "core/axis_error/axis_error.h"
-#include "core/input_file.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
 
-void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture)
+namespace {
+
+void Enter(TRunTrace* trace, TRunStep step)
+{
+    if (trace != nullptr)
+        trace->Step = step;
+}
+
+}  // namespace
+
+void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture, TRunTrace* trace)
 {
     status.SetText(WorkingStatus);
-    ReadInput(state);
+    Enter(trace, TRunStep::ReadInput);
+    ReadInput(state, trace != nullptr ? &trace->Input : nullptr);
+    Enter(trace, TRunStep::ComputeErrorGrid);
     ComputeErrorGrid(state);
+    Enter(trace, TRunStep::WriteSliceFiles);
     WriteSliceFiles(state);
+    Enter(trace, TRunStep::DrawMaps);
     DrawMaps(state, picture);
+    Enter(trace, TRunStep::Finished);
     status.SetText(IdleStatus);
 }

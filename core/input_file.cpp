@@ -17,34 +17,58 @@ void Check(TTextReader& input)
         throw TIoError(code);
 }
 
+// Where a value's token is noted: nowhere without a trace.
+TInputToken* Note(TInputTrace* trace, TInputToken TInputTrace::*field)
+{
+    return trace != nullptr ? &(trace->*field) : nullptr;
+}
+
+TInputToken* NotePoint(TInputTrace* trace, int coordinate)
+{
+    if (trace == nullptr)
+        return nullptr;
+    if (coordinate == 0)
+        trace->Points.emplace_back();
+    return &trace->Points.back()[std::size_t(coordinate)];
+}
+
+void Remember(std::string_view token, const TTextReader& input, TInputToken* seen)
+{
+    if (seen != nullptr)
+        *seen = {input.TokenLine(), std::string(token)};
+}
+
 }  // namespace
 
-void ReadInput(TWorkState& state)
+void ReadInput(TWorkState& state, TInputTrace* trace)
 {
     // Closed by its destructor when an error leaves.
     TSharedFile file = TSharedFile::OpenForReading(InputFileName);
     TTextReader input(file.Fd());
+    if (trace != nullptr)
+        trace->Opened = true;
 
-    input.SkipLine();  // a title or comment
+    // A title or comment.
+    input.SkipLine(trace != nullptr ? &trace->Title : nullptr, TInputTrace::TitleLimit);
     Check(input);
 
-    state.GridSize = ReadInteger(input);
+    state.GridSize = ReadInteger(input, Note(trace, &TInputTrace::GridSize));
     input.SkipLine();
     Check(input);
     CheckGridSize(state.GridSize);
 
-    state.ErrorScale = ReadReal(input);
+    state.ErrorScale = ReadReal(input, Note(trace, &TInputTrace::ErrorScale));
     input.SkipLine();
     Check(input);
 
-    state.RefCount = ReadInteger(input);
+    state.RefCount = ReadInteger(input, Note(trace, &TInputTrace::RefCount));
     input.SkipLine();
     Check(input);
     CheckRefCount(state.RefCount);
 
     for (int s = 0; s < state.RefCount; ++s) {
-        for (double& coordinate : state.RefPoints[s].Pos)
-            coordinate = ReadReal(input);
+        for (int c = 0; c < 3; ++c)
+            state.RefPoints[s].Pos[std::size_t(c)] = ReadReal(input, NotePoint(trace, c));
         input.SkipLine();
         Check(input);
     }
@@ -53,9 +77,10 @@ void ReadInput(TWorkState& state)
         throw TIoError(code);
 }
 
-std::int32_t ReadInteger(TTextReader& input)
+std::int32_t ReadInteger(TTextReader& input, TInputToken* seen)
 {
     std::string_view token = input.NextToken(IntegerTokenLimit);
+    Remember(token, input, seen);
     if (token.empty())
         return 0;
     if (std::optional<std::int32_t> value = ConvertInteger(token))
@@ -64,9 +89,10 @@ std::int32_t ReadInteger(TTextReader& input)
     return 0;
 }
 
-double ReadReal(TTextReader& input)
+double ReadReal(TTextReader& input, TInputToken* seen)
 {
     std::string_view token = input.NextToken(RealTokenLimit);
+    Remember(token, input, seen);
     if (token.empty())
         return 0;
     if (std::optional<TExtendedReal> value = ConvertReal(token))

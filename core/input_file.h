@@ -4,19 +4,40 @@
 #include "core/text_reader.h"
 #include "core/work_state.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 inline constexpr const char* InputFileName = "Input.txt";
+
+// One value's token as read, for diagnostics.
+struct TInputToken {
+    int Line = 0;      // the line the token began on
+    std::string Text;  // empty: the file had ended and the value reads as 0
+};
+
+// What ReadInput took from the file and where. Keeping it changes nothing
+// that is read or stored.
+struct TInputTrace {
+    static constexpr std::size_t TitleLimit = 200;
+    bool Opened = false;
+    std::string Title;  // line 1 without its line end, cut at TitleLimit bytes
+    TInputToken GridSize, ErrorScale, RefCount;
+    std::vector<std::array<TInputToken, 3>> Points;  // those begun, in file order
+};
 
 // Reads grid size, error scale, reference count and the reference points from
 // "Input.txt" in the working directory. Values are stored as soon as they are
 // read, so a failure leaves the ones read before it. Throws TIoError,
 // TArithmeticError (a real beyond the range of a double) or TLimitError.
-void ReadInput(TWorkState& state);
+// Each token read is also noted in `trace`, if given.
+void ReadInput(TWorkState& state, TInputTrace* trace = nullptr);
 
 // One number of the input file, as the next token of `input`: 0 when the file
 // has ended; 0 and a recorded failure (invalid numeric input) when the token
 // is not a number of the kind. ReadReal throws TArithmeticError when the
 // value does not fit a double.
-std::int32_t ReadInteger(TTextReader& input);
-double ReadReal(TTextReader& input);
+// The token is also noted in `seen`, if given.
+std::int32_t ReadInteger(TTextReader& input, TInputToken* seen = nullptr);
+double ReadReal(TTextReader& input, TInputToken* seen = nullptr);

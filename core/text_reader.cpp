@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-void TTextReader::SkipLine()
+void TTextReader::SkipLine(std::string* text, std::size_t limit)
 {
     for (;;) {
         int byte = PeekByte();
@@ -23,6 +23,8 @@ void TTextReader::SkipLine()
             if (after == '\n' || after == NoByte)
                 return;
         }
+        if (text != nullptr && text->size() < limit)
+            text->push_back(static_cast<char>(byte));
     }
 }
 
@@ -69,6 +71,7 @@ std::string_view TTextReader::NextToken(int limit)
     int byte;
     while ((byte = PeekByte()) != NoByte && byte <= ' ')
         TakeByte();
+    tokenLine_ = Line();
     int length = 0;
     while (length < limit && (byte = PeekByte()) != NoByte && byte > ' ') {
         token_[length++] = static_cast<char>(byte);

@@ -3,6 +3,8 @@
 // What a token means is the number syntax's business (number_syntax.h).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 // Bytes 0..32 separate tokens; byte 26 ends the file wherever it stands.
@@ -24,7 +26,12 @@ public:
     // the end of the file. Valid until the next call.
     std::string_view NextToken(int limit);
     // Past the next line end: LF, CR LF, or a CR that is the file's last byte.
-    void SkipLine();
+    // The bytes before the line end go to `text`, if given, up to `limit`.
+    void SkipLine(std::string* text = nullptr, std::size_t limit = 0);
+
+    // The 1-based line of the next byte, and of the last token's start.
+    int Line() const { return linesEnded_ + 1; }
+    int TokenLine() const { return tokenLine_; }
 
     void RecordFailure(int code) { failure_ = code; }
     // The code of the last failure since the previous call, or 0; clears it.
@@ -35,7 +42,9 @@ private:
     static constexpr int BufferSize = 128;
 
     int PeekByte();
-    void TakeByte() { ++next_; }
+    // Only after PeekByte has shown the byte. A line ends at its LF (a CR
+    // ends one only as the file's last byte, after which no line follows).
+    void TakeByte() { linesEnded_ += buffer_[next_++] == '\n'; }
     bool Refill();
 
     int fd_;
@@ -44,5 +53,7 @@ private:
     int filled_ = 0;
     bool ended_ = false;
     int failure_ = 0;
+    int linesEnded_ = 0;
+    int tokenLine_ = 0;
     char token_[MaxTokenLength];
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,53 @@ TEST_F(InputFileTest, ReadsValidInput)
         SCOPED_TRACE(c.Name);
         ExpectState(Read(c.Bytes), c.Expected);
         ExpectInputClosed();
+    }
+}
+
+// The trace notes the title and where each value's token stood, and keeping
+// it changes nothing that is read.
+struct TTraceCase {
+    const char* Name;
+    std::string Bytes;
+    std::string Title;
+    std::vector<TInputToken> Values;  // grid size, error scale, count, then x y z per point
+};
+
+const TTraceCase TraceCases[] = {
+    {"one value a line", "My room\n20 grid\n0.02\n2\n0 0 0\n1 2 3 tail\n", "My room",
+     {{2, "20"}, {3, "0.02"}, {4, "2"}, {5, "0"}, {5, "0"}, {5, "0"}, {6, "1"}, {6, "2"}, {6, "3"}}},
+    {"an empty line and a short point line shift what follows",
+     "T\r\n5\r\n\r\n0.5\r\n1\r\n1 2\r\n3 4\r\n", "T",
+     {{2, "5"}, {4, "0.5"}, {5, "1"}, {6, "1"}, {6, "2"}, {7, "3"}}},
+    {"a lone CR belongs to its line", "a\rb\n2\r3\n0.5\n0\n", "a\rb", {{2, "2"}, {3, "0.5"}, {4, "0"}}},
+    {"the file ends early", "title\n4\n", "title", {{2, "4"}, {3, ""}, {3, ""}}},
+    {"empty file", "", "", {{1, ""}, {1, ""}, {1, ""}}},
+    {"a long title is cut", std::string(300, 't') + "\n1\n1\n0\n", std::string(200, 't'),
+     {{2, "1"}, {3, "1"}, {4, "0"}}},
+};
+
+TEST_F(InputFileTest, TraceNotesTitleAndTheLineOfEveryToken)
+{
+    for (const TTraceCase& c : TraceCases) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder::WriteFile(InputFileName, c.Bytes);
+        auto plain = UntouchedState();
+        ReadInput(*plain);
+        auto traced = UntouchedState();
+        TInputTrace trace;
+        ReadInput(*traced, &trace);
+        EXPECT_EQ(std::memcmp(plain.get(), traced.get(), sizeof(TWorkState)), 0);
+
+        EXPECT_TRUE(trace.Opened);
+        EXPECT_EQ(trace.Title, c.Title);
+        std::vector<TInputToken> values = {trace.GridSize, trace.ErrorScale, trace.RefCount};
+        for (const auto& point : trace.Points)
+            values.insert(values.end(), point.begin(), point.end());
+        ASSERT_EQ(values.size(), c.Values.size());
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            EXPECT_EQ(values[v].Line, c.Values[v].Line) << "value " << v;
+            EXPECT_EQ(values[v].Text, c.Values[v].Text) << "value " << v;
+        }
     }
 }
 
