@@ -37,7 +37,7 @@ void DrawTile(const TWorkState& state, PixelSurface& picture, int row, int colum
     const int top = MapCellSize * row;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            picture.SetPixel(left + i, top + j, ErrorColor(Doubled(MapValue(state, row, i, j, k))));
+            picture.SetPixel(left + i, top + j, MapColor(MapValue(state, row, i, j, k)));
 }
 
 }  // namespace
@@ -70,6 +70,14 @@ double MapValue(const TWorkState& state, int row, int i, int j, int k)
         larger = y;
     return larger;
 }
+
+const char* MapRowName(int row)
+{
+    static constexpr const char* Names[MapRows] = {"X", "Y", "Z", "larger of X and Y"};
+    return Names[std::clamp(row, 0, MapRows - 1)];
+}
+
+TRgb MapColor(double value) { return ErrorColor(Doubled(value)); }
 
 std::string MapLabel(int column)
 {

@@ -17,6 +17,14 @@ TRgb ErrorColor(double x);
 // The tile value of row r: X, Y, Z, or the larger of X and Y.
 double MapValue(const TWorkState& state, int row, int i, int j, int k);
 
+// What row r shows, in words: "X", "Y", "Z", "larger of X and Y".
+const char* MapRowName(int row);
+
+// The colour a tile pixel gets for a stored value: ErrorColor of twice it,
+// so 0 or less is red and 0.5 or more blue. Throws TArithmeticError when
+// doubling a finite value overflows.
+TRgb MapColor(double value);
+
 // " 0", " 4", ... "36": the label of column m.
 std::string MapLabel(int column);
 
