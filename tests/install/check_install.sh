@@ -106,6 +106,7 @@ for page in "$build"/man/*.1; do
 done
 
 # Every option the program lists in its usage is documented in its page.
+# The window programs join once their --help answers without opening a window.
 for p in axismap-run; do
   [ -x "$prefix/bin/$p" ] && [ -f "$scratch/$p.txt" ] || continue
   for option in $("$prefix/bin/$p" --help | grep -o -E -- '--[a-z][a-z-]*' | sort -u); do
