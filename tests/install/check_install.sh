@@ -8,7 +8,7 @@
 #
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION HAS_WINDOW HAS_VIEWER
 set -euo pipefail
-build=$1 source=$2 version=$3 has_window=$4 has_viewer=$5
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) version=$3 has_window=$4 has_viewer=$5
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/common.sh

@@ -7,7 +7,7 @@
 #
 # Usage: check_package.sh BUILD_DIR VERSION HAS_WINDOW HAS_VIEWER
 set -euo pipefail
-build=$1 version=$2 has_window=$3 has_viewer=$4
+build=$(cd "$1" && pwd) version=$2 has_window=$3 has_viewer=$4
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/common.sh
