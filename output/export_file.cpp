@@ -42,7 +42,7 @@ TExportFile::~TExportFile()
 
 void TExportFile::Fail(int err)
 {
-    throw TExportError("cannot write " + path_ + ": " + std::strerror(err));
+    throw TExportError(std::strerror(err));
 }
 
 void TExportFile::Write(std::string_view bytes)

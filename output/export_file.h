@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// Names the file and the system's reason ("cannot write maps.vti: No space
-// left on device").
+// The system's reason a write failed ("No space left on device"); the
+// caller names the file.
 class TExportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

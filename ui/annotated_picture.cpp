@@ -93,21 +93,27 @@ void DrawRowNames(QPainter& painter)
 // Each tile pixel of the map picture becomes a zoom x zoom square.
 void CopyTiles(QImage& picture, const QImage& maps, int gridSize)
 {
-    const int n = std::clamp(gridSize, 0, MaxGridSize);
     const int zoom = AnnotatedTileZoom(gridSize);
-    QPainter frame(&picture);
-    frame.setPen(FrameColour);
     for (int row = 0; row < MapRows; ++row) {
         for (int column = 0; column < MapColumns; ++column) {
-            const int left = GridLeft() + MapCellSize * column;
-            const int top = GridTop() + MapCellSize * row;
-            frame.drawRect(left - 1, top - 1, n * zoom + 1, n * zoom + 1);
-            for (int i = 0; i < n * zoom; ++i)
-                for (int j = 0; j < n * zoom; ++j)
-                    picture.setPixel(left + i, top + j,
-                                     maps.pixel(MapCellSize * column + i / zoom, MapCellSize * row + j / zoom));
+            const QRect tile = AnnotatedTileRect(row, column, gridSize);
+            for (int x = 0; x < tile.width(); ++x)
+                for (int y = 0; y < tile.height(); ++y)
+                    picture.setPixel(tile.left() + x, tile.top() + y,
+                                     maps.pixel(MapCellSize * column + x / zoom, MapCellSize * row + y / zoom));
         }
     }
+}
+
+// A thin frame just outside each tile, so that a white or pale tile shows
+// where it ends.
+void DrawFrames(QPainter& painter, int gridSize)
+{
+    painter.setPen(FrameColour);
+    for (int row = 0; row < MapRows; ++row)
+        for (int column = 0; column < MapColumns; ++column)
+            if (const QRect tile = AnnotatedTileRect(row, column, gridSize); !tile.isEmpty())
+                painter.drawRect(tile.adjusted(-1, -1, 0, 0));
 }
 
 void DrawArrow(QPainter& painter, QPoint from, QPoint to)
@@ -163,6 +169,12 @@ int AnnotatedTileZoom(int gridSize)
     return n > 0 ? TileArea / n : 1;
 }
 
+QRect AnnotatedTileRect(int row, int column, int gridSize)
+{
+    const int side = std::clamp(gridSize, 0, MaxGridSize) * AnnotatedTileZoom(gridSize);
+    return {GridLeft() + MapCellSize * column, GridTop() + MapCellSize * row, side, side};
+}
+
 QImage AnnotatedPicture(const QImage& maps, const TWorkState& state, const std::string& title)
 {
     QImage picture(PictureSize(), QImage::Format_RGB32);
@@ -171,6 +183,7 @@ QImage AnnotatedPicture(const QImage& maps, const TWorkState& state, const std::
         CopyTiles(picture, maps.convertToFormat(QImage::Format_RGB32), state.GridSize);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawFrames(painter, state.GridSize);
     DrawHeader(painter, state, title, picture.width());
     DrawColumnLabels(painter, state);
     DrawRowNames(painter);

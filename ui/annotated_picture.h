@@ -8,6 +8,7 @@
 #include "core/work_state.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <string>
 
@@ -20,3 +21,7 @@ QImage AnnotatedPicture(const QImage& maps, const TWorkState& state, const std::
 // The whole factor tiles of an N x N grid are enlarged by: as large as fits
 // the 100-pixel tile of the largest grid.
 int AnnotatedTileZoom(int gridSize);
+
+// Where the tile of map row `row` and column `column` lies in the annotated
+// picture of an N x N grid: N x zoom pixels square.
+QRect AnnotatedTileRect(int row, int column, int gridSize);
