@@ -15,29 +15,32 @@ namespace {
 constexpr const char* AxisNames[MapRows] = {"X", "Y", "Z", "XY"};
 constexpr long long ShareDenominator = 10000;  // 4 decimals
 
-// The value of nearest rank ceil(percent / 100 x n), 1-based; reorders.
-double NearestRank(std::span<double> values, long long percent)
+// The nearest rank ceil(percent / 100 x n), 1-based, of n values.
+std::size_t NearestRank(std::size_t n, long long percent)
 {
-    const long long n = static_cast<long long>(values.size());
-    const long long rank = std::max(1LL, (percent * n + 99) / 100);
-    auto at = values.begin() + (rank - 1);
-    std::nth_element(values.begin(), at, values.end());
-    return *at;
+    const long long rank = (percent * static_cast<long long>(n) + 99) / 100;
+    return static_cast<std::size_t>(std::max(1LL, rank));
 }
 
 // One row's fields after the axis and k. Reorders the values.
 std::string Statistics(std::span<double> values, double threshold)
 {
-    const long long n = static_cast<long long>(values.size());
+    const std::size_t n = values.size();
     if (n == 0)
         return "0,,,,,";
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     const double min = *low, max = *high;
-    const long long atOrBelow = std::count_if(values.begin(), values.end(), [&](double v) { return v <= threshold; });
-    const double median = NearestRank(values, 50);
-    const double p95 = NearestRank(values, 95);
-    return std::to_string(n) + "," + ShortestNumberText(min) + "," + ShortestNumberText(median) + "," +
-           ShortestNumberText(p95) + "," + ShortestNumberText(max) + "," + ShareText(atOrBelow, n);
+    const auto atOrBelow = std::count_if(values.begin(), values.end(), [&](double v) { return v <= threshold; });
+    // After the median is in place, everything above it is no smaller, so
+    // the 95th percentile is searched among those values only.
+    const auto median = values.begin() + std::ptrdiff_t(NearestRank(n, 50) - 1);
+    std::nth_element(values.begin(), median, values.end());
+    const auto p95 = values.begin() + std::ptrdiff_t(NearestRank(n, 95) - 1);
+    if (p95 > median)
+        std::nth_element(median + 1, p95, values.end());
+    return std::to_string(n) + "," + ShortestNumberText(min) + "," + ShortestNumberText(*median) + "," +
+           ShortestNumberText(*p95) + "," + ShortestNumberText(max) + "," +
+           ShareText(static_cast<long long>(atOrBelow), static_cast<long long>(n));
 }
 
 }  // namespace
