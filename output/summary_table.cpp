@@ -28,9 +28,14 @@ std::string Statistics(std::span<double> values, double threshold)
     const std::size_t n = values.size();
     if (n == 0)
         return "0,,,,,";
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const double min = *low, max = *high;
-    const auto atOrBelow = std::count_if(values.begin(), values.end(), [&](double v) { return v <= threshold; });
+    // One pass for the extremes and the count.
+    double min = values[0], max = values[0];
+    long long atOrBelow = 0;
+    for (double v : values) {
+        min = v < min ? v : min;
+        max = v > max ? v : max;
+        atOrBelow += v <= threshold;
+    }
     // After the median is in place, everything above it is no smaller, so
     // the 95th percentile is searched among those values only.
     const auto median = values.begin() + std::ptrdiff_t(NearestRank(n, 50) - 1);
@@ -40,7 +45,7 @@ std::string Statistics(std::span<double> values, double threshold)
         std::nth_element(median + 1, p95, values.end());
     return std::to_string(n) + "," + ShortestNumberText(min) + "," + ShortestNumberText(*median) + "," +
            ShortestNumberText(*p95) + "," + ShortestNumberText(max) + "," +
-           ShareText(static_cast<long long>(atOrBelow), static_cast<long long>(n));
+           ShareText(atOrBelow, static_cast<long long>(n));
 }
 
 }  // namespace

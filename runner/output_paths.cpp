@@ -40,11 +40,31 @@ bool IsRunFileName(const std::string& name)
            std::isdigit(static_cast<unsigned char>(name[3])) && name.compare(4, 4, ".txt") == 0;
 }
 
-// The same file whatever the path's links and dots: its folder resolved.
-fs::path Resolved(const fs::path& path)
+// The path with its folder's links and dots resolved: the name an export
+// replaces.
+fs::path InResolvedFolder(const fs::path& path)
 {
     std::error_code ignored;
     return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
+}
+
+// The file itself, a link followed: what an image writer may write through.
+fs::path Resolved(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::weakly_canonical(path, ignored);
+}
+
+// Input.txt or a slice file of the folder the run works in, by its own name
+// or through a link.
+std::string RunFileNamed(const fs::path& path, const fs::path& runFolder)
+{
+    std::error_code ignored;
+    const fs::path folder = fs::weakly_canonical(runFolder, ignored);
+    for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
+        if (name.parent_path() == folder && IsRunFileName(name.filename().string()))
+            return name.filename().string();
+    return {};
 }
 
 std::string CheckFile(const TFileOption& option, const fs::path& path, const fs::path& runFolder,
@@ -59,9 +79,8 @@ std::string CheckFile(const TFileOption& option, const fs::path& path, const fs:
         return "no folder " + Quoted(folder) + " for '" + option.Name + "'";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
         return Quoted(path) + " is no ordinary file; '" + option.Name + "' needs one";
-    std::error_code same;
-    if (Resolved(path).parent_path() == fs::weakly_canonical(runFolder, same) && IsRunFileName(path.filename().string()))
-        return given + " would overwrite the run's own " + path.filename().string();
+    if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
+        return given + " would overwrite the run's own " + own;
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
         return "'--vti' writes VTK image data, which needs a file name ending in .vti";
     if (option.File == &TRunnerOptions::Picture || option.File == &TRunnerOptions::Annotated)
@@ -96,10 +115,11 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
         const fs::path path = (start / file).lexically_normal();
         if (std::string problem = CheckFile(option, path, runFolder, pictureFormat); !problem.empty())
             return problem;
-        const fs::path resolved = Resolved(path);
-        if (std::find(taken.begin(), taken.end(), resolved) != taken.end())
-            return Quoted(file) + " is named by two options";
-        taken.push_back(resolved);
+        for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
+            if (std::find(taken.begin(), taken.end(), name) != taken.end())
+                return Quoted(file) + " is named by two options";
+        taken.push_back(InResolvedFolder(path));
+        taken.push_back(Resolved(path));
         file = path.string();
     }
     return {};

@@ -48,6 +48,9 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         {"a slice file of the -C folder", {"-C", "sub", "--summary", "sub/../sub/Y000.txt"},
          "would overwrite the run's own Y000.txt"},
         {"one file for two exports", {"--vti", "g.vti", "--summary", "./g.vti"}, "is named by two options"},
+        {"a link to the input as an export", {"--summary", "link.csv"}, "would overwrite the run's own Input.txt"},
+        {"an export named like a slice file that links elsewhere", {"--summary", "Z001.txt"},
+         "would overwrite the run's own Z001.txt"},
         {"a picture format no writer knows", {"--picture", "maps.xyz"}, "no picture format 'xyz'", true},
         {"a picture without extension", {"--annotated", "maps"}, "has no extension to name a picture format", true},
         {"a picture in a folder that does not exist", {"--picture", "no/such/maps.png"}, "/no/such' for '--picture'",
@@ -62,6 +65,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         TScratchFolder::WriteFile("Input.txt", SmallInput);
         fs::create_directory("sub");
         TScratchFolder::WriteFile("sub/Input.txt", SmallInput);
+        fs::create_symlink("Input.txt", "link.csv");
+        fs::create_symlink("sub/Z001.txt", "Z001.txt");
         const std::set<std::string> before = FolderEntries(), beforeSub = FolderEntries("sub");
 
         TRunnerResult run = RunRunner(c.Arguments);
