@@ -40,7 +40,7 @@ namespace {
 
 enum class TKind { Flag, File, Folder, Number };
 
-struct TOptionSpec {
+struct TOptionForm {
     std::string_view Long;   // "--picture"
     std::string_view Short;  // "-C", or empty
     TKind Kind;
@@ -48,7 +48,7 @@ struct TOptionSpec {
     std::string TRunnerOptions::*Text;
 };
 
-const TOptionSpec Specs[] = {
+const TOptionForm OptionForms[] = {
     {"--help", "-h", TKind::Flag, &TRunnerOptions::Help, nullptr},
     {"--version", "", TKind::Flag, &TRunnerOptions::Version, nullptr},
     {"--check", "", TKind::Flag, &TRunnerOptions::Check, nullptr},
@@ -75,31 +75,31 @@ bool ReadNumber(std::string_view text, double& number)
     return true;
 }
 
-std::string Needs(const TOptionSpec& spec)
+std::string Needs(const TOptionForm& form)
 {
-    const char* what = spec.Kind == TKind::Folder ? "a folder" : spec.Kind == TKind::Number ? "a number" : "a file name";
-    return "'" + std::string(spec.Long) + "' needs " + what;
+    const char* what = form.Kind == TKind::Folder ? "a folder" : form.Kind == TKind::Number ? "a number" : "a file name";
+    return "'" + std::string(form.Long) + "' needs " + what;
 }
 
 // The option an argument names, and its value when written "--opt=value"
 // or "-CDIR".
-const TOptionSpec* Match(std::string_view argument, std::string_view& inlineValue, bool& hasInline)
+const TOptionForm* Match(std::string_view argument, std::string_view& inlineValue, bool& hasInline)
 {
-    for (const TOptionSpec& spec : Specs) {
+    for (const TOptionForm& form : OptionForms) {
         hasInline = false;
-        if (argument == spec.Long || (!spec.Short.empty() && argument == spec.Short))
-            return &spec;
-        if (argument.size() > spec.Long.size() && argument.starts_with(spec.Long) &&
-            argument[spec.Long.size()] == '=') {
+        if (argument == form.Long || (!form.Short.empty() && argument == form.Short))
+            return &form;
+        if (argument.size() > form.Long.size() && argument.starts_with(form.Long) &&
+            argument[form.Long.size()] == '=') {
             hasInline = true;
-            inlineValue = argument.substr(spec.Long.size() + 1);
-            return &spec;
+            inlineValue = argument.substr(form.Long.size() + 1);
+            return &form;
         }
-        if (spec.Kind != TKind::Flag && !spec.Short.empty() && argument.size() > spec.Short.size() &&
-            argument.starts_with(spec.Short)) {
+        if (form.Kind != TKind::Flag && !form.Short.empty() && argument.size() > form.Short.size() &&
+            argument.starts_with(form.Short)) {
             hasInline = true;
-            inlineValue = argument.substr(spec.Short.size());
-            return &spec;
+            inlineValue = argument.substr(form.Short.size());
+            return &form;
         }
     }
     return nullptr;
@@ -114,31 +114,31 @@ std::string ParseOptions(const std::vector<std::string>& arguments, TRunnerOptio
         const std::string_view argument = arguments[a];
         std::string_view value;
         bool hasInline = false;
-        const TOptionSpec* spec = Match(argument, value, hasInline);
-        if (spec == nullptr)
+        const TOptionForm* form = Match(argument, value, hasInline);
+        if (form == nullptr)
             return "unknown option '" + std::string(argument) + "'";
         // A flag said twice means the same; a second value would be a guess.
-        if (spec->Kind != TKind::Flag && !given.insert(spec->Long).second)
-            return "'" + std::string(spec->Long) + "' is given twice";
-        if (spec->Kind == TKind::Flag) {
+        if (form->Kind != TKind::Flag && !given.insert(form->Long).second)
+            return "'" + std::string(form->Long) + "' is given twice";
+        if (form->Kind == TKind::Flag) {
             if (hasInline)
-                return "'" + std::string(spec->Long) + "' takes no value";
-            options.*(spec->Flag) = true;
+                return "'" + std::string(form->Long) + "' takes no value";
+            options.*(form->Flag) = true;
             continue;
         }
         if (!hasInline) {
             if (a + 1 == arguments.size())
-                return Needs(*spec);
+                return Needs(*form);
             value = arguments[++a];
         }
-        if (spec->Kind == TKind::Number) {
+        if (form->Kind == TKind::Number) {
             if (!ReadNumber(value, options.Threshold))
-                return "'" + std::string(spec->Long) + "' needs a number, not '" + std::string(value) + "'";
+                return "'" + std::string(form->Long) + "' needs a number, not '" + std::string(value) + "'";
             continue;
         }
         if (value.empty() || LooksLikeOption(value))
-            return Needs(*spec);
-        options.*(spec->Text) = std::string(value);
+            return Needs(*form);
+        options.*(form->Text) = std::string(value);
     }
     return {};
 }
