@@ -1,5 +1,7 @@
 #include "app/run_report.h"
 
+#include "app/failure_context.h"
+#include "app/input_warnings.h"
 #include "core/run_error.h"
 
 #include <filesystem>
@@ -14,17 +16,36 @@ std::string WorkingFolder()
     return failed ? std::string() : folder.string();
 }
 
+// Input warnings hold for whatever was read; those about the values only once
+// all of them were read. Files beyond the grid matter once the run's own were
+// written, or, when only the input is checked, as the ones a run would leave.
+std::vector<std::string> RunWarnings(const TWorkState& state, const TRunTrace& trace, bool failed,
+                                     const TReportOptions& options)
+{
+    const bool inputRead = !failed || trace.Step != TRunStep::ReadInput;
+    std::vector<std::string> warnings =
+        InputWarnings(state, trace.Input, {.InputRead = inputRead, .PictureShown = options.PictureShown});
+    const bool slicesDone = !failed || trace.Step > TRunStep::WriteSliceFiles;
+    if (slicesDone) {
+        if (std::string leftover = LeftoverSliceWarning(state.GridSize); !leftover.empty())
+            warnings.push_back(leftover);
+    }
+    return warnings;
+}
+
 }  // namespace
 
-TRunReport ReportRun(const TWorkState&, const TRunTrace& trace, const std::exception* error,
-                     const TReportOptions&)
+TRunReport ReportRun(const TWorkState& state, const TRunTrace& trace, const std::exception* error,
+                     const TReportOptions& options)
 {
     TRunReport report;
     report.Folder = WorkingFolder();
     report.InputOpened = trace.Input.Opened;
     report.InputTitle = trace.Input.Title;
+    report.Warnings = RunWarnings(state, trace, error != nullptr, options);
     if (error != nullptr) {
         report.Failed = true;
+        report.FailureWhere = FailureWhere(state, trace, *error, report.Folder);
         report.FailureMessage = WithFullStop(error->what());
     }
     return report;

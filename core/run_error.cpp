@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -14,7 +15,10 @@ bool WorkingFolderIsGone()
 
 }  // namespace
 
-TIoError::TIoError(int code) : TRunError(MessageFor(code)), code_(code) {}
+TIoError::TIoError(int code, std::string fileName)
+    : TRunError(MessageFor(code)), code_(code), fileName_(std::move(fileName))
+{
+}
 
 std::string TIoError::MessageFor(int code)
 {

@@ -10,15 +10,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A failed file operation or an invalid number, with its Windows-style code.
+// A failed file operation or an invalid number, with its Windows-style code
+// and, where known, the file it concerns (which the message never names).
 class TIoError : public TRunError {
 public:
-    explicit TIoError(int code);
+    explicit TIoError(int code, std::string fileName = {});
     int Code() const { return code_; }
+    const std::string& FileName() const { return fileName_; }
     static std::string MessageFor(int code);
 
 private:
     int code_;
+    std::string fileName_;
 };
 
 // Overflow or an invalid operation on extreme input values.

@@ -12,14 +12,14 @@ namespace {
 
 // Takes the lock without waiting; on a conflict the file is closed and a
 // sharing violation raised.
-void LockOrThrow(int fd, int operation)
+void LockOrThrow(int fd, int operation, const std::string& name)
 {
     while (flock(fd, operation | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         int err = errno;
         ::close(fd);
-        throw TIoError(err == EWOULDBLOCK ? IoCode::SharingViolation : IoCodeFromErrno(err));
+        throw TIoError(err == EWOULDBLOCK ? IoCode::SharingViolation : IoCodeFromErrno(err), name);
     }
 }
 
@@ -31,7 +31,7 @@ int OpenOrThrow(const std::string& name, int flags)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int code = IoCodeFromErrno(errno);
-        throw TIoError(code);
+        throw TIoError(code, name);
     }
     return fd;
 }
@@ -46,10 +46,10 @@ TSharedFile TSharedFile::OpenForReading(const std::string& name)
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        throw TIoError(IoCode::AccessDenied);
+        throw TIoError(IoCode::AccessDenied, name);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    LockOrThrow(fd, LOCK_SH);
+    LockOrThrow(fd, LOCK_SH, name);
     return TSharedFile(fd);
 }
 
@@ -64,19 +64,19 @@ TSharedFile TSharedFile::CreateForWriting(const std::string& name)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int err = errno;
-        throw TIoError(err == ENXIO ? IoCode::AccessDenied : IoCodeFromErrno(err));
+        throw TIoError(err == ENXIO ? IoCode::AccessDenied : IoCodeFromErrno(err), name);
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
         ::close(fd);
-        throw TIoError(IoCode::AccessDenied);
+        throw TIoError(IoCode::AccessDenied, name);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    LockOrThrow(fd, LOCK_EX);
+    LockOrThrow(fd, LOCK_EX, name);
     if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
-        throw TIoError(IoCodeFromErrno(err));
+        throw TIoError(IoCodeFromErrno(err), name);
     }
     return TSharedFile(fd);
 }

@@ -178,16 +178,16 @@ private:
     std::vector<std::jthread> workers_;
 };
 
-void WriteAll(const TSharedFile& file, std::string_view text)
+void WriteAll(const TSharedFile& file, const std::string& name, std::string_view text)
 {
     while (!text.empty()) {
         ssize_t written = ::write(file.Fd(), text.data(), std::min(text.size(), WriteBlockSize));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            throw TIoError(IoCodeFromErrno(errno));
+            throw TIoError(IoCodeFromErrno(errno), name);
         if (written == 0)
-            throw TIoError(IoCode::DiskFull);
+            throw TIoError(IoCode::DiskFull, name);
         text.remove_prefix(std::size_t(written));
     }
 }
@@ -215,10 +215,11 @@ void WriteSliceFiles(const TWorkState& state)
     const int fileCount = 3 * n;
     TSliceFormatter formatter(state, fileCount);
     for (int file = 0; file < fileCount; ++file) {
-        TSharedFile out = TSharedFile::CreateForWriting(SliceFileName(file / n, file % n));
-        WriteAll(out, formatter.Take(file));
+        const std::string name = SliceFileName(file / n, file % n);
+        TSharedFile out = TSharedFile::CreateForWriting(name);
+        WriteAll(out, name, formatter.Take(file));
         if (int code = out.Close())
-            throw TIoError(code);
+            throw TIoError(code, name);
         formatter.Release(file);
     }
 }

@@ -1,63 +1,33 @@
 // axismap-run: one run in the working directory, without a window.
-#include "app/run_sequence.h"
+#include "app/input_check.h"
+#include "app/run_report.h"
 #include "app/version.h"
 #include "core/run_error.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
+#include "runner/exports.h"
+#include "runner/options.h"
+#include "runner/output_paths.h"
 #include "runner/picture_output.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
 
-const char* const Usage =
-    "Usage: axismap-run [--picture FILE.png] [--help] [--version]\n"
-    "Reads Input.txt in the working directory, computes the axis errors on the\n"
-    "grid and writes the slice files X000.txt ... Z099.txt beside it.\n"
-    "  --picture FILE.png  also save the map picture (1200 x 600) as PNG;\n"
-    "                      nothing is saved when the run fails.\n"
-    "  --version           print the version and exit.\n"
-    "Without a display the picture is drawn offscreen.\n"
-    "Exit status: 0 on success, 1 when the run failed (the reason is printed\n"
-    "on standard error), 2 for a bad option.\n";
+constexpr int Succeeded = 0;
+constexpr int RunFailed = 1;
+constexpr int BadOption = 2;
 
-struct TOptions {
-    bool Help = false;
-    bool Version = false;
-    std::string PictureFile;  // empty: keep no picture
-};
-
-// A file name given to an option; one that looks like an option is taken for
-// a forgotten name, never for a file.
-bool IsFileName(const char* text) { return text[0] != '\0' && text[0] != '-'; }
-
-// Returns false after reporting a bad option.
-bool ParseOptions(int argc, char** argv, TOptions& options)
+int ReportBadOption(const std::string& problem)
 {
-    for (int a = 1; a < argc; ++a) {
-        const char* arg = argv[a];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            options.Help = true;
-        } else if (std::strcmp(arg, "--version") == 0) {
-            options.Version = true;
-        } else if (std::strcmp(arg, "--picture") == 0 && a + 1 < argc && IsFileName(argv[a + 1])) {
-            options.PictureFile = argv[++a];
-        } else if (std::strncmp(arg, "--picture=", 10) == 0 && IsFileName(arg + 10)) {
-            options.PictureFile = arg + 10;
-        } else {
-            if (std::strncmp(arg, "--picture", 9) == 0)
-                std::fprintf(stderr, "axismap-run: '--picture' needs a file name\n%s", Usage);
-            else
-                std::fprintf(stderr, "axismap-run: unknown option '%s'\n%s", arg, Usage);
-            return false;
-        }
-    }
-    return true;
+    std::fprintf(stderr, "axismap-run: %s\nTry 'axismap-run --help' for the options.\n", problem.c_str());
+    return BadOption;
 }
 
 class TSilentStatus final : public StatusSink {
@@ -65,50 +35,98 @@ public:
     void SetText(const std::string&) override {}
 };
 
+// Warnings first, then for a failed run where it failed, then its message
+// alone on the last line.
+void PrintReport(const TRunReport& report, bool quiet)
+{
+    if (!quiet)
+        for (const std::string& warning : report.Warnings)
+            std::fprintf(stderr, "axismap-run: warning: %s\n", warning.c_str());
+    if (!report.Failed)
+        return;
+    if (!report.FailureWhere.empty())
+        std::fprintf(stderr, "%s\n", report.FailureWhere.c_str());
+    std::fprintf(stderr, "%s\n", report.FailureMessage.c_str());
+}
+
+int CheckOnly(const TRunnerOptions& options)
+{
+    const TInputCheck check = CheckInput(WorkState(), {.PictureShown = options.WantsPictures()});
+    PrintReport(check.Report, options.Quiet);
+    if (check.Report.Failed)
+        return RunFailed;
+    for (const std::string& line : check.Lines)
+        std::printf("%s\n", line.c_str());
+    return Succeeded;
+}
+
+void PrintDone(const std::vector<std::string>& written)
+{
+    const TWorkState& state = WorkState();
+    std::string also;
+    for (std::size_t w = 0; w < written.size(); ++w)
+        also += (w + 1 == written.size() ? " and " : ", ") + written[w];
+    std::printf("Grid %d, %d reference points: wrote %d slice files%s.\n", state.GridSize, state.RefCount,
+                3 * (state.GridSize > 0 ? state.GridSize : 0), also.c_str());
+}
+
+int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
+{
+    TDiscardingSurface discarded;
+    PixelSurface& picture = pictures != nullptr ? pictures->Surface() : discarded;
+    TSilentStatus status;
+    TRunReport report;
+    try {
+        RunAndReport(WorkState(), status, picture, {.PictureShown = pictures != nullptr}, report);
+    } catch (const std::exception& error) {
+        if (report.FailureMessage.empty())
+            report.FailureMessage = WithFullStop(error.what());
+        report.Failed = true;
+        PrintReport(report, options.Quiet);
+        return RunFailed;
+    }
+    PrintReport(report, options.Quiet);
+    std::vector<std::string> written;
+    if (!WriteExports(options, pictures, WorkState(), report, written))
+        return RunFailed;
+    if (isatty(STDOUT_FILENO))
+        PrintDone(written);
+    return Succeeded;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    TOptions options;
-    if (!ParseOptions(argc, argv, options))
-        return 2;
+    TRunnerOptions options;
+    if (std::string problem = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+        !problem.empty())
+        return ReportBadOption(problem);
     if (options.Help) {
-        std::fputs(Usage, stdout);
-        return 0;
+        std::fputs(RunnerUsage, stdout);
+        return Succeeded;
     }
     if (options.Version) {
         std::printf("axismap-run %s\n", AxismapVersion);
-        return 0;
+        return Succeeded;
     }
 
     std::unique_ptr<TPictureOutput> pictures;
-    if (!options.PictureFile.empty()) {
+    if (options.WantsPictures()) {
         pictures = CreatePictureOutput(argv[0]);
-        if (!pictures) {
-            std::fprintf(stderr, "axismap-run: this build has no pictures (built without Qt)\n");
-            return 2;
-        }
+        if (!pictures)
+            return ReportBadOption("this build has no pictures (built without Qt): "
+                                   "--picture and --annotated are not available");
     }
-    TDiscardingSurface discarded;
-    PixelSurface& picture = pictures ? pictures->Surface() : discarded;
+    const TPictureFormatCheck pictureFormat = [&](const std::string& file) {
+        return pictures ? pictures->FormatProblem(file) : std::string();
+    };
+    if (std::string problem = PrepareOutputs(options, pictureFormat); !problem.empty())
+        return ReportBadOption(problem);
+    if (!options.Folder.empty() && ::chdir(options.Folder.c_str()) != 0)
+        return ReportBadOption("cannot work in the folder '" + options.Folder + "'");
 
-    TWorkState& state = WorkState();
-    TSilentStatus status;
-    try {
-        RunOnce(state, status, picture);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", WithFullStop(error.what()).c_str());
-        return 1;
-    }
-
-    if (pictures && !pictures->Save(options.PictureFile)) {
-        std::fprintf(stderr, "Cannot write the picture to %s.\n", options.PictureFile.c_str());
-        return 1;
-    }
-    if (isatty(STDOUT_FILENO)) {
-        std::printf("Grid %d, %d reference points: wrote %d slice files%s%s.\n", state.GridSize,
-                    state.RefCount, 3 * (state.GridSize > 0 ? state.GridSize : 0),
-                    options.PictureFile.empty() ? "" : " and the picture ", options.PictureFile.c_str());
-    }
-    return 0;
+    if (options.Check)
+        return CheckOnly(options);
+    return RunAndExport(options, pictures.get());
 }

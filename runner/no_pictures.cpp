@@ -1,4 +1,5 @@
-// The runner of a build without Qt: no pictures.
+// The runner of a build without Qt: no pictures, so --picture and
+// --annotated are refused as bad options before the run.
 #include "runner/picture_output.h"
 
 std::unique_ptr<TPictureOutput> CreatePictureOutput(char*) { return nullptr; }

@@ -3,6 +3,7 @@
 // (no_pictures.cpp).
 #pragma once
 
+#include "core/work_state.h"
 #include "output/pixel_surface.h"
 
 #include <memory>
@@ -13,8 +14,16 @@ public:
     virtual ~TPictureOutput() = default;
     // Where the run draws the map picture.
     virtual PixelSurface& Surface() = 0;
-    // Saves what was drawn as PNG; false when the file cannot be written.
-    virtual bool Save(const std::string& fileName) = 0;
+    // Why a picture cannot be saved as `fileName`: an extension that names
+    // no format the image writers know. Empty when it can.
+    virtual std::string FormatProblem(const std::string& fileName) const = 0;
+    // Save what was drawn, in the format the extension names, whole or not
+    // at all. Both return why saving failed, or an empty string.
+    virtual std::string Save(const std::string& fileName) = 0;
+    // The maps for reports: the tiles with row names, slices, colour scale,
+    // tile axes and a header from the run's input.
+    virtual std::string SaveAnnotated(const std::string& fileName, const TWorkState& state,
+                                      const std::string& title) = 0;
 };
 
 // Null in a build without pictures. Sets up what drawing text needs (with no

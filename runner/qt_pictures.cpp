@@ -1,14 +1,23 @@
 // The runner's pictures drawn on a QImage and saved with Qt's image writers.
 #include "runner/picture_output.h"
+#include "ui/annotated_picture.h"
 #include "ui/qimage_surface.h"
 
+#include <QByteArray>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// Light compression: the maps' flat colours pack well at any level, and the
+// default level costs more time than the rest of the drawing.
+constexpr int PngQuality = 80;
 
 // The picture's font needs a Qt platform; with no display, draw offscreen.
 void DefaultToOffscreenPlatform()
@@ -29,6 +38,29 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+QString FileNameOf(const std::string& fileName) { return QString::fromLocal8Bit(fileName.c_str()); }
+
+QByteArray FormatOf(const std::string& fileName) { return QFileInfo(FileNameOf(fileName)).suffix().toLower().toLatin1(); }
+
+// Written to a temporary file that takes the name once complete.
+std::string SaveImage(const QImage& image, const std::string& fileName)
+{
+    const QByteArray format = FormatOf(fileName);
+    QSaveFile file(FileNameOf(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString().toStdString();
+    QImageWriter writer(&file, format);
+    if (format == "png")
+        writer.setQuality(PngQuality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return writer.errorString().toStdString();
+    }
+    if (!file.commit())
+        return file.errorString().toStdString();
+    return {};
+}
+
 class TQtPictureOutput final : public TPictureOutput {
 public:
     explicit TQtPictureOutput(char* programName) : argv_{programName, nullptr}
@@ -40,12 +72,24 @@ public:
 
     PixelSurface& Surface() override { return picture_; }
 
-    bool Save(const std::string& fileName) override
+    std::string FormatProblem(const std::string& fileName) const override
     {
-        // Light compression: the maps' flat colours pack well at any level,
-        // and the default level costs more time than the rest of the drawing.
-        constexpr int PngQuality = 80;
-        return picture_.Image().save(QString::fromLocal8Bit(fileName.c_str()), "PNG", PngQuality);
+        const QByteArray format = FormatOf(fileName);
+        const QList<QByteArray> known = QImageWriter::supportedImageFormats();
+        if (!format.isEmpty() && known.contains(format))
+            return {};
+        const std::string list = known.join(", ").toStdString();
+        if (format.isEmpty())
+            return "'" + fileName + "' has no extension to name a picture format (" + list + ")";
+        return "'" + fileName + "': no picture format '" + format.toStdString() + "' (known: " + list + ")";
+    }
+
+    std::string Save(const std::string& fileName) override { return SaveImage(picture_.Image(), fileName); }
+
+    std::string SaveAnnotated(const std::string& fileName, const TWorkState& state,
+                              const std::string& title) override
+    {
+        return SaveImage(AnnotatedPicture(picture_.Image(), state, title), fileName);
     }
 
 private:

@@ -1,7 +1,8 @@
 // Faults of the file system and of other programs, made with real files and
 // processes, each met by the runner end to end: it must stop with the
-// fault's message, leave the files it finished intact, create no later file,
-// and succeed once the fault is gone.
+// fault's message on the last line, the file and its cause on the line
+// before, leave the files it finished intact, create no later file, and
+// succeed once the fault is gone.
 #include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "core/run_error.h"
@@ -90,7 +91,8 @@ struct TFaultCase {
     const char* Name;
     std::function<void()> Make;
     std::function<void()> Remove;
-    std::string Message;
+    std::string Where;    // the line before the message; "%F" stands for the folder
+    std::string Message;  // the last line
     std::vector<std::string> Finished;  // slice files complete when it stops
     std::map<std::string, std::string> Untouched;  // files whose old bytes stay
 };
@@ -108,7 +110,10 @@ protected:
 
         TRunnerResult failed = RunRunner();
         EXPECT_EQ(failed.ExitCode, 1);
-        EXPECT_EQ(failed.Stderr, c.Message + "\n");
+        std::string where = c.Where;
+        if (std::size_t at = where.find("%F"); at != std::string::npos)
+            where.replace(at, 2, folder.Path().string());
+        EXPECT_EQ(failed.Stderr, where + "\n" + c.Message + "\n");
         expected.insert(c.Finished.begin(), c.Finished.end());
         EXPECT_EQ(FolderEntries(), expected) << "no file after the failing one may be created";
         for (const std::string& name : c.Finished)
@@ -135,27 +140,29 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
         {"disk full while writing X001.txt",
          [] { fs::create_symlink("/dev/full", "X001.txt"); },
          [] { fs::remove("X001.txt"); },
-         "I/O error 112.", {"X000.txt"}, {}},
+         "X001.txt: the disk is full", "I/O error 112.", {"X000.txt"}, {}},
         {"a folder named Y002.txt",
          [] { fs::create_directory("Y002.txt"); },
          [] { fs::remove("Y002.txt"); },
-         "File access denied.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 2)}), {}},
+         "Y002.txt: a folder has this name", "File access denied.",
+         Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 2)}), {}},
         {"another program writing Input.txt",
          [&] { lock_.Take(InputFileName); },
          [&] { lock_.Release(); },
-         "I/O error 32.", {}, {}},
+         "Input.txt: another program holds it (open for writing, or locked)", "I/O error 32.", {}, {}},
         {"another program writing Z003.txt",
          [&] {
              TScratchFolder::WriteFile("Z003.txt", heldBytes);
              lock_.Take("Z003.txt");
          },
          [&] { lock_.Release(); },
-         "I/O error 32.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, GridSize), SliceNames(2, 0, 3)}),
+         "Z003.txt: another program holds it (open for writing, or locked)", "I/O error 32.",
+         Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, GridSize), SliceNames(2, 0, 3)}),
          {{"Z003.txt", heldBytes}}},
         {"a FIFO named X002.txt that no one reads",
          [] { ASSERT_EQ(::mkfifo("X002.txt", 0644), 0); },
          [] { fs::remove("X002.txt"); },
-         "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
+         "X002.txt: a FIFO has this name, not a file", "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
         {"a FIFO named X002.txt that another program reads",
          [&] {
              ASSERT_EQ(::mkfifo("X002.txt", 0644), 0);
@@ -168,7 +175,7 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              ::close(fifoReader_);
              fs::remove("X002.txt");
          },
-         "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
+         "X002.txt: a FIFO has this name, not a file", "File access denied.", Join({SliceNames(0, 0, 2)}), {}},
         {"Input.txt a FIFO",
          [] {
              fs::remove(InputFileName);
@@ -178,11 +185,11 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              fs::remove(InputFileName);
              TScratchFolder::WriteFile(InputFileName, Input);
          },
-         "File access denied.", {}, {}},
+         "Input.txt: a FIFO has this name, not a file", "File access denied.", {}, {}},
         {"no Input.txt",
          [] { fs::remove(InputFileName); },
          [] { TScratchFolder::WriteFile(InputFileName, Input); },
-         "File not found.", {}, {}},
+         "Input.txt: no such file in %F", "File not found.", {}, {}},
         {"Input.txt a link to nowhere",
          [] {
              fs::remove(InputFileName);
@@ -192,7 +199,7 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              fs::remove(InputFileName);
              TScratchFolder::WriteFile(InputFileName, Input);
          },
-         "File not found.", {}, {}},
+         "Input.txt: a link to a file that does not exist", "File not found.", {}, {}},
         {"Input.txt a folder",
          [] {
              fs::remove(InputFileName);
@@ -202,7 +209,7 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              fs::remove(InputFileName);
              TScratchFolder::WriteFile(InputFileName, Input);
          },
-         "File access denied.", {}, {}},
+         "Input.txt: a folder has this name", "File access denied.", {}, {}},
         {"Input.txt a link to itself",  // an error without a message of its own
          [] {
              fs::remove(InputFileName);
@@ -212,7 +219,7 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              fs::remove(InputFileName);
              TScratchFolder::WriteFile(InputFileName, Input);
          },
-         "I/O error 1921.", {}, {}},
+         "Input.txt: a link that leads in a circle has this name", "I/O error 1921.", {}, {}},
     };
     for (const TFaultCase& c : cases)
         ExpectFaultAndRecovery(c);
@@ -228,7 +235,7 @@ TEST_F(FaultTest, WorkingFolderRemovedBeforeTheRun)
             ::_exit(120);
     });
     EXPECT_EQ(failed.ExitCode, 1);
-    EXPECT_EQ(failed.Stderr, "Invalid filename.\n");
+    EXPECT_EQ(failed.Stderr, "Input.txt: the working folder no longer exists\nInvalid filename.\n");
     EXPECT_EQ(FolderEntries(), std::set<std::string>{});
 
     fs::create_directory("gone");

@@ -2,6 +2,7 @@
 // run with, so they stay checked without the fuzzer (and under the
 // sanitizers of the sanitize build).
 #include "support/files.h"
+#include "support/input_report_check.h"
 #include "support/input_run_check.h"
 #include "support/scratch_folder.h"
 
@@ -52,6 +53,27 @@ TEST(FuzzReplayTest, Regressions)
     if (FilesIn(FuzzFolder / "regressions").empty())
         GTEST_SKIP() << "no fuzz finding so far";
     ReplayFolder(FuzzFolder / "regressions");
+}
+
+// What a run tells about the same inputs: warnings and where-lines that name
+// the input and carry no control byte.
+TEST(FuzzReplayTest, ReportsOfTheCorpus)
+{
+    auto state = std::make_unique<TWorkState>();
+    for (const char* folder : {"corpus", "regressions"}) {
+        for (const fs::path& file : FilesIn(FuzzFolder / folder)) {
+            SCOPED_TRACE(file.string());
+            std::string bytes = FileText(file);
+            TScratchFolder scratch;
+            EXPECT_EQ(CheckInputReport(bytes, *state), "");
+        }
+    }
+}
+
+TEST(FuzzReplayTest, ReportCheckerSeesAControlByte)
+{
+    EXPECT_EQ(ShownLineProblem("Input.txt line 3: '0,02' is not a real number"), "");
+    EXPECT_NE(ShownLineProblem("Input.txt line 1: title \"a\rb\""), "");
 }
 
 // The checker itself must see a broken rule, or a clean replay proves nothing.

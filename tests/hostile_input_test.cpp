@@ -25,9 +25,12 @@ constexpr long MemoryBoundKb = 200 * 1024;
 // runner and its libraries read to start.
 constexpr long long ReadBound = 16 << 20;
 
+// Warnings and the line saying where a run failed tell the user about the
+// input as written, so they differ between a hostile input and its plain
+// form; what must agree is the exit status, the files and the message.
 struct TRunOutcome {
     int ExitCode = -1;
-    std::string Stderr;
+    std::string Message;  // the last line of standard error
     std::map<std::string, std::string> Files;  // every file but Input.txt
     bool operator==(const TRunOutcome&) const = default;
 };
@@ -35,7 +38,7 @@ struct TRunOutcome {
 // Shows the difference briefly: file contents can be large.
 std::ostream& operator<<(std::ostream& out, const TRunOutcome& outcome)
 {
-    out << "exit " << outcome.ExitCode << ", stderr \"" << outcome.Stderr << "\", files:";
+    out << "exit " << outcome.ExitCode << ", message \"" << outcome.Message << "\", files:";
     for (const auto& [name, bytes] : outcome.Files)
         out << " " << name << " (" << bytes.size() << " bytes)";
     return out;
@@ -51,10 +54,10 @@ TRunOutcome RunOn(const std::string& bytes, const std::function<void()>& prepare
     TScratchFolder::WriteFile("Input.txt", bytes);
     if (prepare)
         prepare();
-    TRunnerResult run = RunRunner();
+    TRunnerResult run = RunRunner({"--quiet"});
     EXPECT_EQ(run.Signal, 0) << run.Stderr;
     EXPECT_LT(run.MaxRssKb, MemoryBoundKb);
-    TRunOutcome outcome{run.ExitCode, run.Stderr, WrittenFiles()};
+    TRunOutcome outcome{run.ExitCode, LastLine(run.Stderr), WrittenFiles()};
     if (details != nullptr)
         *details = run;
     return outcome;
@@ -271,7 +274,7 @@ struct TLimitCase {
     const char* Name;
     std::string Lines;  // after the title
     int ExitCode;
-    std::string Stderr;
+    std::string Message;
     std::size_t FileCount;
 };
 
@@ -316,7 +319,7 @@ TEST(HostileInputTest, NumbersAtEveryLimitOfTheSyntax)
         SCOPED_TRACE(c.Name);
         TRunOutcome outcome = RunOn("limits\n" + c.Lines);
         EXPECT_EQ(outcome.ExitCode, c.ExitCode);
-        EXPECT_EQ(outcome.Stderr, c.Stderr);
+        EXPECT_EQ(outcome.Message, c.Message);
         EXPECT_EQ(outcome.Files.size(), c.FileCount);
     }
 }

@@ -125,6 +125,15 @@ TRunnerResult RunRunner(const std::vector<std::string>& arguments,
     return result;
 }
 
+std::string LastLine(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const std::size_t end = text.back() == '\n' ? text.size() - 1 : text.size();
+    const std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos || end == 0 ? 0 : start + 1);
+}
+
 void ForgetDisplay()
 {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})

@@ -21,5 +21,9 @@ struct TRunnerResult {
 TRunnerResult RunRunner(const std::vector<std::string>& arguments = {},
                         const std::function<void()>& beforeExec = {});
 
+// The last line of a text with its line end, or empty: for the runner's
+// standard error, the message of a failed run.
+std::string LastLine(const std::string& text);
+
 // As a user on a bare server calls it: no display and no Qt platform chosen.
 void ForgetDisplay();

@@ -1,0 +1,84 @@
+#include "output/export_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BufferSize = 1 << 20;
+// Exports are ordinary files others may read, like the slice files.
+constexpr mode_t ExportMode = 0666;
+
+}  // namespace
+
+TExportFile::TExportFile(std::string path) : path_(std::move(path))
+{
+    temporary_ = path_ + ".partial-XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temporary_.clear();
+        Fail(errno);
+    }
+    // mkostemp makes the file private; give it the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, ExportMode & ~mask);
+    buffer_.reserve(BufferSize);
+}
+
+TExportFile::~TExportFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void TExportFile::Fail(int err)
+{
+    throw TExportError(std::strerror(err));
+}
+
+void TExportFile::Write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t room = BufferSize - buffer_.size();
+        const std::size_t taken = bytes.size() < room ? bytes.size() : room;
+        buffer_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (buffer_.size() == BufferSize)
+            Flush();
+    }
+}
+
+void TExportFile::Flush()
+{
+    std::string_view left = buffer_;
+    while (!left.empty()) {
+        const ssize_t written = ::write(fd_, left.data(), left.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            Fail(written == 0 ? ENOSPC : errno);
+        left.remove_prefix(std::size_t(written));
+    }
+    buffer_.clear();
+}
+
+void TExportFile::Commit()
+{
+    Flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        Fail(errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        Fail(errno);
+    temporary_.clear();
+}

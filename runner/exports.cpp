@@ -1,0 +1,95 @@
+#include "runner/exports.h"
+
+#include "output/summary_table.h"
+#include "output/vti_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// What went wrong writing an export, or empty.
+std::string Problem(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// A Qt-free export written while the pictures are saved: on a thread of its
+// own where one can be had, else at once.
+class TExportJob {
+public:
+    explicit TExportJob(std::function<void()> write) : write_(std::move(write))
+    {
+        if (!write_)
+            return;
+        try {
+            thread_ = std::jthread([this] { problem_ = Problem(write_); });
+        } catch (const std::system_error&) {
+            problem_ = Problem(write_);
+        }
+    }
+    TExportJob(const TExportJob&) = delete;
+    TExportJob& operator=(const TExportJob&) = delete;
+
+    std::string Finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return problem_;
+    }
+
+private:
+    std::function<void()> write_;
+    std::string problem_;
+    std::jthread thread_;  // last: joined before the rest goes
+};
+
+}  // namespace
+
+bool WriteExports(const TRunnerOptions& options, TPictureOutput* pictures, const TWorkState& state,
+                  const TRunReport& report, std::vector<std::string>& written)
+{
+    TExportJob grid(options.Vti.empty() ? std::function<void()>()
+                                        : [&] { WriteVtiFile(options.Vti, state, report.InputTitle); });
+    TExportJob summary(options.Summary.empty()
+                           ? std::function<void()>()
+                           : [&] { WriteSummaryTable(options.Summary, state, options.Threshold); });
+    std::string pictureProblem, annotatedProblem;
+    if (!options.Picture.empty())
+        pictureProblem = pictures->Save(options.Picture);
+    if (!options.Annotated.empty())
+        annotatedProblem = pictures->SaveAnnotated(options.Annotated, state, report.InputTitle);
+
+    const struct {
+        const char* What;
+        const std::string& File;
+        std::string Problem;
+    } outcomes[] = {
+        {"picture", options.Picture, pictureProblem},
+        {"annotated picture", options.Annotated, annotatedProblem},
+        {"grid", options.Vti, grid.Finish()},
+        {"summary", options.Summary, summary.Finish()},
+    };
+    bool allWritten = true;
+    for (const auto& outcome : outcomes) {
+        if (outcome.File.empty())
+            continue;
+        if (outcome.Problem.empty()) {
+            written.push_back(outcome.File);
+            continue;
+        }
+        std::fprintf(stderr, "axismap-run: cannot write the %s to %s: %s\n", outcome.What, outcome.File.c_str(),
+                     outcome.Problem.c_str());
+        allWritten = false;
+    }
+    return allWritten;
+}

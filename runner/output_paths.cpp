@@ -1,0 +1,126 @@
+#include "runner/output_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TFileOption {
+    const char* Name;
+    std::string TRunnerOptions::*File;
+};
+
+const TFileOption FileOptions[] = {
+    {"--picture", &TRunnerOptions::Picture},
+    {"--annotated", &TRunnerOptions::Annotated},
+    {"--vti", &TRunnerOptions::Vti},
+    {"--summary", &TRunnerOptions::Summary},
+};
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// "X000.txt" .. "Z999.txt" and "Input.txt": the run's own files.
+bool IsRunFileName(const std::string& name)
+{
+    if (name == "Input.txt")
+        return true;
+    return name.size() == 8 && (name[0] == 'X' || name[0] == 'Y' || name[0] == 'Z') &&
+           std::isdigit(static_cast<unsigned char>(name[1])) && std::isdigit(static_cast<unsigned char>(name[2])) &&
+           std::isdigit(static_cast<unsigned char>(name[3])) && name.compare(4, 4, ".txt") == 0;
+}
+
+// The path with its folder's links and dots resolved: the name an export
+// replaces.
+fs::path InResolvedFolder(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
+}
+
+// The file itself, a link followed: what an image writer may write through.
+fs::path Resolved(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::weakly_canonical(path, ignored);
+}
+
+// Input.txt or a slice file of the folder the run works in, by its own name
+// or through a link.
+std::string RunFileNamed(const fs::path& path, const fs::path& runFolder)
+{
+    std::error_code ignored;
+    const fs::path folder = fs::weakly_canonical(runFolder, ignored);
+    for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
+        if (name.parent_path() == folder && IsRunFileName(name.filename().string()))
+            return name.filename().string();
+    return {};
+}
+
+std::string CheckFile(const TFileOption& option, const fs::path& path, const fs::path& runFolder,
+                      const TPictureFormatCheck& pictureFormat)
+{
+    const std::string given = "'" + std::string(option.Name) + " " + path.filename().string() + "'";
+    std::error_code failed;
+    if (path.filename().empty() || fs::is_directory(path, failed))
+        return Quoted(path) + " is a folder; '" + option.Name + "' needs a file name";
+    const fs::path folder = path.parent_path();
+    if (!fs::is_directory(folder, failed))
+        return "no folder " + Quoted(folder) + " for '" + option.Name + "'";
+    if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
+        return Quoted(path) + " is no ordinary file; '" + option.Name + "' needs one";
+    if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
+        return given + " would overwrite the run's own " + own;
+    if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
+        return "'--vti' writes VTK image data, which needs a file name ending in .vti";
+    if (option.File == &TRunnerOptions::Picture || option.File == &TRunnerOptions::Annotated)
+        return pictureFormat(path.string());
+    return {};
+}
+
+}  // namespace
+
+std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& pictureFormat)
+{
+    std::error_code failed;
+    const fs::path start = fs::current_path(failed);
+    if (failed) {
+        // The working folder is gone: no file can be named from it, and the
+        // run fails at once with its own message, writing nothing.
+        if (options.Folder.empty())
+            return {};
+        return "the working folder is gone, so the folder " + Quoted(options.Folder) + " cannot be found";
+    }
+    fs::path runFolder = start;
+    if (!options.Folder.empty()) {
+        runFolder = start / options.Folder;
+        if (!fs::is_directory(runFolder, failed))
+            return "no folder " + Quoted(options.Folder) + " for '-C'";
+    }
+    std::vector<fs::path> taken;
+    for (const TFileOption& option : FileOptions) {
+        std::string& file = options.*(option.File);
+        if (file.empty())
+            continue;
+        const fs::path path = (start / file).lexically_normal();
+        if (std::string problem = CheckFile(option, path, runFolder, pictureFormat); !problem.empty())
+            return problem;
+        for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
+            if (std::find(taken.begin(), taken.end(), name) != taken.end())
+                return Quoted(file) + " is named by two options";
+        taken.push_back(InResolvedFolder(path));
+        taken.push_back(Resolved(path));
+        file = path.string();
+    }
+    return {};
+}

@@ -1,0 +1,185 @@
+// The runner's exports besides the slice files, read back: the summary table
+// recomputed from the grid, and no export at all when a run or a write fails.
+// (The .vti file is read back by VTK's own reader in tests/vtk/.)
+#include "app/input_check.h"
+#include "core/axis_error/axis_error.h"
+#include "core/input_file.h"
+#include "output/map_picture.h"
+#include "output/summary_table.h"
+#include "support/files.h"
+#include "support/runner_process.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+std::string Shortest(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A plain reading of the table's rules: sort everything, take ranks by
+// their definition, count the share in long division.
+std::string ReferenceRow(const std::string& axis, const std::string& k, std::vector<double> values, double threshold)
+{
+    if (values.empty())
+        return axis + "," + k + ",0,,,,,";
+    std::sort(values.begin(), values.end());
+    auto rank = [&](double percent) {
+        return values[std::size_t(std::ceil(percent / 100 * double(values.size()))) - 1];
+    };
+    const auto atOrBelow = std::count_if(values.begin(), values.end(), [&](double v) { return v <= threshold; });
+    return axis + "," + k + "," + std::to_string(values.size()) + "," + Shortest(values.front()) + "," +
+           Shortest(rank(50)) + "," + Shortest(rank(95)) + "," + Shortest(values.back()) + "," +
+           ShareText(atOrBelow, static_cast<long long>(values.size()));
+}
+
+std::string ReferenceTable(const TWorkState& state, double threshold)
+{
+    static const char* const Names[] = {"X", "Y", "Z", "XY"};
+    const int n = std::max(state.GridSize, 0);
+    std::string table = "axis,k,points,min,median,p95,max,share_at_or_below\n";
+    for (int row = 0; row < MapRows; ++row) {
+        std::vector<double> all;
+        for (int k = 0; k < n; ++k) {
+            std::vector<double> slice;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    slice.push_back(MapValue(state, row, i, j, k));
+            all.insert(all.end(), slice.begin(), slice.end());
+            table += ReferenceRow(Names[row], std::to_string(k), slice, threshold) + "\n";
+        }
+        table += ReferenceRow(Names[row], "all", all, threshold) + "\n";
+    }
+    return table;
+}
+
+struct TSummaryCase {
+    const char* Name;
+    std::string Input;
+    std::vector<std::string> Threshold;  // the option, if given
+    double ThresholdValue;
+};
+
+TEST(ExportsTest, SummaryIsTheGridsOwnStatistics)
+{
+    const TSummaryCase cases[] = {
+        {"default threshold", "t\n9\n0.02\n4\n0 0 0\n8 0 1\n0 8 2\n4 4 8\n", {}, 0.1},
+        {"a threshold that splits the values", "t\n6\n0.05\n3\n0 0 0\n5 5 0\n0 5 5\n", {"--threshold", "0.2"}, 0.2},
+        {"negative values", "t\n5\n-0.3\n3\n1 2 3\n4 5 6\n1e3 -2 0.5\n", {"--threshold=-1.5"}, -1.5},
+        {"every value the cap", "t\n4\n0.02\n1\n1 1 1\n", {}, 0.1},
+        {"no grid", "t\n0\n0.02\n2\n0 0 0\n1 1 1\n", {}, 0.1},
+    };
+    auto state = std::make_unique<TWorkState>();
+    for (const TSummaryCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder folder;
+        TScratchFolder::WriteFile("Input.txt", c.Input);
+        std::vector<std::string> arguments = {"--quiet", "--summary", "summary.csv"};
+        arguments.insert(arguments.end(), c.Threshold.begin(), c.Threshold.end());
+        TRunnerResult run = RunRunner(arguments);
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+
+        ReadInput(*state);
+        ComputeErrorGrid(*state);
+        EXPECT_EQ(FileText("summary.csv"), ReferenceTable(*state, c.ThresholdValue));
+    }
+}
+
+TEST(ExportsTest, ShareHasFourDecimalsRoundedToNearestTiesToEven)
+{
+    struct TShareCase {
+        long long Count, Total;
+        const char* Text;
+    };
+    const TShareCase cases[] = {
+        {0, 7, "0.0000"},     {7, 7, "1.0000"},     {1, 8, "0.1250"},     {1, 3, "0.3333"},
+        {2, 3, "0.6667"},     {1, 20000, "0.0000"},  // half of the last digit, to even
+        {3, 20000, "0.0002"}, {5, 20000, "0.0002"}, {7, 20000, "0.0004"}, {19999, 20000, "1.0000"},
+        {123457, 1000000, "0.1235"}, {999949, 1000000, "0.9999"}, {999950, 1000000, "1.0000"},
+    };
+    for (const TShareCase& c : cases)
+        EXPECT_EQ(ShareText(c.Count, c.Total), c.Text) << c.Count << " / " << c.Total;
+}
+
+TEST(ExportsTest, NoExportWhenTheRunFails)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "t\n3\n0.02\n2\n0 0 0\n1 1 1e400\n");
+    TRunnerResult run = RunRunner({"--vti", "grid.vti", "--summary", "summary.csv"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(LastLine(run.Stderr), "Floating point overflow.\n");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"Input.txt"});
+}
+
+// A write that fails half way leaves neither half a file nor its temporary.
+TEST(ExportsTest, AnExportThatCannotBeWrittenLeavesNothing)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "t\n30\n0.02\n2\n0 0 0\n9 9 9\n");
+    TScratchFolder::WriteFile("grid.vti", "an older export\n");
+    // Files may not grow beyond 100 kB: the slice files fit, the grid not.
+    TRunnerResult run = RunRunner({"--quiet", "--vti", "grid.vti"}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {100 << 10, 100 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stderr.rfind("axismap-run: cannot write the grid to " + (folder.Path() / "grid.vti").string() +
+                                   ": File too large\n",
+                               0),
+              0u)
+        << run.Stderr;
+    EXPECT_EQ(FileText("grid.vti"), "an older export\n");
+    EXPECT_EQ(FolderEntries().size(), 1u + 1 + 3 * 30);
+}
+
+struct TRangeCase {
+    double Scale;
+    const char* Text;
+};
+
+TEST(ExportsTest, ValueRangeOfAnErrorScale)
+{
+    const TRangeCase cases[] = {
+        {0.02,
+         "values: from 0.0500 (2.5 x the error scale) up to 99.999, and the cap 99.9999 where the points show no "
+         "spread along an axis; the picture's colours run from red at 0 to blue at 0.5, so this scale uses 0.0500 "
+         "to 0.5 of them"},
+        {0.2,
+         "values: from 0.5000 (2.5 x the error scale) up to 99.999, and the cap 99.9999 where the points show no "
+         "spread along an axis; the picture is all blue (blue from 0.5 on): an error scale below 0.2 gives it "
+         "contrast"},
+        {1e-4,
+         "values: from 0.0003 (2.5 x the error scale) up to about 10.0000, and the cap 99.9999 where the points "
+         "show no spread along an axis; the picture's colours run from red at 0 to blue at 0.5, so this scale "
+         "uses 0.0003 to 0.5 of them"},
+        {40,
+         "values: every one is the cap 99.9999, since even the smallest possible, 2.5 x the error scale, is above "
+         "99.999; the picture is all blue"},
+        {0,
+         "values: 0 everywhere the points show a spread, which the picture shows as pure red, and the cap 99.9999 "
+         "where they show none"},
+        {-0.3,
+         "values: from -0.7500 (2.5 x the error scale) downwards, and the cap 99.9999 where the points show no "
+         "spread; every negative value shows as pure red"},
+    };
+    for (const TRangeCase& c : cases)
+        EXPECT_EQ(ValueRangeText(c.Scale), c.Text) << c.Scale;
+}
+
+}  // namespace

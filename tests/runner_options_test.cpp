@@ -1,0 +1,154 @@
+// The runner's command line as a user meets it: every bad option is refused
+// with exit status 2 before any file is written; -C moves the run but not
+// the options' files; --check reads Input.txt and writes nothing.
+#include "support/files.h"
+#include "support/runner_process.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const SmallInput = "two points\n4\n0.02\n2\n0 0 0\n3 0 0\n";
+
+struct TBadOptionCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::string Problem;  // part of the first line of standard error
+    bool NeedsPictures = false;
+    bool NeedsNoPictures = false;
+};
+
+TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
+{
+    const TBadOptionCase cases[] = {
+        {"an unknown option", {"--fast"}, "axismap-run: unknown option '--fast'"},
+        {"a file option at the end", {"--vti"}, "axismap-run: '--vti' needs a file name"},
+        {"an option for a file name", {"--summary", "--quiet"}, "axismap-run: '--summary' needs a file name"},
+        {"an empty file name", {"--summary="}, "axismap-run: '--summary' needs a file name"},
+        {"a flag with a value", {"--check=yes"}, "axismap-run: '--check' takes no value"},
+        {"a threshold that is no number", {"--threshold", "0,1"}, "'--threshold' needs a number, not '0,1'"},
+        {"an infinite threshold", {"--threshold=inf"}, "'--threshold' needs a number, not 'inf'"},
+        {"a threshold at the end", {"--threshold"}, "'--threshold' needs a number"},
+        {"a file option twice", {"--summary", "a.csv", "--summary=b.csv"}, "'--summary' is given twice"},
+        {"-C to a folder that does not exist", {"-C", "nowhere"}, "no folder 'nowhere' for '-C'"},
+        {"-C to a file", {"--folder=Input.txt"}, "no folder 'Input.txt' for '-C'"},
+        {"a file in a folder that does not exist", {"--summary", "no/such/table.csv"}, "/no/such' for '--summary'"},
+        {"a grid file not named .vti", {"--vti", "grid.txt"}, "which needs a file name ending in .vti"},
+        {"a folder for a file", {"--summary", "sub"}, "sub' is a folder; '--summary' needs a file name"},
+        {"the input as an export", {"--summary", "Input.txt"}, "would overwrite the run's own Input.txt"},
+        {"a slice file as an export", {"--summary=X003.txt"}, "would overwrite the run's own X003.txt"},
+        {"a slice file of the -C folder", {"-C", "sub", "--summary", "sub/../sub/Y000.txt"},
+         "would overwrite the run's own Y000.txt"},
+        {"one file for two exports", {"--vti", "g.vti", "--summary", "./g.vti"}, "is named by two options"},
+        {"a link to the input as an export", {"--summary", "link.csv"}, "would overwrite the run's own Input.txt"},
+        {"an export named like a slice file that links elsewhere", {"--summary", "Z001.txt"},
+         "would overwrite the run's own Z001.txt"},
+        {"a picture format no writer knows", {"--picture", "maps.xyz"}, "no picture format 'xyz'", true},
+        {"a picture without extension", {"--annotated", "maps"}, "has no extension to name a picture format", true},
+        {"a picture in a folder that does not exist", {"--picture", "no/such/maps.png"}, "/no/such' for '--picture'",
+         true},
+        {"pictures in a build without them", {"--picture", "maps.png"}, "this build has no pictures", false, true},
+    };
+    for (const TBadOptionCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if ((c.NeedsPictures && !AXISMAP_RUNNER_PICTURES) || (c.NeedsNoPictures && AXISMAP_RUNNER_PICTURES))
+            continue;
+        TScratchFolder folder;
+        TScratchFolder::WriteFile("Input.txt", SmallInput);
+        fs::create_directory("sub");
+        TScratchFolder::WriteFile("sub/Input.txt", SmallInput);
+        fs::create_symlink("Input.txt", "link.csv");
+        fs::create_symlink("sub/Z001.txt", "Z001.txt");
+        const std::set<std::string> before = FolderEntries(), beforeSub = FolderEntries("sub");
+
+        TRunnerResult run = RunRunner(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 2);
+        const std::string first = run.Stderr.substr(0, run.Stderr.find('\n'));
+        EXPECT_NE(first.find(c.Problem), std::string::npos) << run.Stderr;
+        EXPECT_EQ(FolderEntries(), before);
+        EXPECT_EQ(FolderEntries("sub"), beforeSub);
+    }
+}
+
+TEST(RunnerOptionsTest, HelpListsEveryOption)
+{
+    TRunnerResult run = RunRunner({"--help"});
+    EXPECT_EQ(run.ExitCode, 0);
+    for (const char* option : {"-C DIR", "--folder DIR", "--picture FILE", "--annotated FILE.png", "--vti FILE.vti",
+                               "--summary FILE.csv", "--threshold T", "--check", "--quiet", "--help", "--version"})
+        EXPECT_NE(run.Stdout.find(option), std::string::npos) << option;
+}
+
+// The run reads and writes in the -C folder; the options' files are named
+// from the folder the runner started in.
+TEST(RunnerOptionsTest, FolderOptionMovesTheRunButNotTheExports)
+{
+    TScratchFolder folder;
+    fs::create_directories("site/a");
+    TScratchFolder::WriteFile("site/a/Input.txt", SmallInput);
+    fs::create_directory("reports");
+
+    TRunnerResult run = RunRunner({"-C", "site/a", "--summary=reports/a.csv", "--vti", "a.vti"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"a.vti", "reports", "site"}));
+    EXPECT_EQ(FolderEntries("reports"), std::set<std::string>{"a.csv"});
+    EXPECT_EQ(FolderEntries("site/a").size(), 1u + 3 * 4);
+    EXPECT_TRUE(fs::exists("site/a/Z003.txt"));
+
+    // The same slice files as a run started in that folder.
+    const std::string x2 = FileText("site/a/X002.txt");
+    fs::current_path("site/a");
+    fs::remove("X002.txt");
+    ASSERT_EQ(RunRunner().ExitCode, 0);
+    EXPECT_EQ(FileText("X002.txt"), x2);
+}
+
+TEST(RunnerOptionsTest, CheckReadsTheInputAndWritesNothing)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "My room\n20\n2e-2\n3\n0 0 0\n19 0\n0\n0 0 19\n");
+    TRunnerResult run = RunRunner({"--check", "--summary", "s.csv"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Stdout, "Input.txt in " + folder.Path().string() +
+                              "\n"
+                              "line 1: title \"My room\"\n"
+                              "line 2: grid size 20\n"
+                              "line 3: error scale 0.02\n"
+                              "line 4: reference points 3\n"
+                              "line 5: point 1 at 0 0 0\n"
+                              "lines 6-7: point 2 at 19 0 0\n"
+                              "line 8: point 3 at 0 0 19\n"
+                              "values: from 0.0500 (2.5 x the error scale) up to 99.999, and the cap 99.9999 where "
+                              "the points show no spread along an axis; the picture's colours run from red at 0 to "
+                              "blue at 0.5, so this scale uses 0.0500 to 0.5 of them\n");
+    EXPECT_EQ(run.Stderr,
+              "axismap-run: warning: Input.txt line 6: reference point 2 has only 2 numbers on its line: its z was "
+              "taken from line 7, and the rest of line 7 was skipped\n");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"Input.txt"});
+}
+
+TEST(RunnerOptionsTest, CheckOfAnInputThatDoesNotRead)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "t\n20\n0,02\n");
+    TRunnerResult bad = RunRunner({"--check"});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_EQ(bad.Stdout, "");
+    EXPECT_EQ(bad.Stderr, "Input.txt line 3: '0,02' is not a real number\nInvalid numeric input.\n");
+
+    fs::remove("Input.txt");
+    TRunnerResult missing = RunRunner({"--check"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Stderr, "Input.txt: no such file in " + folder.Path().string() + "\nFile not found.\n");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{});
+}
+
+}  // namespace
