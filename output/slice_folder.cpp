@@ -125,16 +125,30 @@ std::optional<double> SpecialValue(std::string_view text)
     return std::nullopt;
 }
 
-// i right-aligned in 3 characters and j in 4, as the writer begins a line.
-std::array<char, PrefixLength> LinePrefix(int i, int j)
-{
-    std::array<char, PrefixLength> prefix;
-    prefix.fill(' ');
-    const std::string is = std::to_string(i), js = std::to_string(j);
-    std::memcpy(prefix.data() + 3 - is.size(), is.data(), is.size());
-    std::memcpy(prefix.data() + 7 - js.size(), js.data(), js.size());
-    return prefix;
-}
+// i right-aligned in 3 characters and j in 4, as the writer begins a line;
+// both lie below 100.
+class TLinePrefix {
+public:
+    void Set(int i, int j)
+    {
+        Put(i, text_.data() + 1);
+        Put(j, text_.data() + 5);
+    }
+    bool Begins(std::string_view line) const
+    {
+        return line.size() >= PrefixLength && std::memcmp(line.data(), text_.data(), PrefixLength) == 0;
+    }
+    std::string Text() const { return std::string(text_.data(), PrefixLength); }
+
+private:
+    // The last two places of a field.
+    static void Put(int number, char* places)
+    {
+        places[0] = number >= 10 ? char('0' + number / 10) : ' ';
+        places[1] = char('0' + number % 10);
+    }
+    std::array<char, PrefixLength> text_ = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+};
 
 std::string LinesOfGrid(int n)
 {
@@ -142,17 +156,18 @@ std::string LinesOfGrid(int n)
 }
 
 void ParseLine(std::string_view line, const std::string& name, std::size_t number, int axis, int i,
-               int j, int k, TSliceGrid& grid)
+               int j, int k, TSliceGrid& grid, TLinePrefix& prefix)
 {
-    const std::array<char, PrefixLength> prefix = LinePrefix(i, j);
-    if (line.size() < PrefixLength || std::memcmp(line.data(), prefix.data(), PrefixLength) != 0)
+    prefix.Set(i, j);
+    if (!prefix.Begins(line))
         Bad(AtLine(name, number,
                    "expected i " + std::to_string(i) + " and j " + std::to_string(j) + " (\"" +
-                       std::string(prefix.data(), PrefixLength) + "\") at the start, found " + Quoted(line) + "."));
-    std::optional<TSliceValue> value = ParseSliceValueField(line.substr(PrefixLength));
+                       prefix.Text() + "\") at the start, found " + Quoted(line) + "."));
+    const std::string_view field = line.substr(PrefixLength);
+    std::optional<TSliceValue> value = ParseSliceValueField(field);
     if (!value)
         Bad(AtLine(name, number, "no value field of four decimals in " + Quoted(line) + "."));
-    grid.Set(axis, i, j, k, value->Value, value->Text);
+    grid.Set(axis, i, j, k, value->Value, field);
 }
 
 // The lines of one file: i outer, j inner, each ending in CR LF.
@@ -161,6 +176,7 @@ void ParseSliceFile(std::string_view bytes, const std::string& name, int axis, i
     const int n = grid.GridSize();
     std::size_t pos = 0;
     std::size_t number = 0;
+    TLinePrefix prefix;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             ++number;
@@ -172,7 +188,7 @@ void ParseSliceFile(std::string_view bytes, const std::string& name, int axis, i
                 Bad(AtLine(name, number, "cut short: the line has no line end."));
             if (end == pos || bytes[end - 1] != '\r')
                 Bad(AtLine(name, number, "ends in LF alone; slice files end their lines in CR LF."));
-            ParseLine(bytes.substr(pos, end - 1 - pos), name, number, axis, i, j, k, grid);
+            ParseLine(bytes.substr(pos, end - 1 - pos), name, number, axis, i, j, k, grid, prefix);
             pos = end + 1;
         }
     }
@@ -300,27 +316,29 @@ TSliceGrid::TSliceGrid(int gridSize) : n_(std::clamp(gridSize, 0, MaxGridSize))
 
 std::string_view TSliceGrid::Text(int axis, int i, int j, int k) const
 {
-    const std::array<char, 8>& slot = texts_[Index(axis, i, j, k)];
-    if (slot[0] != LongTextMark)
-        return std::string_view(slot.data(), strnlen(slot.data(), slot.size()));
+    const std::array<char, SliceValueWidth>& slot = texts_[Index(axis, i, j, k)];
+    if (slot[0] != LongTextMark) {
+        std::string_view field(slot.data(), slot.size());
+        return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+    }
     std::uint32_t offset;
     std::memcpy(&offset, slot.data() + 1, sizeof offset);
     return std::string_view(longTexts_.data() + offset);
 }
 
-void TSliceGrid::Set(int axis, int i, int j, int k, double value, std::string_view text)
+void TSliceGrid::Set(int axis, int i, int j, int k, double value, std::string_view field)
 {
     const std::size_t index = Index(axis, i, j, k);
     values_[index] = value;
-    std::array<char, 8>& slot = texts_[index];
-    slot.fill('\0');
-    if (text.size() <= slot.size()) {
-        std::memcpy(slot.data(), text.data(), text.size());
+    std::array<char, SliceValueWidth>& slot = texts_[index];
+    if (field.size() == SliceValueWidth) {
+        std::memcpy(slot.data(), field.data(), SliceValueWidth);
         return;
     }
     const auto offset = std::uint32_t(longTexts_.size());
-    longTexts_.append(text);
+    longTexts_.append(field.substr(std::min(field.find_first_not_of(' '), field.size())));
     longTexts_.push_back('\0');
+    slot.fill('\0');
     slot[0] = LongTextMark;
     std::memcpy(slot.data() + 1, &offset, sizeof offset);
 }
@@ -333,9 +351,9 @@ std::optional<TSliceValue> ParseSliceValueField(std::string_view field)
     std::string_view text = field.substr(start);
     if (text.size() > SliceValueMaxLength)
         return std::nullopt;
-    std::optional<double> value = SpecialValue(text);
+    std::optional<double> value = FixedValue(text);
     if (!value)
-        value = FixedValue(text);
+        value = SpecialValue(text);
     bool signBlank = false;
     if (!value) {
         value = ScientificValue(text);

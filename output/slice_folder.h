@@ -4,6 +4,8 @@
 // the file and line that break it.
 #pragma once
 
+#include "output/slice_value_format.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -23,7 +25,8 @@ public:
     // The value field without its padding, e.g. "0.0500", "-Inf".
     std::string_view Text(int axis, int i, int j, int k) const;
 
-    void Set(int axis, int i, int j, int k, double value, std::string_view text);
+    // `field` is the value field as the file has it, padding included.
+    void Set(int axis, int i, int j, int k, double value, std::string_view field);
 
 private:
     // [axis][k][i][j]: one file's values lie together, in file order.
@@ -35,10 +38,10 @@ private:
 
     int n_ = 0;
     std::vector<double> values_;
-    // Texts of up to 8 characters in place, NUL-padded; a longer one is kept
-    // in longTexts_ (NUL-terminated) and its slot holds LongTextMark and the
-    // offset.
-    std::vector<std::array<char, 8>> texts_;
+    // Fields of 8 characters in place, padding included; a longer field's
+    // text is kept in longTexts_ (NUL-terminated) and its slot holds
+    // LongTextMark and the offset.
+    std::vector<std::array<char, SliceValueWidth>> texts_;
     std::string longTexts_;
 };
 
