@@ -89,8 +89,11 @@ double MapValue(const TWorkState& state, int row, int i, int j, int k)
 {
     if (row < MapRows - 1)
         return state.ErrorGrid[row][i][j][k];
-    double x = state.ErrorGrid[AxisX][i][j][k];
-    double y = state.ErrorGrid[AxisY][i][j][k];
+    return LargerOfXAndY(state.ErrorGrid[AxisX][i][j][k], state.ErrorGrid[AxisY][i][j][k]);
+}
+
+double LargerOfXAndY(double x, double y)
+{
     double larger = x;
     if (!(x >= y))
         larger = y;

@@ -19,6 +19,10 @@ inline constexpr int MapLabelTop = 500;
 // Red for 0 or less (and NaN), blue for 1 or more, a linear ramp between.
 TRgb ErrorColor(double x);
 
+// The larger of an X and a Y value as row 3 shows it: X, replaced by Y
+// unless X is at least Y (so a NaN X gives Y).
+double LargerOfXAndY(double x, double y);
+
 // The tile value of row r: X, Y, Z, or the larger of X and Y.
 double MapValue(const TWorkState& state, int row, int i, int j, int k);
 
