@@ -398,9 +398,13 @@ void TViewerWindow::ShowPoints()
         const bool inside = point->X > -0.5 && point->Y > -0.5 && point->X < n - 0.5 && point->Y < n - 0.5;
         new QListWidgetItem(PointLine(*point) + (inside ? QString() : QStringLiteral(", outside the grid")), points_);
     }
+    if (on.empty())
+        new QListWidgetItem(QStringLiteral("none"), points_);
     AddHeading(*points_, QStringLiteral("Elsewhere"));
     for (const TReferencePoint* point : off)
         new QListWidgetItem(PointLine(*point), points_);
+    if (off.empty())
+        new QListWidgetItem(QStringLiteral("none"), points_);
 }
 
 void TViewerWindow::ShowCell(std::optional<QPoint> cell)
