@@ -251,7 +251,12 @@ void ReadAll(TSliceFileSource& files, TSliceFolder& folder)
             if ((axis != AxisX || k != 0) && !ReadFile(files, name, SizeLimit(n), bytes))
                 Bad(name + " is missing; a grid of " + std::to_string(n) + " has the files " + first +
                     " to " + SliceFileName(AxisZ, n - 1) + ".");
+            grid.HoldFiles(axis * n + k + 1);
             ParseSliceFile(bytes, name, axis, k, grid);
+            // Room for the whole grid only once its first file holds N x N
+            // good lines: a short bad file costs no more than itself.
+            if (axis == AxisX && k == 0)
+                grid.ReserveAll();
         }
     }
     folder.Grid = std::move(grid);
@@ -307,11 +312,22 @@ private:
 
 }  // namespace
 
-TSliceGrid::TSliceGrid(int gridSize) : n_(std::clamp(gridSize, 0, MaxGridSize))
+TSliceGrid::TSliceGrid(int gridSize) : n_(std::clamp(gridSize, 0, MaxGridSize)) {}
+
+void TSliceGrid::ReserveAll()
 {
     const std::size_t cells = 3 * std::size_t(n_) * std::size_t(n_) * std::size_t(n_);
-    values_.resize(cells);
-    texts_.resize(cells);
+    values_.reserve(cells);
+    texts_.reserve(cells);
+}
+
+void TSliceGrid::HoldFiles(int files)
+{
+    const std::size_t cells = std::size_t(std::clamp(files, 0, 3 * n_)) * std::size_t(n_) * std::size_t(n_);
+    if (cells > values_.size()) {
+        values_.resize(cells);
+        texts_.resize(cells);
+    }
 }
 
 std::string_view TSliceGrid::Text(int axis, int i, int j, int k) const

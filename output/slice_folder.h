@@ -25,6 +25,11 @@ public:
     // The value field without its padding, e.g. "0.0500", "-Inf".
     std::string_view Text(int axis, int i, int j, int k) const;
 
+    // Filling, file by file in the order X slices, Y slices, Z slices: room
+    // for the first `files` of them (the rest is out of bounds until then),
+    // and room reserved for all of them.
+    void HoldFiles(int files);
+    void ReserveAll();
     // `field` is the value field as the file has it, padding included.
     void Set(int axis, int i, int j, int k, double value, std::string_view field);
 
