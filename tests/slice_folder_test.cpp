@@ -195,7 +195,7 @@ TEST(SliceFolderTest, BrokenFoldersNameTheFileAndLine)
          "Z000.txt line 5: more lines than the 4 of a grid of 2."},
         {"blank line at the end", "Z000.txt", good + "\r\n", TSliceFolderStatus::Bad,
          "Z000.txt line 5: more lines"},
-        {"control bytes", "X001.txt", std::string("  0   0  0.05\0\x01\r\n", 19) + good.substr(17),
+        {"control bytes", "X001.txt", std::string("  0   0  0.05\0\x01\r\n", 17) + good.substr(17),
          TSliceFolderStatus::Bad, "X001.txt line 1: no value field of four decimals in \"  0   0  0.05??\"."},
         {"first line not i 0", "X000.txt", "  1   0  0.0500\r\n", TSliceFolderStatus::Bad,
          "X000.txt line 1: expected i 0 and j 0"},

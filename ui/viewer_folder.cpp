@@ -86,6 +86,8 @@ QString NoViewMessage(const TViewerFolder& folder)
         return QStringLiteral("No slice files in %1. Open a folder of results (Ctrl+O) or run axismap there.")
             .arg(folder.Path);
     case TSliceFolderStatus::Busy:
+        return QStringLiteral("Waiting for the run writing the results in %1 to finish: %2")
+            .arg(folder.Path, QString::fromStdString(folder.Slices.Problem));
     case TSliceFolderStatus::Bad:
         break;
     }

@@ -252,12 +252,11 @@ void TViewerWindow::OpenFolder(const QString& path)
 {
     profileCell_.reset();
     profile_->Clear();
-    TViewerFolder folder = LoadViewerFolder(path);
-    for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
-        QThread::msleep(BusyRetryMs);
-        folder = LoadViewerFolder(path);
-    }
-    Apply(std::move(folder), false);
+    // Shown as it is, even while a run writes it: the watcher and the retry
+    // read it again.
+    Apply(LoadViewerFolder(path), false);
+    if (folder_.Slices.Status == TSliceFolderStatus::Busy)
+        settle_.start(BusyRetryMs);
 }
 
 void TViewerWindow::Reload()
@@ -268,15 +267,16 @@ void TViewerWindow::Reload()
         return;
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read && ShowsResults()) {
+        // Most likely read in the middle of a run: the next change reads it again.
         statusBar()->showMessage(QStringLiteral("Not reloaded: %1 The view shows the results read before.")
                                      .arg(QString::fromStdString(folder.Slices.Problem)));
         Watch();
         return;
     }
-    Apply(std::move(folder), true);
+    Apply(std::move(folder), ShowsResults());
 }
 
-void TViewerWindow::Apply(TViewerFolder folder, bool keepView)
+void TViewerWindow::Apply(TViewerFolder folder, bool reloaded)
 {
     folder_ = std::move(folder);
     setWindowTitle(QStringLiteral("axismap-view — %1").arg(folder_.Path));
@@ -290,7 +290,7 @@ void TViewerWindow::Apply(TViewerFolder folder, bool keepView)
     if (choice_.Zoom <= 0)
         choice_.Zoom = DefaultZoom(n);
     QString note;
-    if (!keepView && wantedSlice_) {
+    if (wantedSlice_) {
         choice_.Slice = *wantedSlice_;
         wantedSlice_.reset();
     }
@@ -315,7 +315,7 @@ void TViewerWindow::Apply(TViewerFolder folder, bool keepView)
     pages_->setCurrentIndex(1);
     const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
     notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
-    statusBar()->showMessage(note + (keepView ? QStringLiteral("Reloaded: the files were rewritten. ") : QString()) +
+    statusBar()->showMessage(note + (reloaded ? QStringLiteral("Reloaded: the files were rewritten. ") : QString()) +
                              ignored);
     ShowChoice();
 }

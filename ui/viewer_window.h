@@ -82,7 +82,9 @@ private:
     void BuildMenus();
     QWidget* BuildView();
     void BuildShortcuts();
-    void Apply(TViewerFolder folder, bool keepView);
+    // Shows a folder read; `reloaded` when it replaces the same folder's
+    // results on view.
+    void Apply(TViewerFolder folder, bool reloaded);
     void Watch();
     void ShowChoice();
     void ShowPoints();

@@ -23,6 +23,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -416,6 +419,25 @@ TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
     EXPECT_EQ(Window().Message()->text(), "The results in " + QString::fromStdString(folder_.Path().string()) +
                                               " cannot be shown: Z001.txt line 2: no value field of four "
                                               "decimals in \"  0   1 0.0500\".");
+}
+
+// A run holds each file exclusively while it writes it: the viewer waits
+// for it instead of failing.
+TEST_F(ViewerWindowTest, WaitsForAFileHeldByItsWriter)
+{
+    WriteSliceFiles(*TestGrid(3, 17));
+    const int fd = ::open("Y001.txt", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Open({AxisY, 1, {}});
+    EXPECT_FALSE(Window().ShowsResults());
+    EXPECT_EQ(Window().Message()->text(), "Waiting for the run writing the results in " +
+                                              QString::fromStdString(folder_.Path().string()) +
+                                              " to finish: Y001.txt is being written.");
+    ::close(fd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().ShowsResults(); }, 10000));
+    EXPECT_EQ(Window().Choice().Row, AxisY);
+    EXPECT_EQ(Window().Choice().Slice, 1);
 }
 
 TEST_F(ViewerWindowTest, StartBeyondTheGridAndPointsOnAndOffTheSlice)
