@@ -40,10 +40,10 @@ void Remember(std::string_view token, const TTextReader& input, TInputToken* see
 
 }  // namespace
 
-void ReadInput(TWorkState& state, TInputTrace* trace)
+void ReadInput(TWorkState& state, TInputTrace* trace, const std::string& fileName)
 {
     // Closed by its destructor when an error leaves.
-    TSharedFile file = TSharedFile::OpenForReading(InputFileName);
+    TSharedFile file = TSharedFile::OpenForReading(fileName);
     TTextReader input(file.Fd());
     if (trace != nullptr)
         trace->Opened = true;

@@ -28,11 +28,11 @@ struct TInputTrace {
 };
 
 // Reads grid size, error scale, reference count and the reference points from
-// "Input.txt" in the working directory. Values are stored as soon as they are
-// read, so a failure leaves the ones read before it. Throws TIoError,
-// TArithmeticError (a real beyond the range of a double) or TLimitError.
-// Each token read is also noted in `trace`, if given.
-void ReadInput(TWorkState& state, TInputTrace* trace = nullptr);
+// "Input.txt" in the working directory (or from `fileName`). Values are stored
+// as soon as they are read, so a failure leaves the ones read before it.
+// Throws TIoError, TArithmeticError (a real beyond the range of a double) or
+// TLimitError. Each token read is also noted in `trace`, if given.
+void ReadInput(TWorkState& state, TInputTrace* trace = nullptr, const std::string& fileName = InputFileName);
 
 // One number of the input file, as the next token of `input`: 0 when the file
 // has ended; 0 and a recorded failure (invalid numeric input) when the token

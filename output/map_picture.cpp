@@ -40,6 +40,32 @@ void DrawTile(const TWorkState& state, PixelSurface& picture, int row, int colum
             picture.SetPixel(left + i, top + j, MapColor(MapValue(state, row, i, j, k)));
 }
 
+constexpr int TileSide = MaxGridSize;  // the largest tile drawn in a cell
+constexpr std::size_t TilePixels = std::size_t(MapRows) * MapColumns * TileSide * TileSide;
+
+// The tile pixel (x, y) as DrawTile sets it: pixel (120 m + i, 120 r + j)
+// shows cell (i, j) of slice 4 m in row r.
+std::optional<TDrawnPixel> TileCellAt(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= MapColumns * MapCellSize || y >= MapRows * MapCellSize)
+        return std::nullopt;
+    TDrawnPixel pixel;
+    pixel.Column = x / MapCellSize;
+    pixel.Row = y / MapCellSize;
+    pixel.I = x % MapCellSize;
+    pixel.J = y % MapCellSize;
+    pixel.K = MapSliceStep * pixel.Column;
+    if (pixel.I >= TileSide || pixel.J >= TileSide)
+        return std::nullopt;
+    return pixel;
+}
+
+std::size_t TileIndex(const TDrawnPixel& pixel)
+{
+    return ((std::size_t(pixel.Row) * MapColumns + std::size_t(pixel.Column)) * TileSide +
+            std::size_t(pixel.I)) * TileSide + std::size_t(pixel.J);
+}
+
 }  // namespace
 
 TRgb ErrorColor(double x)
@@ -63,8 +89,11 @@ double MapValue(const TWorkState& state, int row, int i, int j, int k)
 {
     if (row < MapRows - 1)
         return state.ErrorGrid[row][i][j][k];
-    double x = state.ErrorGrid[AxisX][i][j][k];
-    double y = state.ErrorGrid[AxisY][i][j][k];
+    return LargerOfXAndY(state.ErrorGrid[AxisX][i][j][k], state.ErrorGrid[AxisY][i][j][k]);
+}
+
+double LargerOfXAndY(double x, double y)
+{
     double larger = x;
     if (!(x >= y))
         larger = y;
@@ -94,4 +123,67 @@ void DrawMaps(const TWorkState& state, PixelSurface& picture)
                 picture.DrawText(MapCellSize * column + MapLabelLeft, MapLabelTop, MapLabel(column));
         }
     }
+}
+
+TMapRecorder::TMapRecorder(PixelSurface& target, const TWorkState& state) : target_(target), state_(state) {}
+
+void TMapRecorder::BeginDrawing() { newDrawing_ = true; }
+
+void TMapRecorder::NoteDrawing()
+{
+    if (!newDrawing_)
+        return;
+    newDrawing_ = false;
+    const int grid = TileSize(state_);
+    drawings_.push_back({grid, largestGrid_});
+    largestGrid_ = std::max(largestGrid_, grid);
+}
+
+void TMapRecorder::SetPixel(int x, int y, TRgb color)
+{
+    target_.SetPixel(x, y, color);
+    NoteDrawing();
+    const std::optional<TDrawnPixel> cell = TileCellAt(x, y);
+    if (!cell)
+        return;
+    if (values_.empty()) {
+        values_.resize(TilePixels);
+        drawing_.resize(TilePixels);
+        xy_.resize(2 * TilePixels / MapRows);
+    }
+    const std::size_t index = TileIndex(*cell);
+    values_[index] = MapValue(state_, cell->Row, cell->I, cell->J, cell->K);
+    drawing_[index] = std::uint32_t(drawings_.size());
+    if (cell->Row == MapRows - 1) {
+        const std::size_t pair = 2 * (index - (MapRows - 1) * TilePixels / MapRows);
+        xy_[pair] = state_.ErrorGrid[AxisX][cell->I][cell->J][cell->K];
+        xy_[pair + 1] = state_.ErrorGrid[AxisY][cell->I][cell->J][cell->K];
+    }
+}
+
+void TMapRecorder::DrawText(int x, int y, const std::string& text)
+{
+    target_.DrawText(x, y, text);
+    NoteDrawing();
+}
+
+std::optional<TDrawnPixel> TMapRecorder::At(int x, int y) const
+{
+    std::optional<TDrawnPixel> pixel = TileCellAt(x, y);
+    if (!pixel || values_.empty())
+        return std::nullopt;
+    const std::size_t index = TileIndex(*pixel);
+    if (drawing_[index] == 0)
+        return std::nullopt;
+    pixel->Value = values_[index];
+    pixel->Run = int(drawing_[index]);
+    const TDrawing& drawing = drawings_[drawing_[index] - 1];
+    pixel->GridSize = drawing.GridSize;
+    pixel->LargestGridBefore = drawing.LargestGridBefore;
+    if (pixel->Row == MapRows - 1) {
+        const std::size_t pair = 2 * (index - (MapRows - 1) * TilePixels / MapRows);
+        pixel->X = xy_[pair];
+        pixel->Y = xy_[pair + 1];
+    }
+    return pixel;
 }

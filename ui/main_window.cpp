@@ -2,10 +2,22 @@
 
 #include "app/run_sequence.h"
 #include "ui/application.h"
+#include "ui/command_line.h"
+#include "ui/map_readout.h"
 #include "ui/ui_font.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolTip>
 #include <QWindow>
+
+#include <stdexcept>
 
 namespace {
 
@@ -39,7 +51,13 @@ private:
 
 }  // namespace
 
-TPictureControl::TPictureControl(QWidget* parent) : QWidget(parent) {}
+TPictureControl::TPictureControl(QWidget* parent, const TWorkState& state)
+    : QWidget(parent), record_(picture_, state)
+{
+    // Moves are followed only to keep an open tooltip on the pixel under
+    // the cursor.
+    setMouseTracking(true);
+}
 
 void TPictureControl::paintEvent(QPaintEvent*)
 {
@@ -47,6 +65,57 @@ void TPictureControl::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture_.Image());
+}
+
+bool TPictureControl::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = PictureTooltip(record_, help->pos().x(), help->pos().y());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), PlainTooltip(text), this);
+    }
+    return true;
+}
+
+void TPictureControl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (QToolTip::isVisible()) {
+        const QPoint at = event->position().toPoint();
+        const QString text = PictureTooltip(record_, at.x(), at.y());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPosition().toPoint(), PlainTooltip(text), this);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TPictureControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const std::optional<TDrawnPixel> tile = record_.At(at.x(), at.y());
+    if (tile && event->button() == Qt::LeftButton && TileDoubleClicked)
+        TileDoubleClicked(*tile);
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+QString ViewerProgram()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("axismap-view"));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("axismap-view"));
+}
+
+QStringList ViewerArguments(const QString& folder, const TDrawnPixel& tile)
+{
+    return {folder, QStringLiteral("--axis"), QString::fromLatin1(AxisOption(tile.Row)), QStringLiteral("--slice"),
+            QString::number(tile.K)};
 }
 
 TForm1::TForm1(TWorkState& state) : state_(state)
@@ -64,11 +133,16 @@ TForm1::TForm1(TWorkState& state) : state_(state)
     START->setFont(SmallSansFont(true));
     START->setGeometry(8, 8, 75, 25);
 
-    Image1 = new TPictureControl(this);
+    Image1 = new TPictureControl(this, state_);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 40, PictureWidth, PictureHeight);
 
     connect(START, &QPushButton::clicked, this, [this] { HandleEvent([this] { STARTClick(); }); });
+    Image1->TileDoubleClicked = [this](const TDrawnPixel& tile) { HandleEvent([&] { OpenViewer(tile); }); };
+    StartDetached = [](const QString& program, const QStringList& arguments, const QString& folder) {
+        return QProcess::startDetached(program, arguments, folder);
+    };
+    ShowRunOnStart(nullptr);
 
     resize(OuterSize);
     move(0, 0);
@@ -78,7 +152,33 @@ void TForm1::STARTClick()
 {
     TButtonCaption caption(*START);
     TRepaintOnExit showPicture(*Image1);
-    RunOnce(state_, caption, Image1->Picture());
+    TRunReport report;
+    Image1->Record().BeginDrawing();
+    try {
+        RunAndReport(state_, caption, Image1->Record(), TReportOptions{}, report);
+    } catch (...) {
+        ShowRunOnStart(&report);
+        throw;
+    }
+    ShowRunOnStart(&report);
+}
+
+void TForm1::ShowRunOnStart(const TRunReport* report)
+{
+    QString folder = report != nullptr ? QString::fromStdString(report->Folder) : QString();
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    START->setToolTip(PlainTooltip(StartTooltip(folder, report)));
+}
+
+void TForm1::OpenViewer(const TDrawnPixel& tile)
+{
+    const QString program = ViewerProgram();
+    if (program.isEmpty())
+        throw std::runtime_error("Cannot open the viewer: axismap-view is neither beside axismap nor on PATH");
+    const QString folder = QDir::currentPath();
+    if (!StartDetached(program, ViewerArguments(folder, tile), folder))
+        throw std::runtime_error("Cannot start " + program.toStdString());
 }
 
 // The designed size includes the frame; the frame is known only once the

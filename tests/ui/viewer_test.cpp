@@ -1,0 +1,468 @@
+// axismap-view: its export against the colours of the file values and the
+// main picture, and its window on the offscreen platform: the readout, the
+// profile, the keys, the reference points and the reload when a run
+// rewrites the files.
+#include "ui/viewer_window.h"
+
+#include "app/run_sequence.h"
+#include "core/work_state.h"
+#include "output/map_picture.h"
+#include "output/slice_files.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
+#include "ui/map_readout.h"
+#include "ui/qimage_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStatusBar>
+#include <QTest>
+
+#include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A grid whose values sit around the colour steps, with the ends of the
+// ramp and the values no run writes but files may hold.
+std::unique_ptr<TWorkState> TestGrid(int n, unsigned seed)
+{
+    auto state = std::make_unique<TWorkState>();
+    state->GridSize = n;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(-0.05, 0.6);
+    const double specials[] = {0.25, 0.5, 99.9999, -0.02, -0.0, 1.0 / 255 / 2 * 3,
+                               -std::numeric_limits<double>::infinity(), -1e40, 0.12345};
+    std::size_t next = 0;
+    for (auto& axis : state->ErrorGrid)
+        for (auto& plane : axis)
+            for (auto& line : plane)
+                for (double& cell : line)
+                    cell = random() % 5 == 0 ? specials[next++ % std::size(specials)] : value(random);
+    return state;
+}
+
+// The slice files of the working folder of grid n, read plainly, each file
+// once.
+class TFileValues {
+public:
+    explicit TFileValues(int n) : n_(n) {}
+
+    // The text of the value field of line (i, j).
+    std::string Text(int axis, int k, int i, int j)
+    {
+        const std::string name = SliceFileName(axis, k);
+        auto file = files_.find(name);
+        if (file == files_.end())
+            file = files_.emplace(name, Lines(FileText(name))).first;
+        const std::string& line = file->second.at(std::size_t(i * n_ + j));
+        return line.substr(line.find_first_not_of(' ', 7));
+    }
+
+    double Value(int axis, int k, int i, int j) { return std::strtod(Text(axis, k, i, j).c_str(), nullptr); }
+
+    // The colour a map gives the value; row 3 takes X unless X < Y.
+    QRgb Colour(int row, int k, int i, int j)
+    {
+        double value = 0;
+        if (row < 3) {
+            value = Value(row, k, i, j);
+        } else {
+            const double x = Value(AxisX, k, i, j), y = Value(AxisY, k, i, j);
+            value = x >= y ? x : y;
+        }
+        const TRgb rgb = MapColor(std::isinf(value) ? std::copysign(1.0, value) : value);
+        return qRgb(rgb.Red, rgb.Green, rgb.Blue);
+    }
+
+private:
+    static std::vector<std::string> Lines(const std::string& bytes)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t pos = 0, end; (end = bytes.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+            lines.push_back(bytes.substr(pos, end - pos));
+        return lines;
+    }
+    int n_;
+    std::map<std::string, std::vector<std::string>> files_;
+};
+
+struct TProgramResult {
+    int Exit = -1;
+    std::string Errors;
+};
+
+TProgramResult RunViewerWithoutDisplay(const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(AXISMAP_VIEWER), arguments);
+    TProgramResult result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Errors = process.readAllStandardError().toStdString();
+    return result;
+}
+
+TEST(ViewerExportTest, AtZoomOneTheBlockHoldsTheFileColours)
+{
+    TScratchFolder folder;
+    const int n = 6;
+    WriteSliceFiles(*TestGrid(n, 5));
+    const QRect block = LayoutSlice(n, 1, SliceViewFont()).Block;
+    for (const char* axis : {"X", "Y", "Z", "XY"}) {
+        for (int k : {0, n - 1}) {
+            SCOPED_TRACE(std::string(axis) + " slice " + std::to_string(k));
+            const TProgramResult result = RunViewerWithoutDisplay(
+                {QString::fromStdString(folder.Path().string()), "--axis", axis, "--slice", QString::number(k),
+                 "--zoom", "1", "--export", "view.png"});
+            ASSERT_EQ(result.Exit, 0) << result.Errors;
+            EXPECT_EQ(result.Errors, "");
+            const QImage image(QStringLiteral("view.png"));
+            ASSERT_EQ(image.size(), LayoutSlice(n, 1, SliceViewFont()).Size);
+            const int row = std::string(axis) == "XY" ? 3 : axis[0] - 'X';
+            TFileValues files(n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    ASSERT_EQ(image.pixel(block.left() + i, block.top() + j), files.Colour(row, k, i, j))
+                        << "i " << i << ", j " << j << ": " << files.Text(row % 3, k, i, j);
+            // White around the block: nothing drawn over its edge.
+            EXPECT_EQ(image.pixel(block.right() + 1, block.top()), qRgb(255, 255, 255));
+            EXPECT_EQ(image.pixel(block.left(), block.bottom() + 1), qRgb(255, 255, 255));
+        }
+    }
+}
+
+TEST(ViewerExportTest, FailuresEndWithAMessage)
+{
+    TScratchFolder folder;
+    fs::create_directory("empty");
+    fs::create_directory("results");
+    fs::current_path("results");
+    WriteSliceFiles(*TestGrid(4, 6));
+    fs::current_path(folder.Path());
+    const QString results = QString::fromStdString((folder.Path() / "results").string());
+    struct TCase {
+        QStringList Arguments;
+        int Exit;
+        std::string Errors;
+    } const cases[] = {
+        {{"empty", "--export", "a.png"}, 1,
+         "axismap-view: No slice files in " + (folder.Path() / "empty").string() +
+             ". Open a folder of results (Ctrl+O) or run axismap there.\n"},
+        {{results, "--slice", "4", "--export", "a.png"}, 1,
+         "axismap-view: Slice 4 is beyond the grid of " + results.toStdString() + ": its slices are 0 to 3.\n"},
+        {{results, "--export", "no/such/folder/a.png"}, 1,
+         "axismap-view: Cannot write the image to no/such/folder/a.png.\n"},
+        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z or XY, not 'Q'.\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        const TProgramResult result = RunViewerWithoutDisplay(c.Arguments);
+        EXPECT_EQ(result.Exit, c.Exit);
+        EXPECT_EQ(result.Errors.substr(0, c.Errors.size()), c.Errors);
+        EXPECT_FALSE(fs::exists("a.png"));
+    }
+    // A malformed file is named with its line.
+    fs::current_path("results");
+    TScratchFolder::WriteFile("Y002.txt", "  0   0  0.0500\r\n  0   1  0.05\r\n");
+    fs::current_path(folder.Path());
+    const TProgramResult result = RunViewerWithoutDisplay({results, "--export", "a.png"});
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_EQ(result.Errors, "axismap-view: The results in " + results.toStdString() +
+                                 " cannot be shown: Y002.txt line 2: no value field of four decimals in "
+                                 "\"  0   1  0.05\".\n");
+}
+
+// The slices the window shows, exported, agree with its tiles pixel for
+// pixel wherever the four decimals of the file keep the colour step.
+TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n");
+    auto state = std::make_unique<TWorkState>();
+    struct TQuiet final : StatusSink {
+        void SetText(const std::string&) override {}
+    } status;
+    TQImageSurface picture;
+    RunOnce(*state, status, picture);
+    int compared = 0, kept = 0;
+    TFileValues files(40);
+    for (int row = 0; row < MapRows; ++row) {
+        for (int column = 0; column < MapColumns; ++column) {
+            TViewerCommandLine line;
+            line.Row = row;
+            line.Slice = MapSliceStep * column;
+            line.Zoom = 1;
+            line.ExportFile = "tile.png";
+            ASSERT_EQ(ExportSliceView(QString::fromStdString(folder.Path().string()), line), "");
+            const QImage image(QStringLiteral("tile.png"));
+            const QRect block = LayoutSlice(40, 1, SliceViewFont()).Block;
+            for (int i = 0; i < 40; ++i) {
+                for (int j = 0; j < 40; ++j) {
+                    ++compared;
+                    const int k = MapSliceStep * column;
+                    const TRgb exact = MapColor(MapValue(*state, row, i, j, k));
+                    if (qRgb(exact.Red, exact.Green, exact.Blue) != files.Colour(row, k, i, j))
+                        continue;
+                    ++kept;
+                    ASSERT_EQ(image.pixel(block.left() + i, block.top() + j),
+                              picture.Image().pixel(MapCellSize * column + i, MapCellSize * row + j))
+                        << "row " << row << ", slice " << k << ", i " << i << ", j " << j;
+                }
+            }
+        }
+    }
+    EXPECT_GT(kept, compared * 9 / 10);
+}
+
+// A point on the slice is marked where it lies; one half a unit off is not.
+TEST(ViewerExportTest, ReferencePointsOnTheSliceAreMarked)
+{
+    TScratchFolder folder;
+    WriteSliceFiles(*TestGrid(10, 7));
+    const QString path = QString::fromStdString(folder.Path().string());
+    const TSliceChoice choice{AxisZ, 2, 8};
+    const QImage plain = RenderSliceView(LoadViewerFolder(path), choice);
+    TScratchFolder::WriteFile("Input.txt", "points\n10\n0.02\n2\n3 4 2.4\n7 7 2.6\n");
+    const TViewerFolder withPoints = LoadViewerFolder(path);
+    ASSERT_EQ(withPoints.Points.size(), 2u);
+    EXPECT_EQ(withPoints.Points[0].Position, "(3, 4, 2.4)");
+    EXPECT_EQ(withPoints.InputNote, "");
+    const QImage marked = RenderSliceView(withPoints, choice);
+    ASSERT_EQ(marked.size(), plain.size());
+    const QRect block = LayoutSlice(10, 8, SliceViewFont()).Block;
+    const QPoint centre(block.left() + 3 * 8 + 4, block.top() + 4 * 8 + 4);
+    int changed = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == marked.pixel(x, y))
+                continue;
+            ++changed;
+            ASSERT_LE(std::abs(x - centre.x()), 30) << x << ", " << y;
+            ASSERT_LE(std::abs(y - centre.y()), 30) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(changed, 20);
+    // At zoom 1 a marker would hide the cells: none is drawn.
+    EXPECT_EQ(RenderSliceView(withPoints, {AxisZ, 2, 1}), RenderSliceView(LoadViewerFolder(path), {AxisZ, 2, 1}));
+}
+
+// --- The window --------------------------------------------------------------
+
+class ViewerWindowTest : public testing::Test {
+protected:
+    void Open(const TViewerStart& start = {})
+    {
+        window_ = std::make_unique<TViewerWindow>(QString::fromStdString(folder_.Path().string()), start);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    TViewerWindow& Window() { return *window_; }
+    QString Status() { return window_->statusBar()->currentMessage(); }
+
+    void Hover(int i, int j)
+    {
+        const TSliceLayout& layout = window_->View()->Layout();
+        const int zoom = window_->Choice().Zoom;
+        const QPointF at(layout.Block.left() + i * zoom + zoom / 2, layout.Block.top() + j * zoom + zoom / 2);
+        QMouseEvent move(QEvent::MouseMove, at, window_->View()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window_->View(), &move);
+    }
+
+    void Click(int i, int j)
+    {
+        const TSliceLayout& layout = window_->View()->Layout();
+        const int zoom = window_->Choice().Zoom;
+        QTest::mouseClick(window_->View(), Qt::LeftButton, {},
+                          QPoint(layout.Block.left() + i * zoom + 1, layout.Block.top() + j * zoom + 1));
+    }
+
+    TScratchFolder folder_;
+    std::unique_ptr<TViewerWindow> window_;
+};
+
+TEST_F(ViewerWindowTest, ValueUnderTheCursorIsTheFileText)
+{
+    const int n = 8;
+    WriteSliceFiles(*TestGrid(n, 8));
+    Open({AxisY, 5, 4});
+    TFileValues files(n);
+    EXPECT_EQ(Window().Choice().Row, AxisY);
+    EXPECT_EQ(Window().Choice().Slice, 5);
+    for (auto [i, j] : {std::pair{0, 0}, {7, 0}, {3, 6}, {7, 7}}) {
+        Hover(i, j);
+        EXPECT_EQ(Status(), QStringLiteral("Y, slice 5, i %1, j %2: ").arg(i).arg(j) +
+                                QString::fromStdString(files.Text(AxisY, 5, i, j)));
+    }
+    Window().SetRow(3);
+    Hover(2, 1);
+    const QString x = QString::fromStdString(files.Text(AxisX, 5, 2, 1));
+    const QString y = QString::fromStdString(files.Text(AxisY, 5, 2, 1));
+    const QString larger = files.Value(AxisX, 5, 2, 1) >= files.Value(AxisY, 5, 2, 1) ? x : y;
+    EXPECT_EQ(Status(), "Larger of X and Y, slice 5, i 2, j 1: " + larger + " (X " + x + ", Y " + y + ")");
+}
+
+TEST_F(ViewerWindowTest, KeysReachEverySlice)
+{
+    WriteSliceFiles(*TestGrid(14, 9));
+    Open();
+    struct TStep {
+        Qt::Key Key;
+        int Slice;
+    } const steps[] = {
+        {Qt::Key_Right, 1},   {Qt::Key_Right, 2},  {Qt::Key_Left, 1},  {Qt::Key_PageUp, 11},
+        {Qt::Key_PageUp, 13}, {Qt::Key_Right, 13}, {Qt::Key_Home, 0},  {Qt::Key_Left, 0},
+        {Qt::Key_End, 13},    {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 0},
+    };
+    for (const TStep& step : steps) {
+        QTest::keyClick(&Window(), step.Key);
+        EXPECT_EQ(Window().Choice().Slice, step.Slice) << QKeySequence(step.Key).toString().toStdString();
+        EXPECT_EQ(Window().Slider()->value(), step.Slice);
+        EXPECT_EQ(Window().SliceBox()->value(), step.Slice);
+    }
+    Window().SliceBox()->setValue(9);
+    EXPECT_EQ(Window().Choice().Slice, 9);
+    Window().Slider()->setValue(4);
+    EXPECT_EQ(Window().Choice().Slice, 4);
+    EXPECT_EQ(Window().SliceBox()->value(), 4);
+}
+
+TEST_F(ViewerWindowTest, ProfileThroughAClickedCell)
+{
+    const int n = 9;
+    auto grid = TestGrid(n, 10);
+    WriteSliceFiles(*grid);
+    Open({AxisX, 4, 6});
+    Click(2, 7);
+    TFileValues files(n);
+    ASSERT_EQ(Window().Profile()->Cell(), QPoint(2, 7));
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        QList<QPointF> expected;
+        for (int k = 0; k < n; ++k) {
+            const double value = files.Value(axis, k, 2, 7);
+            if (std::isfinite(value))
+                expected.append(QPointF(k, value));
+        }
+        EXPECT_EQ(Window().Profile()->Line(axis)->points(), expected);
+    }
+    const QList<QPointF> mark = Window().Profile()->SliceMark()->points();
+    ASSERT_EQ(mark.size(), 2);
+    EXPECT_EQ(mark[0].x(), 4);
+    QTest::keyClick(&Window(), Qt::Key_Right);
+    EXPECT_EQ(Window().Profile()->SliceMark()->points()[0].x(), 5);
+}
+
+TEST_F(ViewerWindowTest, ReloadsWhenARunRewritesTheFiles)
+{
+    WriteSliceFiles(*TestGrid(6, 11));
+    Open({AxisZ, 4, 7});
+    auto next = TestGrid(6, 12);
+    next->ErrorGrid[AxisZ][1][2][4] = 0.4321;
+    WriteSliceFiles(*next);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window().Folder().Slices.Grid.Text(AxisZ, 1, 2, 4) == std::string_view("0.4321"); }, 10000));
+    EXPECT_EQ(Window().Choice().Row, AxisZ);
+    EXPECT_EQ(Window().Choice().Slice, 4);
+    EXPECT_EQ(Window().Choice().Zoom, 7);
+
+    // A smaller grid: the slice is kept where it still exists.
+    auto smaller = TestGrid(3, 13);
+    WriteSliceFiles(*smaller);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Folder().Slices.Grid.GridSize() == 3; }, 10000));
+    EXPECT_EQ(Window().Choice().Slice, 2);
+    EXPECT_EQ(Window().Slider()->maximum(), 2);
+    EXPECT_EQ(Window().Choice().Zoom, 7);
+    EXPECT_TRUE(Status().contains("Ignored 9 slice files")) << Status().toStdString();
+}
+
+TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
+{
+    Open();
+    EXPECT_FALSE(Window().ShowsResults());
+    EXPECT_EQ(Window().Message()->text(), "No slice files in " + QString::fromStdString(folder_.Path().string()) +
+                                              ". Open a folder of results (Ctrl+O) or run axismap there.");
+    EXPECT_TRUE(Window().Message()->isVisible());
+
+    // Results appear: the viewer notices by itself.
+    WriteSliceFiles(*TestGrid(2, 14));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().ShowsResults(); }, 10000));
+    EXPECT_FALSE(Window().Message()->isVisible());
+
+    TScratchFolder::WriteFile("Z001.txt", "  0   0  0.0500\r\n  0   1 0.0500\r\n");
+    Window().OpenFolder(QString::fromStdString(folder_.Path().string()));
+    EXPECT_EQ(Window().Message()->text(), "The results in " + QString::fromStdString(folder_.Path().string()) +
+                                              " cannot be shown: Z001.txt line 2: no value field of four "
+                                              "decimals in \"  0   1 0.0500\".");
+}
+
+// A run holds each file exclusively while it writes it: the viewer waits
+// for it instead of failing.
+TEST_F(ViewerWindowTest, WaitsForAFileHeldByItsWriter)
+{
+    WriteSliceFiles(*TestGrid(3, 17));
+    const int fd = ::open("Y001.txt", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    Open({AxisY, 1, {}});
+    EXPECT_FALSE(Window().ShowsResults());
+    EXPECT_EQ(Window().Message()->text(), "Waiting for the run writing the results in " +
+                                              QString::fromStdString(folder_.Path().string()) +
+                                              " to finish: Y001.txt is being written.");
+    ::close(fd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().ShowsResults(); }, 10000));
+    EXPECT_EQ(Window().Choice().Row, AxisY);
+    EXPECT_EQ(Window().Choice().Slice, 1);
+}
+
+TEST_F(ViewerWindowTest, StartBeyondTheGridAndPointsOnAndOffTheSlice)
+{
+    WriteSliceFiles(*TestGrid(5, 15));
+    TScratchFolder::WriteFile("Input.txt", "pts\n5\n0.02\n3\n1 1 4\n2 3 0\n-3 2 4.5\n");
+    Open({AxisX, 24, 5});
+    EXPECT_EQ(Window().Choice().Slice, 4);
+    EXPECT_TRUE(Status().startsWith("Slice 24 is beyond grid 5 of these results; showing slice 4."))
+        << Status().toStdString();
+    QStringList lines;
+    for (int row = 0; row < Window().PointList()->count(); ++row)
+        lines << Window().PointList()->item(row)->text();
+    EXPECT_EQ(lines, QStringList({"On slice 4 (marked)", "1  (1, 1, 4)", "3  (-3, 2, 4.5), outside the grid",
+                                  "Elsewhere", "2  (2, 3, 0)"}));
+}
+
+TEST_F(ViewerWindowTest, SavedImageIsTheView)
+{
+    WriteSliceFiles(*TestGrid(7, 16));
+    Open({AxisY, 3, 5});
+    Window().SaveImage("saved.png");
+    EXPECT_EQ(QImage("saved.png").convertToFormat(QImage::Format_RGB32),
+              RenderSliceView(Window().Folder(), Window().Choice()));
+    EXPECT_THROW(Window().SaveImage("no/such/folder/saved.png"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// One slice as the viewer shows and saves it: a title, the slice's cells as
+// squares of zoom x zoom pixels (i to the right, j downward) with ticks on
+// both axes, the reference points on the slice, and the colour scale.
+#pragma once
+
+#include "output/slice_folder.h"
+#include "ui/viewer_folder.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+struct TSliceChoice {
+    int Row = 0;    // 0 X, 1 Y, 2 Z, 3 the larger of X and Y
+    int Slice = 0;  // k
+    int Zoom = 1;   // pixels per cell
+};
+
+// A cell's value as a row shows it, and its text as the slice file writes
+// it; row 3 also has the X and Y texts.
+struct TCellValue {
+    double Value = 0;
+    QString Text, X, Y;
+};
+TCellValue CellValueOf(const TSliceGrid& grid, int row, int i, int j, int k);
+
+// "X, slice 8, i 12, j 37: 0.0500", as the window's tooltips say it.
+QString CellReadoutOf(const TSliceGrid& grid, int row, int i, int j, int k);
+
+// The colour of a value read from a file: the map colour, also for values
+// too large to double.
+QRgb FileValueColour(double value);
+
+// The slice's cells at one pixel each.
+QImage SliceImage(const TSliceGrid& grid, int row, int k);
+
+// Where the parts of the view lie at a zoom.
+struct TSliceLayout {
+    QSize Size;
+    QRect Title;
+    QRect Block;  // the cells
+    QRect Bar;    // the colour bar; its labels are right of it
+    int TickStep = 1;  // cells between labelled ticks
+};
+TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font);
+
+// The zoom at which a grid fills about 500 pixels.
+int DefaultZoom(int gridSize);
+
+// The font of the view's texts.
+QFont SliceViewFont();
+
+// Draws the view of a folder that was read; `marked` outlines one cell.
+void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TViewerFolder& folder,
+                   const TSliceChoice& choice, std::optional<QPoint> marked = std::nullopt);
+
+// The view as an image, what Save image and --export write.
+QImage RenderSliceView(const TViewerFolder& folder, const TSliceChoice& choice);
+
+// The cell under a point of the view, if any.
+std::optional<QPoint> CellAt(const TSliceLayout& layout, int gridSize, QPoint point);
+
+// Reference points marked on the view: from this zoom on a marker fits a
+// cell without hiding the colours around it.
+inline constexpr int MarkerZoom = 3;

@@ -1,0 +1,31 @@
+// A folder of results as the viewer shows it: the grid of its slice files
+// and the reference points of the Input.txt beside them.
+#pragma once
+
+#include "output/slice_folder.h"
+
+#include <QString>
+
+#include <vector>
+
+struct TReferencePoint {
+    int Number = 0;         // 1, 2, ... in the order of Input.txt
+    double X = 0, Y = 0, Z = 0;  // in grid units
+    QString Position;       // "(10, 20, 5.5)", the coordinates as the file writes them
+};
+
+struct TViewerFolder {
+    QString Path;  // absolute
+    TSliceFolder Slices;
+    std::vector<TReferencePoint> Points;
+    QString InputNote;  // what to know about the points shown, or ""
+};
+
+// Reads the slice files and Input.txt of `path`; never throws.
+TViewerFolder LoadViewerFolder(const QString& path);
+
+// Whether the point lies within half a grid unit of slice k.
+bool OnSlice(const TReferencePoint& point, int k);
+
+// What the viewer says in place of a view when the folder shows none.
+QString NoViewMessage(const TViewerFolder& folder);

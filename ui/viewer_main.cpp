@@ -1,0 +1,51 @@
+// axismap-view: a folder of results, one slice at a time; with --export,
+// one view written as PNG without a window.
+#include "ui/command_line.h"
+#include "ui/viewer_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Standard error carries our messages; Qt's chatter about the environment
+// (no runtime folder, no session) is of no use there.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const TViewerCommandLine line = ReadViewerCommandLine(ArgumentsOf(argc, argv));
+    std::fputs(line.Output.c_str(), stdout);
+    std::fputs(line.Errors.c_str(), stderr);
+    if (line.Exit >= 0)
+        return line.Exit;
+    const QString folder = line.Folder.empty() ? QDir::currentPath() : QString::fromStdString(line.Folder);
+
+    // Qt sees only the program name, never our options.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    if (!line.ExportFile.empty()) {
+        DefaultToOffscreenPlatform();
+        qInstallMessageHandler(QuietQtMessages);
+        QGuiApplication application(qtArgc, qtArgv);
+        const std::string problem = ExportSliceView(folder, line);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "axismap-view: %s\n", problem.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    QApplication application(qtArgc, qtArgv);
+    TViewerWindow window(folder, TViewerStart{line.Row, line.Slice, line.Zoom});
+    window.show();
+    return application.exec();
+}

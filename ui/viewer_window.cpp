@@ -1,0 +1,464 @@
+#include "ui/viewer_window.h"
+
+#include "core/work_state.h"
+#include "output/map_picture.h"
+#include "output/slice_files.h"
+#include "ui/application.h"
+#include "ui/map_readout.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// A run rewrites hundreds of files one after the other: the folder is read
+// once they have been quiet for a moment, and again a little later while a
+// file is still held by its writer.
+constexpr int SettleMs = 300;
+constexpr int BusyRetryMs = 200;
+constexpr int BusyRetries = 50;
+constexpr int PageSlices = 10;
+constexpr int SidePanelWidth = 260;
+
+QString RowTitle(int row)
+{
+    QString name = QString::fromUtf8(MapRowName(row));
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+QString PointLine(const TReferencePoint& point)
+{
+    return QStringLiteral("%1  %2").arg(point.Number).arg(point.Position);
+}
+
+QAction* AddAction(QMenu& menu, const QString& text, const QKeySequence& keys, std::function<void()> handler)
+{
+    QAction* action = menu.addAction(text);
+    action->setShortcut(keys);
+    QObject::connect(action, &QAction::triggered, action, [handler = std::move(handler)] { handler(); });
+    return action;
+}
+
+void AddHeading(QListWidget& list, const QString& text)
+{
+    auto* item = new QListWidgetItem(text, &list);
+    item->setFlags(Qt::ItemIsEnabled);
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+}
+
+}  // namespace
+
+TSliceWidget::TSliceWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void TSliceWidget::Show(const TViewerFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked)
+{
+    gridSize_ = folder.Slices.Grid.GridSize();
+    layout_ = LayoutSlice(gridSize_, choice.Zoom, SliceViewFont());
+    picture_ = QImage(layout_.Size, QImage::Format_RGB32);
+    picture_.fill(Qt::white);
+    QPainter painter(&picture_);
+    DrawSliceView(painter, layout_, folder, choice, marked);
+    painter.end();
+    setFixedSize(layout_.Size);
+    update();
+}
+
+void TSliceWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+std::optional<QPoint> TSliceWidget::CellUnder(QPoint point) const
+{
+    if (gridSize_ <= 0)
+        return std::nullopt;
+    return CellAt(layout_, gridSize_, point);
+}
+
+void TSliceWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (CellHovered)
+        CellHovered(CellUnder(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TSliceWidget::mousePressEvent(QMouseEvent* event)
+{
+    const std::optional<QPoint> cell = CellUnder(event->position().toPoint());
+    if (cell && event->button() == Qt::LeftButton && CellClicked)
+        CellClicked(*cell);
+    QWidget::mousePressEvent(event);
+}
+
+void TSliceWidget::leaveEvent(QEvent* event)
+{
+    if (CellHovered)
+        CellHovered(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) : wantedSlice_(start.Slice)
+{
+    choice_.Row = start.Row.value_or(AxisX);
+    choice_.Zoom = start.Zoom.value_or(0);  // 0: fit the grid once it is known
+    pages_ = new QStackedWidget(this);
+    message_ = new QLabel(pages_);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    message_->setMargin(40);
+    pages_->addWidget(message_);
+    pages_->addWidget(BuildView());
+    setCentralWidget(pages_);
+    BuildMenus();
+    BuildShortcuts();
+
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, [this] { Reload(); });
+    auto changed = [this] { settle_.start(SettleMs); };
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+
+    resize(1180, 900);
+    OpenFolder(folder);
+}
+
+QWidget* TViewerWindow::BuildView()
+{
+    auto* page = new QWidget(pages_);
+    auto* controls = new QHBoxLayout;
+    axis_ = new QComboBox(page);
+    for (int row = 0; row < MapRows; ++row)
+        axis_->addItem(RowTitle(row));
+    slider_ = new QSlider(Qt::Horizontal, page);
+    slider_->setPageStep(PageSlices);
+    sliceBox_ = new QSpinBox(page);
+    zoomLabel_ = new QLabel(page);
+    controls->addWidget(new QLabel(QStringLiteral("Axis"), page));
+    controls->addWidget(axis_);
+    controls->addSpacing(16);
+    controls->addWidget(new QLabel(QStringLiteral("Slice k"), page));
+    controls->addWidget(slider_, 1);
+    controls->addWidget(sliceBox_);
+    controls->addSpacing(16);
+    controls->addWidget(zoomLabel_);
+    connect(axis_, &QComboBox::currentIndexChanged, this, [this](int row) { SetRow(row); });
+    connect(slider_, &QSlider::valueChanged, this, [this](int k) { SetSlice(k); });
+    connect(sliceBox_, &QSpinBox::valueChanged, this, [this](int k) { SetSlice(k); });
+
+    view_ = new TSliceWidget(page);
+    view_->CellHovered = [this](std::optional<QPoint> cell) { ShowCell(cell); };
+    view_->CellClicked = [this](QPoint cell) {
+        profileCell_ = cell;
+        profile_->ShowProfile(folder_.Slices.Grid, cell.x(), cell.y(), choice_.Slice);
+        ShowChoice();
+    };
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidget(view_);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto* side = new QWidget(page);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(new QLabel(QStringLiteral("Reference points of Input.txt"), side));
+    points_ = new QListWidget(side);
+    points_->setFocusPolicy(Qt::NoFocus);
+    sideLayout->addWidget(points_, 1);
+    notes_ = new QLabel(side);
+    notes_->setWordWrap(true);
+    sideLayout->addWidget(notes_);
+
+    side->setMaximumWidth(SidePanelWidth + 100);
+    auto* top = new QSplitter(Qt::Horizontal, page);
+    top->addWidget(scroll);
+    top->addWidget(side);
+    top->setStretchFactor(0, 1);
+    top->setStretchFactor(1, 0);
+    top->setSizes({1000, SidePanelWidth});
+    profile_ = new TProfileChart(page);
+    profile_->setMinimumHeight(200);
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(top);
+    split->addWidget(profile_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(controls);
+    layout->addWidget(split, 1);
+    return page;
+}
+
+void TViewerWindow::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    AddAction(*file, QStringLiteral("&Open folder…"), QKeySequence::Open, [this] { AskToOpen(); });
+    AddAction(*file, QStringLiteral("&Save image…"), QKeySequence::Save, [this] { HandleEvent([this] { AskToSave(); }); });
+    file->addSeparator();
+    AddAction(*file, QStringLiteral("&Quit"), QKeySequence::Quit, [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    auto* axes = new QActionGroup(this);
+    for (int row = 0; row < MapRows; ++row) {
+        QAction* action = AddAction(*view, RowTitle(row), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + row)),
+                                    [this, row] { SetRow(row); });
+        action->setCheckable(true);
+        axes->addAction(action);
+        axisActions_.append(action);
+    }
+    view->addSeparator();
+    AddAction(*view, QStringLiteral("Zoom &in"), QKeySequence::ZoomIn, [this] { SetZoom(choice_.Zoom + 1); });
+    AddAction(*view, QStringLiteral("Zoom &out"), QKeySequence::ZoomOut, [this] { SetZoom(choice_.Zoom - 1); });
+}
+
+void TViewerWindow::BuildShortcuts()
+{
+    const std::pair<int, std::function<void()>> keys[] = {
+        {Qt::Key_Left, [this] { StepSlice(-1); }},
+        {Qt::Key_Right, [this] { StepSlice(1); }},
+        {Qt::Key_PageUp, [this] { StepSlice(PageSlices); }},
+        {Qt::Key_PageDown, [this] { StepSlice(-PageSlices); }},
+        {Qt::Key_Home, [this] { SetSlice(0); }},
+        {Qt::Key_End, [this] { SetSlice(folder_.Slices.Grid.GridSize() - 1); }},
+    };
+    for (const auto& [key, step] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, step);
+    }
+}
+
+bool TViewerWindow::ShowsResults() const { return folder_.Slices.Status == TSliceFolderStatus::Read; }
+
+void TViewerWindow::OpenFolder(const QString& path)
+{
+    profileCell_.reset();
+    profile_->Clear();
+    // Shown as it is, even while a run writes it: the watcher and the retry
+    // read it again.
+    Apply(LoadViewerFolder(path), false);
+    if (folder_.Slices.Status == TSliceFolderStatus::Busy)
+        settle_.start(BusyRetryMs);
+}
+
+void TViewerWindow::Reload()
+{
+    TViewerFolder folder = LoadViewerFolder(folder_.Path);
+    if (folder.Slices.Status == TSliceFolderStatus::Busy) {
+        settle_.start(BusyRetryMs);
+        return;
+    }
+    if (folder.Slices.Status != TSliceFolderStatus::Read && ShowsResults()) {
+        // Most likely read in the middle of a run: the next change reads it again.
+        statusBar()->showMessage(QStringLiteral("Not reloaded: %1 The view shows the results read before.")
+                                     .arg(QString::fromStdString(folder.Slices.Problem)));
+        Watch();
+        return;
+    }
+    Apply(std::move(folder), ShowsResults());
+}
+
+void TViewerWindow::Apply(TViewerFolder folder, bool reloaded)
+{
+    folder_ = std::move(folder);
+    setWindowTitle(QStringLiteral("axismap-view — %1").arg(folder_.Path));
+    Watch();
+    if (!ShowsResults()) {
+        message_->setText(NoViewMessage(folder_));
+        pages_->setCurrentWidget(message_);
+        return;
+    }
+    const int n = folder_.Slices.Grid.GridSize();
+    if (choice_.Zoom <= 0)
+        choice_.Zoom = DefaultZoom(n);
+    QString note;
+    if (wantedSlice_) {
+        choice_.Slice = *wantedSlice_;
+        wantedSlice_.reset();
+    }
+    if (choice_.Slice >= n) {
+        note = QStringLiteral("Slice %1 is beyond grid %2 of these results; showing slice %3. ")
+                   .arg(choice_.Slice)
+                   .arg(n)
+                   .arg(n - 1);
+        choice_.Slice = n - 1;
+    }
+    {
+        const QSignalBlocker blockSlider(slider_), blockBox(sliceBox_);
+        slider_->setRange(0, n - 1);
+        sliceBox_->setRange(0, n - 1);
+    }
+    if (profileCell_ && (profileCell_->x() >= n || profileCell_->y() >= n))
+        profileCell_.reset();
+    if (profileCell_)
+        profile_->ShowProfile(folder_.Slices.Grid, profileCell_->x(), profileCell_->y(), choice_.Slice);
+    else
+        profile_->Clear(n);
+    pages_->setCurrentIndex(1);
+    const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
+    notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
+    statusBar()->showMessage(note + (reloaded ? QStringLiteral("Reloaded: the files were rewritten. ") : QString()) +
+                             ignored);
+    ShowChoice();
+}
+
+void TViewerWindow::Watch()
+{
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    if (!watcher_.directories().isEmpty())
+        watcher_.removePaths(watcher_.directories());
+    QStringList paths{folder_.Path};
+    const QDir folder(folder_.Path);
+    const int n = folder_.Slices.Grid.GridSize();
+    for (int axis = AxisX; axis <= AxisZ; ++axis)
+        for (int k = 0; k < std::max(n, 1); ++k)
+            paths << folder.filePath(QString::fromStdString(SliceFileName(axis, k)));
+    paths << folder.filePath(QStringLiteral("Input.txt"));
+    QStringList present;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path))
+            present << path;
+    if (!present.isEmpty())
+        watcher_.addPaths(present);
+}
+
+void TViewerWindow::SetRow(int row)
+{
+    if (row < 0 || row >= MapRows)
+        return;
+    choice_.Row = row;
+    ShowChoice();
+}
+
+void TViewerWindow::SetSlice(int k)
+{
+    const int n = folder_.Slices.Grid.GridSize();
+    if (n <= 0)
+        return;
+    choice_.Slice = std::clamp(k, 0, n - 1);
+    ShowChoice();
+}
+
+void TViewerWindow::StepSlice(int by) { SetSlice(choice_.Slice + by); }
+
+void TViewerWindow::SetZoom(int zoom)
+{
+    choice_.Zoom = std::clamp(zoom, 1, MaxViewerZoom);
+    ShowChoice();
+}
+
+void TViewerWindow::ShowChoice()
+{
+    if (!ShowsResults())
+        return;
+    {
+        const QSignalBlocker blockAxis(axis_), blockSlider(slider_), blockBox(sliceBox_);
+        axis_->setCurrentIndex(choice_.Row);
+        slider_->setValue(choice_.Slice);
+        sliceBox_->setValue(choice_.Slice);
+    }
+    axisActions_[choice_.Row]->setChecked(true);
+    zoomLabel_->setText(QStringLiteral("Zoom %1×").arg(choice_.Zoom));
+    view_->Show(folder_, choice_, profileCell_);
+    profile_->MarkSlice(choice_.Slice);
+    ShowPoints();
+}
+
+void TViewerWindow::ShowPoints()
+{
+    points_->clear();
+    const int n = folder_.Slices.Grid.GridSize();
+    std::vector<const TReferencePoint*> on, off;
+    for (const TReferencePoint& point : folder_.Points)
+        (OnSlice(point, choice_.Slice) ? on : off).push_back(&point);
+    AddHeading(*points_, choice_.Zoom >= MarkerZoom ? QStringLiteral("On slice %1 (marked)").arg(choice_.Slice)
+                                                    : QStringLiteral("On slice %1 (marked from zoom %2 on)")
+                                                          .arg(choice_.Slice)
+                                                          .arg(MarkerZoom));
+    for (const TReferencePoint* point : on) {
+        const bool inside = point->X > -0.5 && point->Y > -0.5 && point->X < n - 0.5 && point->Y < n - 0.5;
+        new QListWidgetItem(PointLine(*point) + (inside ? QString() : QStringLiteral(", outside the grid")), points_);
+    }
+    if (on.empty())
+        new QListWidgetItem(QStringLiteral("none"), points_);
+    AddHeading(*points_, QStringLiteral("Elsewhere"));
+    for (const TReferencePoint* point : off)
+        new QListWidgetItem(PointLine(*point), points_);
+    if (off.empty())
+        new QListWidgetItem(QStringLiteral("none"), points_);
+}
+
+void TViewerWindow::ShowCell(std::optional<QPoint> cell)
+{
+    if (!cell || !ShowsResults()) {
+        statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->showMessage(CellReadoutOf(folder_.Slices.Grid, choice_.Row, cell->x(), cell->y(), choice_.Slice));
+}
+
+void TViewerWindow::AskToOpen()
+{
+    const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("Open a folder of results"), folder_.Path);
+    if (!path.isEmpty())
+        OpenFolder(path);
+}
+
+void TViewerWindow::AskToSave()
+{
+    if (!ShowsResults())
+        throw std::runtime_error("There is no view to save: " + NoViewMessage(folder_).toStdString());
+    const QString suggested = QDir(folder_.Path).filePath(
+        QStringLiteral("%1-slice-%2.png").arg(QString::fromLatin1(AxisOption(choice_.Row))).arg(choice_.Slice, 3, 10, QLatin1Char('0')));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), suggested,
+                                                      QStringLiteral("PNG images (*.png)"));
+    if (!file.isEmpty())
+        SaveImage(file);
+}
+
+void TViewerWindow::SaveImage(const QString& fileName) const
+{
+    if (!RenderSliceView(folder_, choice_).save(fileName, "PNG"))
+        throw std::runtime_error("Cannot write the image to " + fileName.toStdString());
+}
+
+std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
+{
+    TViewerFolder folder = LoadViewerFolder(path);
+    for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
+        QThread::msleep(BusyRetryMs);
+        folder = LoadViewerFolder(path);
+    }
+    if (folder.Slices.Status != TSliceFolderStatus::Read)
+        return NoViewMessage(folder).toStdString();
+    const int n = folder.Slices.Grid.GridSize();
+    const TSliceChoice choice{line.Row.value_or(AxisX), line.Slice.value_or(0), line.Zoom.value_or(DefaultZoom(n))};
+    if (choice.Slice >= n)
+        return QStringLiteral("Slice %1 is beyond the grid of %2: its slices are 0 to %3.")
+            .arg(choice.Slice)
+            .arg(folder.Path)
+            .arg(n - 1)
+            .toStdString();
+    if (!RenderSliceView(folder, choice).save(QString::fromStdString(line.ExportFile), "PNG"))
+        return "Cannot write the image to " + line.ExportFile + ".";
+    return "";
+}
