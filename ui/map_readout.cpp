@@ -86,7 +86,9 @@ QString StartTooltip(const QString& folder, const TRunReport* lastRun)
     if (lastRun == nullptr)
         return lines.join(QLatin1Char('\n'));
     for (const std::string& warning : lastRun->Warnings)
-        lines << FromLocal(warning);
+        lines << QStringLiteral("Warning: ") + FromLocal(warning);
+    if (lastRun->Failed && !lastRun->FailureWhere.empty())
+        lines << FromLocal(lastRun->FailureWhere);
     if (lastRun->Failed) {
         QString message = FromLocal(lastRun->FailureMessage);
         if (!message.endsWith(QLatin1Char('.')))

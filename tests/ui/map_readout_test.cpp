@@ -97,7 +97,12 @@ TEST(MapReadoutTest, TooltipOfEveryKindOfPixel)
     TScratchFolder::WriteFile("Input.txt", InputFor("second, grid 10", 10, "0.02"));
     PressStart(form);
     ASSERT_TRUE(boxes.Texts.empty());
-    EXPECT_EQ(form.START->toolTip(), "Working folder: " + path + "\nInput: second, grid 10");
+    EXPECT_EQ(form.START->toolTip(),
+              "Working folder: " + path + "\nInput: second, grid 10\n"
+              "Warning: Input.txt line 2: grid size 10 is below 37: the picture's columns for slices 12 to 36 "
+              "lie beyond the grid and show earlier or zero values\n"
+              "Warning: X010.txt to X023.txt, Y010.txt to Y023.txt and Z010.txt to Z023.txt are from an "
+              "earlier, larger grid: grid size 10 leaves them as they are");
 
     auto now = [](const char* file, int i, int j) { return FileValue(FileText(file), 10, i, j); };
     // Row 3 shows the larger of X and Y: Y unless X is at least Y.
@@ -147,6 +152,9 @@ TEST(MapReadoutTest, TooltipOfEveryKindOfPixel)
         EXPECT_EQ(PictureTooltip(form.Image1->Record(), c.X, c.Y), before[c.Name]) << c.Name;
     EXPECT_EQ(form.START->toolTip(),
               "Working folder: " + path + "\nInput: third, fails\n"
+              "Warning: Input.txt line 2: grid size 30 is below 37: the picture's columns for slices 32 to 36 "
+              "lie beyond the grid and show earlier or zero values\n"
+              "X000.txt: a folder has this name\n"
               "The last run failed: File access denied. Press START to run again.");
 
     // The widget shows the same text in a real tooltip.
@@ -165,9 +173,11 @@ TEST(MapReadoutTest, StartTooltipShowsTitlesAsTheyAre)
     report.InputTitle = "<b>bold?</b> & more";
     report.Warnings = {"first warning", "second warning"};
     report.Failed = true;
+    report.FailureWhere = "Input.txt line 3: '0,02' is not a real number";
     report.FailureMessage = "Invalid numeric input.";
     const QString text = StartTooltip("/data/run", &report);
-    EXPECT_EQ(text, "Working folder: /data/run\nInput: <b>bold?</b> & more\nfirst warning\nsecond warning\n"
+    EXPECT_EQ(text, "Working folder: /data/run\nInput: <b>bold?</b> & more\nWarning: first warning\n"
+                    "Warning: second warning\nInput.txt line 3: '0,02' is not a real number\n"
                     "The last run failed: Invalid numeric input. Press START to run again.");
     // Qt takes a first line that looks like markup for markup; the tooltip
     // shows the characters all the same.
@@ -176,6 +186,7 @@ TEST(MapReadoutTest, StartTooltipShowsTitlesAsTheyAre)
     EXPECT_EQ(PlainTooltip(text), text);
     report.InputOpened = false;
     report.Warnings.clear();
+    report.FailureWhere.clear();
     report.FailureMessage = "File not found.";
     EXPECT_EQ(StartTooltip("/data/run", &report),
               "Working folder: /data/run\nInput.txt is expected at /data/run/Input.txt.\n"
