@@ -42,6 +42,7 @@ TRunReport ReportRun(const TWorkState& state, const TRunTrace& trace, const std:
     report.Folder = WorkingFolder();
     report.InputOpened = trace.Input.Opened;
     report.InputTitle = trace.Input.Title;
+    report.GridComputed = error == nullptr || trace.Step > TRunStep::ComputeErrorGrid;
     report.Warnings = RunWarnings(state, trace, error != nullptr, options);
     if (error != nullptr) {
         report.Failed = true;

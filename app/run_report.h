@@ -14,6 +14,7 @@ struct TRunReport {
     std::string Folder;      // the working folder the run read and wrote in
     bool InputOpened = false;
     std::string InputTitle;  // line 1 of Input.txt, once it was opened
+    bool GridComputed = false;  // the run filled the error grid, even if it failed later
     std::vector<std::string> Warnings;
     bool Failed = false;
     std::string FailureWhere;    // one line saying where, or empty

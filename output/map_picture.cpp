@@ -129,6 +129,11 @@ TMapRecorder::TMapRecorder(PixelSurface& target, const TWorkState& state) : targ
 
 void TMapRecorder::BeginDrawing() { newDrawing_ = true; }
 
+void TMapRecorder::NoteComputedGrid(int gridSize)
+{
+    largestGrid_ = std::max(largestGrid_, std::clamp(gridSize, 0, MaxGridSize));
+}
+
 void TMapRecorder::NoteDrawing()
 {
     if (!newDrawing_)

@@ -63,6 +63,9 @@ public:
 
     // The next drawing is a new one (a new run).
     void BeginDrawing();
+    // A run computed the cells of this grid size without drawing them (it
+    // failed after computing): later drawings may show its values.
+    void NoteComputedGrid(int gridSize);
 
     void SetPixel(int x, int y, TRgb color) override;
     void DrawText(int x, int y, const std::string& text) override;

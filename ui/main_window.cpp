@@ -157,6 +157,8 @@ void TForm1::STARTClick()
     try {
         RunAndReport(state_, caption, Image1->Record(), TReportOptions{}, report);
     } catch (...) {
+        if (report.GridComputed)
+            Image1->Record().NoteComputedGrid(state_.GridSize);
         ShowRunOnStart(&report);
         throw;
     }

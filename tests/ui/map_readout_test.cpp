@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include "core/work_state.h"
+#include "output/slice_value_format.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "ui/map_readout.h"
@@ -156,6 +157,16 @@ TEST(MapReadoutTest, TooltipOfEveryKindOfPixel)
               "lie beyond the grid and show earlier or zero values\n"
               "X000.txt: a folder has this name\n"
               "The last run failed: File access denied. Press START to run again.");
+
+    // The failed run did compute grid 30: a later, smaller run shows its
+    // values at slice 28, which no drawing had shown before.
+    std::filesystem::remove("X000.txt");
+    TScratchFolder::WriteFile("Input.txt", InputFor("fourth, grid 10", 10, "0.02"));
+    PressStart(form);
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(PictureTooltip(form.Image1->Record(), 840 + 3, 2),
+              "X, slice 28, i 3, j 2: " + QString::fromStdString(SliceValueText(state->ErrorGrid[AxisX][3][2][28])).trimmed() +
+                  "\nSlice 28 is beyond grid 10: its value is from an earlier run.");
 
     // The widget shows the same text in a real tooltip.
     QHelpEvent help(QEvent::ToolTip, QPoint(3, 4), form.Image1->mapToGlobal(QPoint(3, 4)));
