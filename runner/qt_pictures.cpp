@@ -2,6 +2,7 @@
 #include "runner/picture_output.h"
 #include "ui/annotated_picture.h"
 #include "ui/qimage_surface.h"
+#include "ui/qt_platform.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -11,24 +12,12 @@
 #include <QString>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 // Light compression: the maps' flat colours pack well at any level, and the
 // default level costs more time than the rest of the drawing.
 constexpr int PngQuality = 80;
-
-// The picture's font needs a Qt platform; with no display, draw offscreen.
-void DefaultToOffscreenPlatform()
-{
-    auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value == nullptr || *value == '\0';
-    };
-    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
 
 // Standard error carries the run's messages; Qt's chatter about the
 // environment (no runtime folder, no session) is of no use there.

@@ -207,13 +207,3 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv)
 }
 
 const char* AxisOption(int row) { return AxisOptions[std::clamp(row, 0, MapRows - 1)]; }
-
-void DefaultToOffscreenPlatform()
-{
-    auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value == nullptr || *value == '\0';
-    };
-    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}

@@ -36,7 +36,3 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 // "X", "Y", "Z", "XY": the --axis value of a map row.
 const char* AxisOption(int row);
-
-// A program that may run without a display draws on Qt's offscreen platform
-// when neither X11 nor Wayland is at hand and no platform was chosen.
-void DefaultToOffscreenPlatform();

@@ -1,0 +1,6 @@
+// Choosing Qt's platform for programs that may run without a display.
+#pragma once
+
+// Draw on Qt's offscreen platform when neither X11 nor Wayland is at hand and
+// no platform was chosen: pictures and text still need a platform.
+void DefaultToOffscreenPlatform();
