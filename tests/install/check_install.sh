@@ -106,8 +106,7 @@ for page in "$build"/man/*.1; do
 done
 
 # Every option the program lists in its usage is documented in its page.
-# The window programs join once their --help answers without opening a window.
-for p in axismap-run; do
+for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] && [ -f "$scratch/$p.txt" ] || continue
   for option in $("$prefix/bin/$p" --help | grep -o -E -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -F -- "$option" "$scratch/$p.txt" || fail "$p.1 does not document $option"
@@ -116,8 +115,11 @@ done
 
 # --- the installed runner, from the installed paths only ---------------------
 clean_env=(env -i "PATH=$prefix/bin:/usr/bin:/bin" "HOME=$scratch" "LANG=C.UTF-8")
-got=$("${clean_env[@]}" axismap-run --version 2>&1) || true
-[ "$got" = "axismap-run $version" ] || fail "installed axismap-run --version printed '$got'"
+# --version answers without a display, from the installed paths.
+for p in "${programs[@]}"; do
+  got=$("${clean_env[@]}" "$p" --version 2>&1) || true
+  [ "$got" = "$p $version" ] || fail "installed $p --version printed '$got'"
+done
 
 picture_options=()
 [ "$has_window" = 1 ] && picture_options=(--picture maps.png)
