@@ -41,8 +41,32 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
     setRenderHint(QPainter::Antialiasing);
 }
 
+namespace {
+
+// The stored value for "no spread": far above every value that tells
+// something, so the scale is fitted to the others and it runs off the top.
+constexpr double CappedValue = 99.9999;
+
+QString CappedNote(const QStringList& capped)
+{
+    if (capped.isEmpty())
+        return {};
+    return QStringLiteral(" \u2014 at the cap 99.9999 (no spread), above the chart: ") + capped.join(QStringLiteral("; "));
+}
+
+// "Z at k 39" or "Z at 12 slices from k 3".
+QString CappedSlices(const char* axis, const QList<int>& slices)
+{
+    if (slices.size() == 1)
+        return QStringLiteral("%1 at k %2").arg(QString::fromLatin1(axis)).arg(slices.front());
+    return QStringLiteral("%1 at %2 slices from k %3").arg(QString::fromLatin1(axis)).arg(slices.size()).arg(slices.front());
+}
+
+}  // namespace
+
 void TProfileChart::ShowProfile(const TSliceGrid& grid, int i, int j, int k)
 {
+    static constexpr const char* Names[3] = {"X", "Y", "Z"};
     const int n = grid.GridSize();
     if (i < 0 || j < 0 || i >= n || j >= n) {
         Clear(n);
@@ -51,8 +75,11 @@ void TProfileChart::ShowProfile(const TSliceGrid& grid, int i, int j, int k)
     cell_ = QPoint(i, j);
     low_ = 0;
     high_ = 0;
+    double highestCapped = 0;
+    QStringList capped;
     for (int axis = 0; axis < 3; ++axis) {
         QList<QPointF> points;
+        QList<int> cappedSlices;
         for (int slice = 0; slice < n; ++slice) {
             const double value = grid.Value(axis, i, j, slice);
             // A line has no room for infinities or NaN: such slices are left out.
@@ -60,13 +87,21 @@ void TProfileChart::ShowProfile(const TSliceGrid& grid, int i, int j, int k)
                 continue;
             points.append(QPointF(slice, value));
             low_ = std::min(low_, value);
-            high_ = std::max(high_, value);
+            if (value >= CappedValue) {
+                cappedSlices.append(slice);
+                highestCapped = std::max(highestCapped, value);
+            } else {
+                high_ = std::max(high_, value);
+            }
         }
         lines_[axis]->replace(points);
+        if (!cappedSlices.isEmpty())
+            capped << CappedSlices(Names[axis], cappedSlices);
     }
+    // Only capped values: show them rather than an empty scale.
     if (high_ <= low_)
-        high_ = low_ + 1;
-    chart()->setTitle(QStringLiteral("Profile through i %1, j %2").arg(i).arg(j));
+        high_ = std::max(highestCapped, low_ + 1);
+    chart()->setTitle(QStringLiteral("Profile through i %1, j %2").arg(i).arg(j) + CappedNote(capped));
     FitAxes(n);
     MarkSlice(k);
 }

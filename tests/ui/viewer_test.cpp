@@ -21,6 +21,7 @@
 #include <QProcessEnvironment>
 #include <QStatusBar>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <fcntl.h>
@@ -376,6 +377,29 @@ TEST_F(ViewerWindowTest, ProfileThroughAClickedCell)
     EXPECT_EQ(mark[0].x(), 4);
     QTest::keyClick(&Window(), Qt::Key_Right);
     EXPECT_EQ(Window().Profile()->SliceMark()->points()[0].x(), 5);
+}
+
+// A slice at the cap ("no spread") would flatten every other value into the
+// bottom line: the scale fits the others, and the title names the capped ones.
+TEST_F(ViewerWindowTest, ProfileScaleLeavesTheCapAboveTheChart)
+{
+    const int n = 9;
+    auto grid = std::make_unique<TWorkState>();
+    grid->GridSize = n;
+    for (auto& axis : grid->ErrorGrid)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    axis[i][j][k] = 0.1 + 0.01 * k;
+    grid->ErrorGrid[AxisZ][2][7][8] = 99.9999;
+    WriteSliceFiles(*grid);
+    Open({AxisX, 4, 6});
+    Click(2, 7);
+    const auto* values = static_cast<QValueAxis*>(Window().Profile()->chart()->axes(Qt::Vertical).front());
+    EXPECT_LT(values->max(), 99.0);
+    EXPECT_EQ(Window().Profile()->Line(AxisZ)->points().back(), QPointF(8, 99.9999));
+    EXPECT_TRUE(Window().Profile()->chart()->title().endsWith("above the chart: Z at k 8"))
+        << Window().Profile()->chart()->title().toStdString();
 }
 
 TEST_F(ViewerWindowTest, ReloadsWhenARunRewritesTheFiles)
