@@ -1,4 +1,5 @@
 // The value field and a whole grid-100 set of slice files (300 files, 51 MB).
+#include "bench_inputs.h"
 #include "output/slice_files.h"
 #include "output/slice_value_format.h"
 
@@ -53,43 +54,9 @@ void BM_SliceValueFieldExactPath(benchmark::State& state)
 }
 BENCHMARK(BM_SliceValueFieldExactPath);
 
-// A grid-100 work state and a scratch folder for its 300 files (51 MB).
-class TSliceFolder {
-public:
-    TSliceFolder() : work_(std::make_unique<TWorkState>()), previous_(std::filesystem::current_path())
-    {
-        work_->GridSize = 100;
-        std::mt19937_64 random(7);
-        std::uniform_real_distribution<double> value(0.05, 99.999);
-        for (auto& axis : work_->ErrorGrid)
-            for (auto& plane : axis)
-                for (auto& row : plane)
-                    for (double& cell : row)
-                        cell = value(random);
-        std::string pattern = (std::filesystem::temp_directory_path() / "axismap-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-    }
-    ~TSliceFolder()
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
-    const TWorkState& Work() const { return *work_; }
-
-private:
-    std::unique_ptr<TWorkState> work_;
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
-};
-
-constexpr std::int64_t SliceBytesGrid100 = 300LL * 10000 * 17;
-
 void BM_WriteSliceFilesGrid100(benchmark::State& state)
 {
-    TSliceFolder folder;
+    TGrid100Folder folder;
     for (auto _ : state)
         WriteSliceFiles(folder.Work());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
@@ -100,7 +67,7 @@ BENCHMARK(BM_WriteSliceFilesGrid100)->Unit(benchmark::kMillisecond)->Iterations(
 // file into the same folder with plain system calls.
 void BM_PlainWriteOfSameBytesGrid100(benchmark::State& state)
 {
-    TSliceFolder folder;
+    TGrid100Folder folder;
     WriteSliceFiles(folder.Work());
     std::vector<std::pair<std::string, std::string>> files;
     for (int axis = 0; axis < 3; ++axis) {

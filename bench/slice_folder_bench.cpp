@@ -1,5 +1,6 @@
 // Reading a grid-100 folder of results back (300 files, 51 MB) against a
 // plain read of the same bytes.
+#include "bench_inputs.h"
 #include "core/work_state.h"
 #include "output/slice_files.h"
 #include "output/slice_folder.h"
@@ -18,44 +19,10 @@
 
 namespace {
 
-// A scratch folder holding the files of a grid-100 run with random values.
-class TResultsFolder {
-public:
-    TResultsFolder() : previous_(std::filesystem::current_path())
-    {
-        auto work = std::make_unique<TWorkState>();
-        work->GridSize = 100;
-        std::mt19937_64 random(7);
-        std::uniform_real_distribution<double> value(0.05, 99.999);
-        for (auto& axis : work->ErrorGrid)
-            for (auto& plane : axis)
-                for (auto& row : plane)
-                    for (double& cell : row)
-                        cell = value(random);
-        std::string pattern = (std::filesystem::temp_directory_path() / "axismap-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-        WriteSliceFiles(*work);
-    }
-    ~TResultsFolder()
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
-    std::string Path() const { return folder_.string(); }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
-};
-
-constexpr std::int64_t SliceBytesGrid100 = 300LL * 10000 * 17;
-
 void BM_ReadSliceFolderGrid100(benchmark::State& state)
 {
-    TResultsFolder folder;
+    TGrid100Folder folder;
+    WriteSliceFiles(folder.Work());
     for (auto _ : state) {
         TSliceFolder read = ReadSliceFolder(folder.Path());
         if (read.Status != TSliceFolderStatus::Read)
@@ -70,7 +37,8 @@ BENCHMARK(BM_ReadSliceFolderGrid100)->Unit(benchmark::kMillisecond)->Iterations(
 // with plain system calls into one buffer.
 void BM_PlainReadOfSameBytesGrid100(benchmark::State& state)
 {
-    TResultsFolder folder;
+    TGrid100Folder folder;
+    WriteSliceFiles(folder.Work());
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
         std::int64_t total = 0;

@@ -42,6 +42,8 @@ QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.
 
 }  // namespace
 
+QString RowTitle(int row) { return Capitalised(QString::fromUtf8(MapRowName(row))); }
+
 QString ValueText(double value)
 {
     const std::string field = SliceValueText(value);
@@ -50,7 +52,7 @@ QString ValueText(double value)
 
 QString CellReadout(int row, int k, int i, int j, const QString& value, const QString& x, const QString& y)
 {
-    QString text = Capitalised(QString::fromUtf8(MapRowName(row))) +
+    QString text = RowTitle(row) +
                    QStringLiteral(", slice %1, i %2, j %3: ").arg(k).arg(i).arg(j) + value;
     if (row == MapRows - 1)
         text += QStringLiteral(" (X %1, Y %2)").arg(x, y);

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+// A map row's name at the start of a sentence: "X", ..., "Larger of X and Y".
+QString RowTitle(int row);
+
 // A value as its slice file writes it, without the padding: "0.0500".
 QString ValueText(double value);
 

@@ -27,9 +27,7 @@ QString Text(std::string_view text) { return QString::fromLatin1(text.data(), qs
 
 QString Title(int row, int k, int gridSize)
 {
-    QString name = QString::fromUtf8(MapRowName(row));
-    name[0] = name[0].toUpper();
-    return QStringLiteral("%1, slice %2 of grid %3").arg(name).arg(k).arg(gridSize);
+    return QStringLiteral("%1, slice %2 of grid %3").arg(RowTitle(row)).arg(k).arg(gridSize);
 }
 
 // Every cell magnified to zoom x zoom pixels, nothing blended.

@@ -35,13 +35,6 @@ constexpr int BusyRetries = 50;
 constexpr int PageSlices = 10;
 constexpr int SidePanelWidth = 260;
 
-QString RowTitle(int row)
-{
-    QString name = QString::fromUtf8(MapRowName(row));
-    name[0] = name[0].toUpper();
-    return name;
-}
-
 QString PointLine(const TReferencePoint& point)
 {
     return QStringLiteral("%1  %2").arg(point.Number).arg(point.Position);
