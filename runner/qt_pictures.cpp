@@ -11,21 +11,12 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <cstdio>
 
 namespace {
 
 // Light compression: the maps' flat colours pack well at any level, and the
 // default level costs more time than the rest of the drawing.
 constexpr int PngQuality = 80;
-
-// Standard error carries the run's messages; Qt's chatter about the
-// environment (no runtime folder, no session) is of no use there.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
 
 QString FileNameOf(const std::string& fileName) { return QString::fromLocal8Bit(fileName.c_str()); }
 
@@ -55,7 +46,7 @@ public:
     explicit TQtPictureOutput(char* programName) : argv_{programName, nullptr}
     {
         DefaultToOffscreenPlatform();
-        qInstallMessageHandler(QuietQtMessages);
+        QuietQtMessages();
         application_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
 

@@ -1,5 +1,9 @@
 #include "ui/qt_platform.h"
 
+#include <QtGlobal>
+#include <QString>
+
+#include <cstdio>
 #include <cstdlib>
 
 void DefaultToOffscreenPlatform()
@@ -10,4 +14,12 @@ void DefaultToOffscreenPlatform()
     };
     if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+void QuietQtMessages()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
 }

@@ -10,18 +10,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Standard error carries our messages; Qt's chatter about the environment
-// (no runtime folder, no session) is of no use there.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     const TViewerCommandLine line = ReadViewerCommandLine(ArgumentsOf(argc, argv));
@@ -36,7 +24,7 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     if (!line.ExportFile.empty()) {
         DefaultToOffscreenPlatform();
-        qInstallMessageHandler(QuietQtMessages);
+        QuietQtMessages();
         QGuiApplication application(qtArgc, qtArgv);
         const std::string problem = ExportSliceView(folder, line);
         if (!problem.empty()) {
