@@ -1,8 +1,8 @@
 // The runner's pictures drawn on a QImage and saved with Qt's image writers.
 #include "runner/picture_output.h"
-#include "ui/annotated_picture.h"
-#include "ui/qimage_surface.h"
-#include "ui/qt_platform.h"
+#include "render/annotated_picture.h"
+#include "render/qimage_surface.h"
+#include "render/qt_platform.h"
 
 #include <QByteArray>
 #include <QFileInfo>

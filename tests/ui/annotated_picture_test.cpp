@@ -1,7 +1,7 @@
-#include "ui/annotated_picture.h"
+#include "render/annotated_picture.h"
 
 #include "output/map_picture.h"
-#include "ui/qimage_surface.h"
+#include "render/qimage_surface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "widgets/application.h"
 
 #include <gtest/gtest.h>
 

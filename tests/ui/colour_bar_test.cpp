@@ -1,8 +1,8 @@
 // The colour scale shows exactly the colours the maps give the values it
 // names, red at 0 and blue from 0.5 on.
 #include "output/map_picture.h"
-#include "ui/colour_bar.h"
-#include "ui/ui_font.h"
+#include "render/colour_bar.h"
+#include "render/picture_font.h"
 
 #include <gtest/gtest.h>
 

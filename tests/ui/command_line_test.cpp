@@ -1,6 +1,6 @@
 // The command lines of axismap and axismap-view: what each asks for, and the
 // programs as users start them, with and without a display.
-#include "ui/command_line.h"
+#include "app/command_line.h"
 
 #include "support/scratch_folder.h"
 

@@ -1,8 +1,8 @@
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 #include "core/work_state.h"
 #include "support/scratch_folder.h"
-#include "ui/application.h"
+#include "widgets/application.h"
 
 #include <gtest/gtest.h>
 

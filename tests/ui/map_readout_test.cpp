@@ -1,13 +1,13 @@
 // What the window says about its picture: the tooltip of every kind of
 // pixel, read against the slice files the runs wrote, and START's tooltip;
 // a double click on a tile asks for the viewer on that tile.
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 #include "core/work_state.h"
 #include "output/slice_value_format.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
-#include "ui/map_readout.h"
+#include "render/map_readout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/qimage_surface.h"
+#include "render/qimage_surface.h"
 
 #include "output/map_picture.h"
 

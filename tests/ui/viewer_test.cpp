@@ -2,7 +2,7 @@
 // main picture, and its window on the offscreen platform: the readout, the
 // profile, the keys, the reference points and the reload when a run
 // rewrites the files.
-#include "ui/viewer_window.h"
+#include "viewer/viewer_window.h"
 
 #include "app/run_sequence.h"
 #include "core/work_state.h"
@@ -10,8 +10,8 @@
 #include "output/slice_files.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
-#include "ui/map_readout.h"
-#include "ui/qimage_surface.h"
+#include "render/map_readout.h"
+#include "render/qimage_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -247,9 +247,9 @@ TEST(ViewerExportTest, ReferencePointsOnTheSliceAreMarked)
     WriteSliceFiles(*TestGrid(10, 7));
     const QString path = QString::fromStdString(folder.Path().string());
     const TSliceChoice choice{AxisZ, 2, 8};
-    const QImage plain = RenderSliceView(LoadViewerFolder(path), choice);
+    const QImage plain = RenderSliceView(LoadResultFolder(path), choice);
     TScratchFolder::WriteFile("Input.txt", "points\n10\n0.02\n2\n3 4 2.4\n7 7 2.6\n");
-    const TViewerFolder withPoints = LoadViewerFolder(path);
+    const TResultFolder withPoints = LoadResultFolder(path);
     ASSERT_EQ(withPoints.Points.size(), 2u);
     EXPECT_EQ(withPoints.Points[0].Position, "(3, 4, 2.4)");
     EXPECT_EQ(withPoints.InputNote, "");
@@ -269,7 +269,7 @@ TEST(ViewerExportTest, ReferencePointsOnTheSliceAreMarked)
     }
     EXPECT_GT(changed, 20);
     // At zoom 1 a marker would hide the cells: none is drawn.
-    EXPECT_EQ(RenderSliceView(withPoints, {AxisZ, 2, 1}), RenderSliceView(LoadViewerFolder(path), {AxisZ, 2, 1}));
+    EXPECT_EQ(RenderSliceView(withPoints, {AxisZ, 2, 1}), RenderSliceView(LoadResultFolder(path), {AxisZ, 2, 1}));
 }
 
 // --- The window --------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "ui/qt_platform.h"
+#include "render/qt_platform.h"
 
 #include <QtGlobal>
 #include <QString>

@@ -1,7 +1,7 @@
 // axismap: the window with the start button and the map picture.
 #include "core/work_state.h"
-#include "ui/command_line.h"
-#include "ui/main_window.h"
+#include "app/command_line.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/map_readout.h"
+#include "render/map_readout.h"
 
 #include "core/input_file.h"
 #include "output/slice_value_format.h"

@@ -4,10 +4,10 @@
 // It reloads by itself when a run rewrites the files.
 #pragma once
 
-#include "ui/command_line.h"
-#include "ui/profile_chart.h"
-#include "ui/slice_picture.h"
-#include "ui/viewer_folder.h"
+#include "app/command_line.h"
+#include "viewer/profile_chart.h"
+#include "render/slice_picture.h"
+#include "render/result_folder.h"
 
 #include <QComboBox>
 #include <QFileSystemWatcher>
@@ -26,7 +26,7 @@
 class TSliceWidget : public QWidget {
 public:
     explicit TSliceWidget(QWidget* parent);
-    void Show(const TViewerFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked);
+    void Show(const TResultFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked);
     const TSliceLayout& Layout() const { return layout_; }
     const QImage& Picture() const { return picture_; }
 
@@ -63,7 +63,7 @@ public:
     void SetSlice(int k);
     void SetZoom(int zoom);
     TSliceChoice Choice() const { return choice_; }
-    const TViewerFolder& Folder() const { return folder_; }
+    const TResultFolder& Folder() const { return folder_; }
 
     // Writes the view with its colour scale and labels as PNG; throws when
     // the file cannot be written.
@@ -84,7 +84,7 @@ private:
     void BuildShortcuts();
     // Shows a folder read; `reloaded` when it replaces the same folder's
     // results on view.
-    void Apply(TViewerFolder folder, bool reloaded);
+    void Apply(TResultFolder folder, bool reloaded);
     void Watch();
     void ShowChoice();
     void ShowPoints();
@@ -93,7 +93,7 @@ private:
     void AskToOpen();
     void AskToSave();
 
-    TViewerFolder folder_;
+    TResultFolder folder_;
     TSliceChoice choice_;
     std::optional<int> wantedSlice_;  // from the command line, until a grid is read
     std::optional<QPoint> profileCell_;

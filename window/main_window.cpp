@@ -1,10 +1,10 @@
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 #include "app/run_sequence.h"
-#include "ui/application.h"
-#include "ui/command_line.h"
-#include "ui/map_readout.h"
-#include "ui/ui_font.h"
+#include "widgets/application.h"
+#include "app/command_line.h"
+#include "render/map_readout.h"
+#include "render/picture_font.h"
 
 #include <QCoreApplication>
 #include <QDir>

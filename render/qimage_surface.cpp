@@ -1,6 +1,6 @@
-#include "ui/qimage_surface.h"
+#include "render/qimage_surface.h"
 
-#include "ui/ui_font.h"
+#include "render/picture_font.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "app/run_report.h"
 #include "core/work_state.h"
 #include "output/map_picture.h"
-#include "ui/qimage_surface.h"
+#include "render/qimage_surface.h"
 
 #include <QPushButton>
 #include <QStringList>

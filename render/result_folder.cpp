@@ -1,4 +1,4 @@
-#include "ui/viewer_folder.h"
+#include "render/result_folder.h"
 
 #include "core/input_file.h"
 #include "core/run_error.h"
@@ -33,7 +33,7 @@ int LastLine(const TInputTrace& trace)
     return line;
 }
 
-void ReadPoints(TViewerFolder& folder)
+void ReadPoints(TResultFolder& folder)
 {
     const QString file = QDir(folder.Path).filePath(QString::fromUtf8(InputFileName));
     if (!QFileInfo::exists(file)) {
@@ -65,9 +65,9 @@ void ReadPoints(TViewerFolder& folder)
 
 }  // namespace
 
-TViewerFolder LoadViewerFolder(const QString& path)
+TResultFolder LoadResultFolder(const QString& path)
 {
-    TViewerFolder folder;
+    TResultFolder folder;
     folder.Path = QDir(path).absolutePath();
     folder.Slices = ReadSliceFolder(folder.Path.toStdString());
     if (folder.Slices.Status == TSliceFolderStatus::Read)
@@ -77,7 +77,7 @@ TViewerFolder LoadViewerFolder(const QString& path)
 
 bool OnSlice(const TReferencePoint& point, int k) { return std::fabs(point.Z - k) <= 0.5; }
 
-QString NoViewMessage(const TViewerFolder& folder)
+QString NoViewMessage(const TResultFolder& folder)
 {
     switch (folder.Slices.Status) {
     case TSliceFolderStatus::Read:

@@ -1,10 +1,10 @@
-#include "ui/viewer_window.h"
+#include "viewer/viewer_window.h"
 
 #include "core/work_state.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
-#include "ui/application.h"
-#include "ui/map_readout.h"
+#include "widgets/application.h"
+#include "render/map_readout.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -61,7 +61,7 @@ void AddHeading(QListWidget& list, const QString& text)
 
 TSliceWidget::TSliceWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
-void TSliceWidget::Show(const TViewerFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked)
+void TSliceWidget::Show(const TResultFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked)
 {
     gridSize_ = folder.Slices.Grid.GridSize();
     layout_ = LayoutSlice(gridSize_, choice.Zoom, SliceViewFont());
@@ -247,14 +247,14 @@ void TViewerWindow::OpenFolder(const QString& path)
     profile_->Clear();
     // Shown as it is, even while a run writes it: the watcher and the retry
     // read it again.
-    Apply(LoadViewerFolder(path), false);
+    Apply(LoadResultFolder(path), false);
     if (folder_.Slices.Status == TSliceFolderStatus::Busy)
         settle_.start(BusyRetryMs);
 }
 
 void TViewerWindow::Reload()
 {
-    TViewerFolder folder = LoadViewerFolder(folder_.Path);
+    TResultFolder folder = LoadResultFolder(folder_.Path);
     if (folder.Slices.Status == TSliceFolderStatus::Busy) {
         settle_.start(BusyRetryMs);
         return;
@@ -269,7 +269,7 @@ void TViewerWindow::Reload()
     Apply(std::move(folder), ShowsResults());
 }
 
-void TViewerWindow::Apply(TViewerFolder folder, bool reloaded)
+void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
 {
     folder_ = std::move(folder);
     setWindowTitle(QStringLiteral("axismap-view — %1").arg(folder_.Path));
@@ -436,10 +436,10 @@ void TViewerWindow::SaveImage(const QString& fileName) const
 
 std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
 {
-    TViewerFolder folder = LoadViewerFolder(path);
+    TResultFolder folder = LoadResultFolder(path);
     for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
         QThread::msleep(BusyRetryMs);
-        folder = LoadViewerFolder(path);
+        folder = LoadResultFolder(path);
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read)
         return NoViewMessage(folder).toStdString();

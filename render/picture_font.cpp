@@ -1,4 +1,4 @@
-#include "ui/ui_font.h"
+#include "render/picture_font.h"
 
 QFont SmallSansFont(bool bold)
 {

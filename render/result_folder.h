@@ -14,7 +14,7 @@ struct TReferencePoint {
     QString Position;       // "(10, 20, 5.5)", the coordinates as the file writes them
 };
 
-struct TViewerFolder {
+struct TResultFolder {
     QString Path;  // absolute
     TSliceFolder Slices;
     std::vector<TReferencePoint> Points;
@@ -22,10 +22,10 @@ struct TViewerFolder {
 };
 
 // Reads the slice files and Input.txt of `path`; never throws.
-TViewerFolder LoadViewerFolder(const QString& path);
+TResultFolder LoadResultFolder(const QString& path);
 
 // Whether the point lies within half a grid unit of slice k.
 bool OnSlice(const TReferencePoint& point, int k);
 
 // What the viewer says in place of a view when the folder shows none.
-QString NoViewMessage(const TViewerFolder& folder);
+QString NoViewMessage(const TResultFolder& folder);

@@ -1,4 +1,4 @@
-#include "ui/command_line.h"
+#include "app/command_line.h"
 
 #include "app/version.h"
 #include "core/work_state.h"

@@ -1,9 +1,9 @@
-#include "ui/annotated_picture.h"
+#include "render/annotated_picture.h"
 
 #include "output/map_picture.h"
 #include "output/shortest_number.h"
-#include "ui/colour_bar.h"
-#include "ui/ui_font.h"
+#include "render/colour_bar.h"
+#include "render/picture_font.h"
 
 #include <QFontMetrics>
 #include <QPainter>

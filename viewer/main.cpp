@@ -1,8 +1,8 @@
 // axismap-view: a folder of results, one slice at a time; with --export,
 // one view written as PNG without a window.
-#include "ui/command_line.h"
-#include "ui/qt_platform.h"
-#include "ui/viewer_window.h"
+#include "app/command_line.h"
+#include "render/qt_platform.h"
+#include "viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "ui/slice_picture.h"
+#include "render/slice_picture.h"
 
 #include "core/work_state.h"
 #include "output/map_picture.h"
-#include "ui/colour_bar.h"
-#include "ui/command_line.h"
-#include "ui/map_readout.h"
-#include "ui/ui_font.h"
+#include "render/colour_bar.h"
+#include "app/command_line.h"
+#include "render/map_readout.h"
+#include "render/picture_font.h"
 
 #include <QFontMetrics>
 
@@ -79,7 +79,7 @@ void DrawAxes(QPainter& painter, const TSliceLayout& layout, int gridSize, int z
                      Qt::AlignRight | Qt::AlignTop, QStringLiteral("j ↓"));
 }
 
-void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const TViewerFolder& folder,
+void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder,
                  const TSliceChoice& choice)
 {
     if (choice.Zoom < MarkerZoom)
@@ -188,7 +188,7 @@ QFont SliceViewFont()
     return font;
 }
 
-void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TViewerFolder& folder,
+void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder,
                    const TSliceChoice& choice, std::optional<QPoint> marked)
 {
     const TSliceGrid& grid = folder.Slices.Grid;
@@ -204,7 +204,7 @@ void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TViewerF
     DrawColourBar(painter, layout.Bar, Qt::Vertical, font, Qt::black);
 }
 
-QImage RenderSliceView(const TViewerFolder& folder, const TSliceChoice& choice)
+QImage RenderSliceView(const TResultFolder& folder, const TSliceChoice& choice)
 {
     const TSliceLayout layout = LayoutSlice(folder.Slices.Grid.GridSize(), choice.Zoom, SliceViewFont());
     QImage image(layout.Size, QImage::Format_RGB32);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "output/slice_folder.h"
-#include "ui/viewer_folder.h"
+#include "render/result_folder.h"
 
 #include <QFont>
 #include <QImage>
@@ -55,11 +55,11 @@ int DefaultZoom(int gridSize);
 QFont SliceViewFont();
 
 // Draws the view of a folder that was read; `marked` outlines one cell.
-void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TViewerFolder& folder,
+void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder,
                    const TSliceChoice& choice, std::optional<QPoint> marked = std::nullopt);
 
 // The view as an image, what Save image and --export write.
-QImage RenderSliceView(const TViewerFolder& folder, const TSliceChoice& choice);
+QImage RenderSliceView(const TResultFolder& folder, const TSliceChoice& choice);
 
 // The cell under a point of the view, if any.
 std::optional<QPoint> CellAt(const TSliceLayout& layout, int gridSize, QPoint point);

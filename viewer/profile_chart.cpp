@@ -1,4 +1,4 @@
-#include "ui/profile_chart.h"
+#include "viewer/profile_chart.h"
 
 #include <QChart>
 #include <QPen>

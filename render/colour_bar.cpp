@@ -1,4 +1,4 @@
-#include "ui/colour_bar.h"
+#include "render/colour_bar.h"
 
 #include "output/map_picture.h"
 

@@ -1,2 +1,0 @@
-// Must not build: core/ sees no layer above it.
-#include "output/slice_files.h"

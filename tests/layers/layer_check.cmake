@@ -1,0 +1,50 @@
+# Shows that a library's layer check (CHECK, generated for FOLDER) holds for
+# the library and fails as soon as a folder it may not see is reachable:
+# compiled with the library's include roots (INCLUDES) it must pass; with the
+# root of any forbidden folder added (from LAYERS), or with Qt's or Qt
+# Widgets' headers where the folder may not use them, it must fail. Only exit
+# statuses count, never the compiler's words.
+function(compile result)
+  set(flags)
+  foreach(dir IN LISTS INCLUDES ARGN)
+    if(dir)
+      list(APPEND flags -I${dir})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${CHECK}
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  set(${result} ${status} PARENT_SCOPE)
+endfunction()
+
+compile(status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${FOLDER}/: the layer check fails with the library's own include roots")
+endif()
+
+file(READ ${CHECK} text)
+string(REGEX MATCHALL "reaches [a-z]+/" reached "${text}")
+set(tried 0)
+foreach(item IN LISTS reached)
+  string(REGEX REPLACE "reaches ([a-z]+)/" "\\1" other "${item}")
+  compile(status ${LAYERS}/${other})
+  if(status EQUAL 0)
+    message(FATAL_ERROR "${FOLDER}/: the layer check passes although ${other}/ is reachable")
+  endif()
+  math(EXPR tried "${tried} + 1")
+endforeach()
+foreach(qt IN ITEMS QT_CORE QT_WIDGETS)
+  if(qt STREQUAL QT_CORE)
+    set(marker "reaches Qt,")
+  else()
+    set(marker "reaches Qt Widgets")
+  endif()
+  string(FIND "${text}" "${marker}" at)
+  if(at GREATER -1 AND ${qt}_INCLUDES)
+    compile(status ${${qt}_INCLUDES})
+    if(status EQUAL 0)
+      message(FATAL_ERROR "${FOLDER}/: the layer check passes although Qt's headers (${qt}) are reachable")
+    endif()
+    math(EXPR tried "${tried} + 1")
+  endif()
+endforeach()
+message(STATUS "${FOLDER}/: the check holds and caught ${tried} planted reaches")
