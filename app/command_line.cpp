@@ -2,7 +2,7 @@
 
 #include "app/version.h"
 #include "core/work_state.h"
-#include "output/map_picture.h"
+#include "output/map_rows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,14 +29,15 @@ const char* const WindowUsage =
     "Exit status: 0, 1 when FOLDER cannot be used, 2 for a bad option.\n";
 
 const char* const ViewerUsage =
-    "Usage: axismap-view [FOLDER] [--home] [--axis X|Y|Z|XY] [--slice K] [--zoom Z]\n"
+    "Usage: axismap-view [FOLDER] [--home] [--axis X|Y|Z|XY|XYZ] [--slice K] [--zoom Z]\n"
     "                    [--export FILE.png] [--help] [--version]\n"
     "Shows the slice files X000.txt ... Z099.txt of a folder of results (the\n"
     "working folder unless FOLDER is given) one slice at a time, with a colour\n"
     "scale, the value under the cursor and the profile through a cell.\n"
     "  FOLDER            view the results in FOLDER\n"
     "  --home            view the results in the home folder ($HOME)\n"
-    "  --axis X|Y|Z|XY   the axis shown (XY: the larger of X and Y); default X\n"
+    "  --axis ROW       the map row shown: X, Y, Z, XY (the larger of X and Y)\n"
+    "                    or XYZ (the largest of X, Y and Z); default X\n"
     "  --slice K         the slice shown, from 0; default 0\n"
     "  --zoom Z          screen pixels per grid cell, 1 to 32\n"
     "  --export FILE.png write that view as PNG and exit, without a window\n"
@@ -45,7 +46,6 @@ const char* const ViewerUsage =
     "Exit status: 0, 1 when the view cannot be made (the reason is printed on\n"
     "standard error), 2 for a bad option.\n";
 
-constexpr const char* AxisOptions[MapRows] = {"X", "Y", "Z", "XY"};
 
 bool IsOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
@@ -74,14 +74,7 @@ std::optional<int> NumberIn(const std::string& text, int lowest, int highest)
     return value;
 }
 
-std::optional<int> RowOfAxis(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    for (int row = 0; row < MapRows; ++row)
-        if (text == AxisOptions[row])
-            return row;
-    return std::nullopt;
-}
+std::optional<int> RowOfAxis(const std::string& text) { return MapRowOfWord(text); }
 
 void Fail(TCommandLine& line, int exit, const std::string& program, const std::string& problem, const char* usage)
 {
@@ -175,7 +168,7 @@ TViewerCommandLine ReadViewerCommandLine(const std::vector<std::string>& argumen
             continue;
         if (std::optional<std::string> axis = OptionValue(arguments, a, "--axis")) {
             if (!(line.Row = RowOfAxis(*axis)))
-                bad("'--axis' takes X, Y, Z or XY, not '" + *axis + "'.");
+                bad("'--axis' takes X, Y, Z, XY or XYZ, not '" + *axis + "'.");
         } else if (std::optional<std::string> slice = OptionValue(arguments, a, "--slice")) {
             if (!(line.Slice = NumberIn(*slice, 0, MaxGridSize - 1)))
                 bad("'--slice' takes a slice from 0 to " + std::to_string(MaxGridSize - 1) + ", not '" + *slice +
@@ -206,4 +199,4 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
-const char* AxisOption(int row) { return AxisOptions[std::clamp(row, 0, MapRows - 1)]; }
+const char* AxisOption(int row) { return MapRowInfo(row).Word; }

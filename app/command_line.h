@@ -17,7 +17,7 @@ struct TCommandLine {
 };
 
 struct TViewerCommandLine : TCommandLine {
-    std::optional<int> Row;    // --axis: the map row shown, 0 X, 1 Y, 2 Z, 3 XY
+    std::optional<int> Row;    // --axis: the map row shown, 0 X, 1 Y, 2 Z, 3 XY, 4 XYZ
     std::optional<int> Slice;  // --slice
     std::optional<int> Zoom;   // --zoom
     std::string ExportFile;    // --export; empty: open the window
@@ -27,12 +27,12 @@ inline constexpr int MaxViewerZoom = 32;
 
 // axismap [FOLDER] [--home] [--help] [--version]
 TCommandLine ReadWindowCommandLine(const std::vector<std::string>& arguments);
-// axismap-view [FOLDER] [--home] [--axis X|Y|Z|XY] [--slice K] [--zoom Z]
+// axismap-view [FOLDER] [--home] [--axis X|Y|Z|XY|XYZ] [--slice K] [--zoom Z]
 //              [--export FILE.png] [--help] [--version]
 TViewerCommandLine ReadViewerCommandLine(const std::vector<std::string>& arguments);
 
 // The arguments after the program name.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
-// "X", "Y", "Z", "XY": the --axis value of a map row.
+// "X", "Y", "Z", "XY", "XYZ": the --axis value of a map row.
 const char* AxisOption(int row);

@@ -1,6 +1,8 @@
 #include "app/input_check.h"
 
 #include "core/input_file.h"
+#include "core/value_rules.h"
+#include "output/map_picture.h"
 #include "output/shortest_number.h"
 #include "output/slice_value_format.h"
 
@@ -11,9 +13,7 @@
 namespace {
 
 constexpr double WidestSpread = 0.4;
-constexpr double LargestComputed = 99.999;
 constexpr double NarrowestSpread = 0.00001;
-constexpr double PictureBlueFrom = 0.5;  // MapColor is pure blue from here on
 
 std::string ValueText(double value)
 {
@@ -68,14 +68,14 @@ std::vector<std::string> DescribeInput(const TWorkState& state, const TInputTrac
 std::string PositiveRangeText(double errorScale)
 {
     const double smallest = SmallestValue(errorScale);
-    if (!(smallest <= LargestComputed))
+    if (!(smallest <= LargestComputedError))
         return "values: every one is the cap 99.9999, since even the smallest possible, 2.5 x the error "
                "scale, is above 99.999; the picture is all blue";
     const long double largest = static_cast<long double>(errorScale) / NarrowestSpread;
-    const std::string upTo = largest >= LargestComputed ? "99.999" : "about " + ValueText(double(largest));
+    const std::string upTo = largest >= LargestComputedError ? "99.999" : "about " + ValueText(double(largest));
     std::string text = "values: from " + ValueText(smallest) + " (2.5 x the error scale) up to " + upTo +
                        ", and the cap 99.9999 where the points show no spread along an axis; ";
-    if (smallest >= PictureBlueFrom)
+    if (smallest >= MapRampEnd)
         return text + "the picture is all blue (blue from 0.5 on): an error scale below 0.2 gives it contrast";
     return text + "the picture's colours run from red at 0 to blue at 0.5, so this scale uses " +
            ValueText(smallest) + " to 0.5 of them";

@@ -1,6 +1,6 @@
 #include "output/grid_planes.h"
 
-#include "output/map_picture.h"
+#include "output/map_rows.h"
 
 #include <algorithm>
 

@@ -41,13 +41,13 @@ void DrawTile(const TWorkState& state, PixelSurface& picture, int row, int colum
 }
 
 constexpr int TileSide = MaxGridSize;  // the largest tile drawn in a cell
-constexpr std::size_t TilePixels = std::size_t(MapRows) * MapColumns * TileSide * TileSide;
+constexpr std::size_t TilePixels = std::size_t(PictureRowCount) * MapColumns * TileSide * TileSide;
 
 // The tile pixel (x, y) as DrawTile sets it: pixel (120 m + i, 120 r + j)
 // shows cell (i, j) of slice 4 m in row r.
 std::optional<TDrawnPixel> TileCellAt(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= MapColumns * MapCellSize || y >= MapRows * MapCellSize)
+    if (x < 0 || y < 0 || x >= MapColumns * MapCellSize || y >= PictureRowCount * MapCellSize)
         return std::nullopt;
     TDrawnPixel pixel;
     pixel.Column = x / MapCellSize;
@@ -85,27 +85,6 @@ TRgb ErrorColor(double x)
     return ColorOfStep(whole);
 }
 
-double MapValue(const TWorkState& state, int row, int i, int j, int k)
-{
-    if (row < MapRows - 1)
-        return state.ErrorGrid[row][i][j][k];
-    return LargerOfXAndY(state.ErrorGrid[AxisX][i][j][k], state.ErrorGrid[AxisY][i][j][k]);
-}
-
-double LargerOfXAndY(double x, double y)
-{
-    double larger = x;
-    if (!(x >= y))
-        larger = y;
-    return larger;
-}
-
-const char* MapRowName(int row)
-{
-    static constexpr const char* Names[MapRows] = {"X", "Y", "Z", "larger of X and Y"};
-    return Names[std::clamp(row, 0, MapRows - 1)];
-}
-
 TRgb MapColor(double value) { return ErrorColor(Doubled(value)); }
 
 std::string MapLabel(int column)
@@ -116,7 +95,7 @@ std::string MapLabel(int column)
 
 void DrawMaps(const TWorkState& state, PixelSurface& picture)
 {
-    for (int row = 0; row < MapRows; ++row) {
+    for (int row = 0; row < PictureRowCount; ++row) {
         for (int column = 0; column < MapColumns; ++column) {
             DrawTile(state, picture, row, column);
             if (row == 0)
@@ -154,13 +133,13 @@ void TMapRecorder::SetPixel(int x, int y, TRgb color)
     if (values_.empty()) {
         values_.resize(TilePixels);
         drawing_.resize(TilePixels);
-        xy_.resize(2 * TilePixels / MapRows);
+        xy_.resize(2 * TilePixels / PictureRowCount);
     }
     const std::size_t index = TileIndex(*cell);
     values_[index] = MapValue(state_, cell->Row, cell->I, cell->J, cell->K);
     drawing_[index] = std::uint32_t(drawings_.size());
-    if (cell->Row == MapRows - 1) {
-        const std::size_t pair = 2 * (index - (MapRows - 1) * TilePixels / MapRows);
+    if (cell->Row == RowXY) {
+        const std::size_t pair = 2 * (index - (RowXY) * TilePixels / PictureRowCount);
         xy_[pair] = state_.ErrorGrid[AxisX][cell->I][cell->J][cell->K];
         xy_[pair + 1] = state_.ErrorGrid[AxisY][cell->I][cell->J][cell->K];
     }
@@ -185,8 +164,8 @@ std::optional<TDrawnPixel> TMapRecorder::At(int x, int y) const
     const TDrawing& drawing = drawings_[drawing_[index] - 1];
     pixel->GridSize = drawing.GridSize;
     pixel->LargestGridBefore = drawing.LargestGridBefore;
-    if (pixel->Row == MapRows - 1) {
-        const std::size_t pair = 2 * (index - (MapRows - 1) * TilePixels / MapRows);
+    if (pixel->Row == RowXY) {
+        const std::size_t pair = 2 * (index - (RowXY) * TilePixels / PictureRowCount);
         pixel->X = xy_[pair];
         pixel->Y = xy_[pair + 1];
     }

@@ -2,7 +2,7 @@
 
 #include "output/export_file.h"
 #include "output/grid_planes.h"
-#include "output/map_picture.h"
+#include "output/map_rows.h"
 #include "output/shortest_number.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* AxisNames[MapRows] = {"X", "Y", "Z", "XY"};
 constexpr long long ShareDenominator = 10000;  // 4 decimals
 
 // The nearest rank ceil(percent / 100 x n), 1-based, of n values.
@@ -68,13 +67,13 @@ std::string SummaryTable(const TWorkState& state, double threshold)
     const std::size_t n = std::size_t(CoveredGridSize(state));
     const std::size_t plane = n * n;
     std::string table = "axis,k,points,min,median,p95,max,share_at_or_below\n";
-    for (int row = 0; row < MapRows; ++row) {
+    for (int row = 0; row < MapRowCount; ++row) {
         // Slice k is the block [k * plane, (k + 1) * plane).
         std::vector<double> values = PlaneOrderedValues(state, row);
         for (std::size_t k = 0; k < n; ++k)
-            table += std::string(AxisNames[row]) + "," + std::to_string(k) + "," +
+            table += MapRowInfo(row).Word + ("," + std::to_string(k)) + "," +
                      Statistics(std::span(values).subspan(k * plane, plane), threshold) + "\n";
-        table += std::string(AxisNames[row]) + ",all," + Statistics(values, threshold) + "\n";
+        table += MapRowInfo(row).Word + std::string(",all,") + Statistics(values, threshold) + "\n";
     }
     return table;
 }

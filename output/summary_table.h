@@ -1,5 +1,5 @@
-// A table of how the values are spread, one row per map row (X, Y, Z and XY,
-// the larger of X and Y) and slice k, plus one per map row over the whole
+// A table of how the values are spread, one row per map row (X, Y, Z, XY and
+// XYZ) and slice k, plus one per map row over the whole
 // grid: for comparing layouts in a spreadsheet.
 #pragma once
 
@@ -10,7 +10,7 @@
 inline constexpr double DefaultShareThreshold = 0.1;
 
 // CSV with the header axis,k,points,min,median,p95,max,share_at_or_below;
-// for each of X, Y, Z, XY the rows k = 0 .. N-1, then the row k = all.
+// for each map row the rows k = 0 .. N-1, then the row k = all.
 // Median and p95 are nearest-rank: the value at rank ceil(p / 100 x points)
 // of the sorted values. Values in their shortest round-trip form. The share
 // is the fraction of points whose value is at or below `threshold`, with 4

@@ -2,7 +2,7 @@
 
 #include "output/export_file.h"
 #include "output/grid_planes.h"
-#include "output/map_picture.h"
+#include "output/map_rows.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-// The point arrays, one per map row.
-constexpr const char* PointArrayNames[MapRows] = {"X", "Y", "Z", "XY"};
 
 // Each raw block after the XML is a 64-bit byte count and the bytes.
 std::uint64_t BlockSize(std::size_t values) { return sizeof(std::uint64_t) + values * sizeof(double); }
@@ -80,8 +77,8 @@ std::string Header(const TWorkState& state, const std::string& title, const TLay
     xml += "    </FieldData>\n"
            "    <Piece Extent=\"" + Extent(layout.N) + "\">\n"
            "      <PointData Scalars=\"XY\">\n";
-    for (const char* name : PointArrayNames)
-        xml += AppendedArray(name, 1, layout.PointCount, next(layout.PointCount), "        ");
+    for (int row = 0; row < MapRowCount; ++row)
+        xml += AppendedArray(MapRowInfo(row).Word, 1, layout.PointCount, next(layout.PointCount), "        ");
     xml += "      </PointData>\n"
            "      <CellData/>\n"
            "    </Piece>\n"
@@ -105,7 +102,7 @@ void WriteVtiFile(const std::string& path, const TWorkState& state, const std::s
         refPoints.insert(refPoints.end(), state.RefPoints[s].Pos.begin(), state.RefPoints[s].Pos.end());
     WriteBlock(file, refPoints.data(), refPoints.size());
     WriteBlock(file, &state.ErrorScale, 1);
-    for (int row = 0; row < MapRows; ++row) {
+    for (int row = 0; row < MapRowCount; ++row) {
         const std::vector<double> values = PlaneOrderedValues(state, row);
         WriteBlock(file, values.data(), values.size());
     }

@@ -1,6 +1,6 @@
 // The whole grid as a VTK XML ImageData file (.vti), which ParaView, VisIt
-// and VTK's own readers open directly: point arrays X, Y, Z and XY (the
-// larger of X and Y) holding the grid's exact doubles, and the reference
+// and VTK's own readers open directly: a point array per map row (X, Y, Z,
+// XY and XYZ) holding the grid's exact doubles, and the reference
 // points, error scale, grid size and the input's title as field data.
 #pragma once
 

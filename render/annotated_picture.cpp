@@ -35,7 +35,7 @@ QFont HeaderFont()
 
 int GridLeft() { return Margin + RowNameWidth; }
 int GridTop() { return Margin + HeaderHeight + ColumnLabelHeight; }
-int GridHeight() { return MapRows * MapCellSize - (MapCellSize - TileArea); }
+int GridHeight() { return PictureRowCount * MapCellSize - (MapCellSize - TileArea); }
 int BarLeft() { return GridLeft() + MapColumns * MapCellSize - (MapCellSize - TileArea) + BarGap; }
 
 QSize PictureSize()
@@ -85,16 +85,16 @@ void DrawRowNames(QPainter& painter)
 {
     painter.setPen(TextColour);
     painter.setFont(SmallSansFont(true));
-    for (int row = 0; row < MapRows; ++row)
+    for (int row = 0; row < PictureRowCount; ++row)
         painter.drawText(QRect(Margin, GridTop() + MapCellSize * row, RowNameWidth - 12, TileArea),
-                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, QString(MapRowName(row)));
+                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, QString::fromUtf8(MapRowInfo(row).Name));
 }
 
 // Each tile pixel of the map picture becomes a zoom x zoom square.
 void CopyTiles(QImage& picture, const QImage& maps, int gridSize)
 {
     const int zoom = AnnotatedTileZoom(gridSize);
-    for (int row = 0; row < MapRows; ++row) {
+    for (int row = 0; row < PictureRowCount; ++row) {
         for (int column = 0; column < MapColumns; ++column) {
             const QRect tile = AnnotatedTileRect(row, column, gridSize);
             for (int x = 0; x < tile.width(); ++x)
@@ -110,7 +110,7 @@ void CopyTiles(QImage& picture, const QImage& maps, int gridSize)
 void DrawFrames(QPainter& painter, int gridSize)
 {
     painter.setPen(FrameColour);
-    for (int row = 0; row < MapRows; ++row)
+    for (int row = 0; row < PictureRowCount; ++row)
         for (int column = 0; column < MapColumns; ++column)
             if (const QRect tile = AnnotatedTileRect(row, column, gridSize); !tile.isEmpty())
                 painter.drawRect(tile.adjusted(-1, -1, 0, 0));

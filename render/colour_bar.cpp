@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double LargestShownValue = 0.5;  // MapColor is blue from here on
 constexpr int TickCount = 6;
 constexpr int TickLength = 4;
 constexpr int LabelGap = 2;
@@ -25,7 +24,7 @@ std::vector<TColourBarTick> ColourBarTicks()
 {
     std::vector<TColourBarTick> ticks;
     for (int t = 0; t < TickCount; ++t) {
-        const double value = LargestShownValue * t / (TickCount - 1);
+        const double value = MapRampEnd * t / (TickCount - 1);
         const QString label = t == 0 ? QStringLiteral("0") : QString::number(value, 'f', 1);
         ticks.push_back({value, t == TickCount - 1 ? QStringLiteral("≥ ") + label : label});
     }
@@ -36,7 +35,7 @@ double ColourBarValue(int position, int length)
 {
     if (length <= 1)
         return 0;
-    return LargestShownValue * std::clamp(position, 0, length - 1) / (length - 1);
+    return MapRampEnd * std::clamp(position, 0, length - 1) / (length - 1);
 }
 
 void DrawColourBar(QPainter& painter, const QRect& bar, Qt::Orientation orientation,
@@ -55,7 +54,7 @@ void DrawColourBar(QPainter& painter, const QRect& bar, Qt::Orientation orientat
     painter.setFont(font);
     const QFontMetrics metrics(font);
     for (const TColourBarTick& tick : ColourBarTicks()) {
-        const int p = static_cast<int>(tick.Value / LargestShownValue * (length - 1) + 0.5);
+        const int p = static_cast<int>(tick.Value / MapRampEnd * (length - 1) + 0.5);
         if (upright) {
             const int y = bar.bottom() - p;
             painter.drawLine(bar.right() + 1, y, bar.right() + TickLength, y);

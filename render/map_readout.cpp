@@ -42,7 +42,7 @@ QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.
 
 }  // namespace
 
-QString RowTitle(int row) { return Capitalised(QString::fromUtf8(MapRowName(row))); }
+QString RowTitle(int row) { return QString::fromUtf8(MapRowInfo(row).Title); }
 
 QString ValueText(double value)
 {
@@ -50,12 +50,15 @@ QString ValueText(double value)
     return QString::fromStdString(field.substr(field.find_first_not_of(' ')));
 }
 
-QString CellReadout(int row, int k, int i, int j, const QString& value, const QString& x, const QString& y)
+QString CellReadout(int row, int k, int i, int j, const QString& value, const QString& x, const QString& y,
+                    const QString& z)
 {
     QString text = RowTitle(row) +
                    QStringLiteral(", slice %1, i %2, j %3: ").arg(k).arg(i).arg(j) + value;
-    if (row == MapRows - 1)
+    if (row == RowXY)
         text += QStringLiteral(" (X %1, Y %2)").arg(x, y);
+    if (row == RowXYZ)
+        text += QStringLiteral(" (X %1, Y %2, Z %3)").arg(x, y, z);
     return text;
 }
 

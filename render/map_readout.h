@@ -7,16 +7,17 @@
 
 #include <QString>
 
-// A map row's name at the start of a sentence: "X", ..., "Larger of X and Y".
+// A map row's title: "X", ..., "Larger of X and Y", "Largest of X, Y and Z".
 QString RowTitle(int row);
 
 // A value as its slice file writes it, without the padding: "0.0500".
 QString ValueText(double value);
 
-// "X, slice 8, i 12, j 37: 0.0500"; row 3 names both values it is the larger
-// of: "Larger of X and Y, slice 8, i 12, j 37: 0.0500 (X 0.0500, Y 0.0312)".
+// "X, slice 8, i 12, j 37: 0.0500"; the rows formed from several axes name
+// the values they come from: "Larger of X and Y, slice 8, i 12, j 37: 0.0500
+// (X 0.0500, Y 0.0312)", and XYZ with X, Y and Z.
 QString CellReadout(int row, int k, int i, int j, const QString& value, const QString& x = {},
-                    const QString& y = {});
+                    const QString& y = {}, const QString& z = {});
 
 // The tooltip of picture pixel (x, y): over a tile, its readout and, where
 // it does not come from the grid of the last drawing, where it comes from;

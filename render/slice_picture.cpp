@@ -123,19 +123,23 @@ void DrawMarkedCell(QPainter& painter, const TSliceLayout& layout, int zoom, QPo
 
 TCellValue CellValueOf(const TSliceGrid& grid, int row, int i, int j, int k)
 {
-    if (row < AxisZ + 1)
-        return {grid.Value(row, i, j, k), Text(grid.Text(row, i, j, k)), {}, {}};
-    const double x = grid.Value(AxisX, i, j, k), y = grid.Value(AxisY, i, j, k);
-    const double larger = LargerOfXAndY(x, y);
-    const QString xText = Text(grid.Text(AxisX, i, j, k)), yText = Text(grid.Text(AxisY, i, j, k));
-    const bool fromX = std::bit_cast<std::uint64_t>(larger) == std::bit_cast<std::uint64_t>(x);
-    return {larger, fromX ? xText : yText, xText, yText};
+    if (row <= RowZ)
+        return {grid.Value(row, i, j, k), Text(grid.Text(row, i, j, k)), {}, {}, {}};
+    const double axes[3] = {grid.Value(AxisX, i, j, k), grid.Value(AxisY, i, j, k), grid.Value(AxisZ, i, j, k)};
+    const QString texts[3] = {Text(grid.Text(AxisX, i, j, k)), Text(grid.Text(AxisY, i, j, k)),
+                              Text(grid.Text(AxisZ, i, j, k))};
+    const double value = MapRowValue(row, axes[0], axes[1], axes[2]);
+    // The text of the axis the value came from, so that it reads as its file.
+    int from = 0;
+    while (from < 2 && std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(axes[from]))
+        ++from;
+    return {value, texts[from], texts[0], texts[1], row == RowXYZ ? texts[2] : QString()};
 }
 
 QString CellReadoutOf(const TSliceGrid& grid, int row, int i, int j, int k)
 {
     const TCellValue cell = CellValueOf(grid, row, i, j, k);
-    return CellReadout(row, k, i, j, cell.Text, cell.X, cell.Y);
+    return CellReadout(row, k, i, j, cell.Text, cell.X, cell.Y, cell.Z);
 }
 
 QRgb FileValueColour(double value)
@@ -164,7 +168,7 @@ TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font)
     TSliceLayout layout;
     layout.TickStep = TickStepFor(zoom, metrics);
     const int side = gridSize * zoom;
-    const int longestTitle = metrics.horizontalAdvance(Title(MapRows - 1, MaxGridSize - 1, MaxGridSize));
+    const int longestTitle = metrics.horizontalAdvance(Title(RowXYZ, MaxGridSize - 1, MaxGridSize));
     layout.Title = QRect(Margin, Margin, longestTitle, metrics.height());
     const int left = Margin + metrics.horizontalAdvance(QStringLiteral("j ↓ ")) + TickLength + 2;
     const int top = layout.Title.bottom() + 1 + Gap + metrics.height() + TickLength + 1;

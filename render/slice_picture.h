@@ -24,7 +24,7 @@ struct TSliceChoice {
 // it; row 3 also has the X and Y texts.
 struct TCellValue {
     double Value = 0;
-    QString Text, X, Y;
+    QString Text, X, Y, Z;  // X, Y and Z only for the rows formed from them
 };
 TCellValue CellValueOf(const TSliceGrid& grid, int row, int i, int j, int k);
 

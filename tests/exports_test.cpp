@@ -50,16 +50,22 @@ std::string ReferenceRow(const std::string& axis, const std::string& k, std::vec
 
 std::string ReferenceTable(const TWorkState& state, double threshold)
 {
-    static const char* const Names[] = {"X", "Y", "Z", "XY"};
+    static const char* const Names[] = {"X", "Y", "Z", "XY", "XYZ"};
     const int n = std::max(state.GridSize, 0);
     std::string table = "axis,k,points,min,median,p95,max,share_at_or_below\n";
-    for (int row = 0; row < MapRows; ++row) {
+    // The rows formed from several axes, by their own definition (no NaN here).
+    auto value = [&](int row, int i, int j, int k) {
+        const double x = state.ErrorGrid[0][i][j][k], y = state.ErrorGrid[1][i][j][k], z = state.ErrorGrid[2][i][j][k];
+        const double axes[] = {x, y, z, std::max(x, y), std::max({x, y, z})};
+        return axes[row];
+    };
+    for (int row = 0; row < 5; ++row) {
         std::vector<double> all;
         for (int k = 0; k < n; ++k) {
             std::vector<double> slice;
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
-                    slice.push_back(MapValue(state, row, i, j, k));
+                    slice.push_back(value(row, i, j, k));
             all.insert(all.end(), slice.begin(), slice.end());
             table += ReferenceRow(Names[row], std::to_string(k), slice, threshold) + "\n";
         }

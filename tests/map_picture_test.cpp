@@ -187,7 +187,7 @@ struct TPlacementCase {
 TEST(DrawMapsTest, TilesFillTopLeftOfEachCell)
 {
     const TPlacementCase cases[] = {{100, 100}, {20, 20}, {1, 1}, {0, 0}, {-5, 0}, {250, 100}};
-    const TRgb rowColor[MapRows] = {Blue, Red, Ramp(128), Blue};
+    const TRgb rowColor[4] = {Blue, Red, Ramp(128), Blue};
     auto state = EmptyState(0);
     FillAxis(*state, AxisX, 0.5);
     FillAxis(*state, AxisY, 0);
@@ -203,7 +203,7 @@ TEST(DrawMapsTest, TilesFillTopLeftOfEachCell)
         for (int y = 0; y < PictureHeight; ++y) {
             for (int x = 0; x < PictureWidth; ++x) {
                 int r = y / MapCellSize;
-                bool inTile = r < MapRows && x % MapCellSize < c.Tile && y % MapCellSize < c.Tile;
+                bool inTile = r < 4 && x % MapCellSize < c.Tile && y % MapCellSize < c.Tile;
                 TRgb expected = inTile ? rowColor[r] : White;
                 if (!(picture.At(x, y) == expected) && ++wrong <= 3)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
@@ -297,7 +297,7 @@ TEST(DrawMapsTest, SmallerRunDrawsOverCornerOnly)
     FillAxis(*state, AxisY, 0);
     FillAxis(*state, AxisZ, 0);
     DrawMaps(*state, picture);
-    for (int r = 0; r < MapRows; ++r) {
+    for (int r = 0; r < 4; ++r) {
         for (int m = 0; m < MapColumns; ++m) {
             int x = MapCellSize * m, y = MapCellSize * r;
             EXPECT_EQ(picture.At(x + 39, y + 39), Red);

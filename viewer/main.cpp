@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "render/qt_platform.h"
 #include "viewer/viewer_window.h"
+#include "render/slice_export.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "viewer/profile_chart.h"
 
+#include "core/value_rules.h"
+
 #include <QChart>
 #include <QPen>
 #include <QValueAxis>
@@ -43,9 +45,9 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
 
 namespace {
 
-// The stored value for "no spread": far above every value that tells
-// something, so the scale is fitted to the others and it runs off the top.
-constexpr double CappedValue = 99.9999;
+// The stored value for "no spread" (CappedError) is far above every value
+// that tells something, so the scale is fitted to the others and it runs
+// off the top.
 
 QString CappedNote(const QStringList& capped)
 {
@@ -87,7 +89,7 @@ void TProfileChart::ShowProfile(const TSliceGrid& grid, int i, int j, int k)
                 continue;
             points.append(QPointF(slice, value));
             low_ = std::min(low_, value);
-            if (value >= CappedValue) {
+            if (value >= CappedError) {
                 cappedSlices.append(slice);
                 highestCapped = std::max(highestCapped, value);
             } else {

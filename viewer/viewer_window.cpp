@@ -1,4 +1,5 @@
 #include "viewer/viewer_window.h"
+#include "render/slice_export.h"
 
 #include "core/work_state.h"
 #include "output/map_picture.h"
@@ -19,7 +20,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -30,8 +30,6 @@ namespace {
 // once they have been quiet for a moment, and again a little later while a
 // file is still held by its writer.
 constexpr int SettleMs = 300;
-constexpr int BusyRetryMs = 200;
-constexpr int BusyRetries = 50;
 constexpr int PageSlices = 10;
 constexpr int SidePanelWidth = 260;
 
@@ -139,7 +137,7 @@ QWidget* TViewerWindow::BuildView()
     auto* page = new QWidget(pages_);
     auto* controls = new QHBoxLayout;
     axis_ = new QComboBox(page);
-    for (int row = 0; row < MapRows; ++row)
+    for (int row = 0; row < MapRowCount; ++row)
         axis_->addItem(RowTitle(row));
     slider_ = new QSlider(Qt::Horizontal, page);
     slider_->setPageStep(PageSlices);
@@ -211,7 +209,7 @@ void TViewerWindow::BuildMenus()
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     auto* axes = new QActionGroup(this);
-    for (int row = 0; row < MapRows; ++row) {
+    for (int row = 0; row < MapRowCount; ++row) {
         QAction* action = AddAction(*view, RowTitle(row), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + row)),
                                     [this, row] { SetRow(row); });
         action->setCheckable(true);
@@ -336,7 +334,7 @@ void TViewerWindow::Watch()
 
 void TViewerWindow::SetRow(int row)
 {
-    if (row < 0 || row >= MapRows)
+    if (row < 0 || row >= MapRowCount)
         return;
     choice_.Row = row;
     ShowChoice();
@@ -432,26 +430,4 @@ void TViewerWindow::SaveImage(const QString& fileName) const
 {
     if (!RenderSliceView(folder_, choice_).save(fileName, "PNG"))
         throw std::runtime_error("Cannot write the image to " + fileName.toStdString());
-}
-
-std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
-{
-    TResultFolder folder = LoadResultFolder(path);
-    for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
-        QThread::msleep(BusyRetryMs);
-        folder = LoadResultFolder(path);
-    }
-    if (folder.Slices.Status != TSliceFolderStatus::Read)
-        return NoViewMessage(folder).toStdString();
-    const int n = folder.Slices.Grid.GridSize();
-    const TSliceChoice choice{line.Row.value_or(AxisX), line.Slice.value_or(0), line.Zoom.value_or(DefaultZoom(n))};
-    if (choice.Slice >= n)
-        return QStringLiteral("Slice %1 is beyond the grid of %2: its slices are 0 to %3.")
-            .arg(choice.Slice)
-            .arg(folder.Path)
-            .arg(n - 1)
-            .toStdString();
-    if (!RenderSliceView(folder, choice).save(QString::fromStdString(line.ExportFile), "PNG"))
-        return "Cannot write the image to " + line.ExportFile + ".";
-    return "";
 }

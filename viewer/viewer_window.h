@@ -112,6 +112,3 @@ private:
     QTimer settle_;
 };
 
-// Writes the view `line` asks for as PNG without a window. Returns "" or
-// why it could not.
-std::string ExportSliceView(const QString& folder, const TViewerCommandLine& line);

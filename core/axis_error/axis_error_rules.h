@@ -5,6 +5,7 @@
 // instruction sets.
 #pragma once
 
+#include "core/value_rules.h"
 #include "core/work_state.h"
 
 #include <cmath>
@@ -22,10 +23,6 @@ static constexpr double CoincidentDirection = 0.04;
 // Spreads at or below this exact decimal count as none. The nearest extended
 // value stands for it: no double lies between the two.
 static constexpr long double NoSpread = 0.00001L;
-// The largest value stored as computed, and what is stored for no spread or
-// for anything above it.
-static constexpr long double LargestComputedError = 99.999L;
-static constexpr double CappedError = 99.9999;
 
 // Dist: the Euclidean distance divided by 5, rounded to double once.
 [[gnu::always_inline]] static inline double ExtendedDistance(const TPoint3& gridPoint,

@@ -3,6 +3,7 @@
 // profile, the keys, the reference points and the reload when a run
 // rewrites the files.
 #include "viewer/viewer_window.h"
+#include "render/slice_export.h"
 
 #include "app/run_sequence.h"
 #include "core/work_state.h"
@@ -178,7 +179,7 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
          "axismap-view: Slice 4 is beyond the grid of " + results.toStdString() + ": its slices are 0 to 3.\n"},
         {{results, "--export", "no/such/folder/a.png"}, 1,
          "axismap-view: Cannot write the image to no/such/folder/a.png.\n"},
-        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z or XY, not 'Q'.\n"},
+        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'.\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
@@ -212,7 +213,7 @@ TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
     RunOnce(*state, status, picture);
     int compared = 0, kept = 0;
     TFileValues files(40);
-    for (int row = 0; row < MapRows; ++row) {
+    for (int row = 0; row < PictureRowCount; ++row) {
         for (int column = 0; column < MapColumns; ++column) {
             TViewerCommandLine line;
             line.Row = row;

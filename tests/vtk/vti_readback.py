@@ -91,7 +91,8 @@ def check(name, text, runner, dump_tool):
             expect("extent", image.GetExtent(), (0, n - 1, 0, n - 1, 0, n - 1))
 
         axes = [vtk_order(grid, axis, n) for axis in range(3)]
-        expected = {"X": axes[0], "Y": axes[1], "Z": axes[2], "XY": larger_of(axes[0], axes[1])}
+        xy = larger_of(axes[0], axes[1])
+        expected = {"X": axes[0], "Y": axes[1], "Z": axes[2], "XY": xy, "XYZ": larger_of(xy, axes[2])}
         for array_name, values in expected.items():
             data = image.GetPointData().GetArray(array_name)
             if data is None:

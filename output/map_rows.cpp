@@ -1,0 +1,70 @@
+#include "output/map_rows.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr TMapRowInfo Rows[MapRowCount] = {
+    {"X", "X", "X"},
+    {"Y", "Y", "Y"},
+    {"Z", "Z", "Z"},
+    {"XY", "Larger of X and Y", "larger of X and Y"},
+    {"XYZ", "Largest of X, Y and Z", "largest of X, Y and Z"},
+};
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
+               return std::toupper(static_cast<unsigned char>(p)) == std::toupper(static_cast<unsigned char>(q));
+           });
+}
+
+}  // namespace
+
+const TMapRowInfo& MapRowInfo(int row) { return Rows[row >= 0 && row < MapRowCount ? row : 0]; }
+
+std::optional<int> MapRowOfWord(std::string_view word)
+{
+    for (int row = 0; row < MapRowCount; ++row)
+        if (SameWord(word, Rows[row].Word))
+            return row;
+    return std::nullopt;
+}
+
+std::string MapRowWords(const char* separator, int count)
+{
+    std::string words;
+    for (int row = 0; row < std::clamp(count, 0, MapRowCount); ++row)
+        words += (row > 0 ? separator : "") + std::string(Rows[row].Word);
+    return words;
+}
+
+double LargerOfXAndY(double x, double y)
+{
+    double larger = x;
+    if (!(x >= y))
+        larger = y;
+    return larger;
+}
+
+double LargestOfXYZ(double x, double y, double z) { return LargerOfXAndY(LargerOfXAndY(x, y), z); }
+
+double MapRowValue(int row, double x, double y, double z)
+{
+    switch (row) {
+    case RowY: return y;
+    case RowZ: return z;
+    case RowXY: return LargerOfXAndY(x, y);
+    case RowXYZ: return LargestOfXYZ(x, y, z);
+    default: return x;
+    }
+}
+
+double MapValue(const TWorkState& state, int row, int i, int j, int k)
+{
+    if (row >= RowX && row <= RowZ)
+        return state.ErrorGrid[row][i][j][k];
+    return MapRowValue(row, state.ErrorGrid[AxisX][i][j][k], state.ErrorGrid[AxisY][i][j][k],
+                       state.ErrorGrid[AxisZ][i][j][k]);
+}

@@ -1,0 +1,28 @@
+#include "render/slice_export.h"
+
+#include "core/work_state.h"
+#include "render/slice_picture.h"
+
+#include <QThread>
+
+std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
+{
+    TResultFolder folder = LoadResultFolder(path);
+    for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
+        QThread::msleep(BusyRetryMs);
+        folder = LoadResultFolder(path);
+    }
+    if (folder.Slices.Status != TSliceFolderStatus::Read)
+        return NoViewMessage(folder).toStdString();
+    const int n = folder.Slices.Grid.GridSize();
+    const TSliceChoice choice{line.Row.value_or(AxisX), line.Slice.value_or(0), line.Zoom.value_or(DefaultZoom(n))};
+    if (choice.Slice >= n)
+        return QStringLiteral("Slice %1 is beyond the grid of %2: its slices are 0 to %3.")
+            .arg(choice.Slice)
+            .arg(folder.Path)
+            .arg(n - 1)
+            .toStdString();
+    if (!RenderSliceView(folder, choice).save(QString::fromStdString(line.ExportFile), "PNG"))
+        return "Cannot write the image to " + line.ExportFile + ".";
+    return "";
+}
