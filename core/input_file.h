@@ -1,6 +1,7 @@
 // Reading "Input.txt" into the work state.
 #pragma once
 
+#include "core/input_model.h"
 #include "core/text_reader.h"
 #include "core/work_state.h"
 
@@ -10,12 +11,6 @@
 #include <vector>
 
 inline constexpr const char* InputFileName = "Input.txt";
-
-// One value's token as read, for diagnostics.
-struct TInputToken {
-    int Line = 0;      // the line the token began on
-    std::string Text;  // empty: the file had ended and the value reads as 0
-};
 
 // What ReadInput took from the file and where. Keeping it changes nothing
 // that is read or stored.
