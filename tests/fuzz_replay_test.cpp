@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/input_report_check.h"
 #include "support/input_run_check.h"
+#include "support/room_check.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,17 @@ TEST(FuzzReplayTest, ReportsOfTheCorpus)
             TScratchFolder scratch;
             EXPECT_EQ(CheckInputReport(bytes, *state), "");
         }
+    }
+}
+
+// Room.toml's seeds: rooms that write back to themselves, refusals that
+// name the file.
+TEST(FuzzReplayTest, RoomCorpus)
+{
+    ASSERT_FALSE(FilesIn(FuzzFolder / "room_corpus").empty());
+    for (const fs::path& file : FilesIn(FuzzFolder / "room_corpus")) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(CheckRoomText(FileText(file)), "");
     }
 }
 

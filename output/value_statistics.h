@@ -1,0 +1,29 @@
+// How a set of map values is summed up, for the summary table and the
+// planner alike: the extremes, the nearest-rank median and 95th percentile,
+// and the share at or below a threshold.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+struct TValueStatistics {
+    long long Points = 0;
+    // When Points > 0: the values at ranks 1, ceil(0.5 n), ceil(0.95 n), n.
+    double Min = 0, Median = 0, P95 = 0, Max = 0;
+    long long AtOrBelow = 0;  // values v with v <= threshold
+};
+
+// The nearest rank ceil(percent / 100 x n), 1-based, of n values (at least 1).
+std::size_t NearestRank(std::size_t n, long long percent);
+
+// The statistics of `values` by selection, without sorting them all;
+// reorders them. Equal to what sorting gives.
+TValueStatistics StatisticsOf(std::span<double> values, double threshold);
+
+// "points,min,median,p95,max,share": the values in their shortest
+// round-trip form, the share by ShareText; "0,,,,," for no values.
+std::string StatisticsFields(const TValueStatistics& statistics);
+
+// "0.1235": count / total to 4 decimals, exactly, ties to even.
+std::string ShareText(long long count, long long total);

@@ -1,0 +1,304 @@
+#include "plan/evaluator.h"
+
+#include "core/value_rules.h"
+#include "output/map_rows.h"
+#include "output/shortest_number.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// numbers_ holds 15 arrays: Hi[c][n] at 4c + n, Lo[c][n] at 4c + 2 + n,
+// Value[c] at 12 + c; holders_ 12: HiAt[c][n] at 4c + n, LoAt[c][n] at
+// 4c + 2 + n.
+constexpr int NumberArrays = 15;
+constexpr int HolderArrays = 12;
+
+using TEvaluateTiles = void (*)(const TTilesInput&, int, int);
+
+TEvaluateTiles TilesFor(TVectorIsa isa)
+{
+    if (!VectorIsaSupported(isa))
+        isa = TVectorIsa::Best;
+    if (isa == TVectorIsa::Best)
+        isa = BestVectorIsa();
+    switch (isa) {
+    case TVectorIsa::Avx512: return EvaluateTilesAvx512;
+    case TVectorIsa::Avx2: return EvaluateTilesAvx2;
+    default: return EvaluateTilesSse2;
+    }
+}
+
+bool Finite(const TPoint3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+TProblem NotFinite(const TPoint3& p)
+{
+    return Problem("an anchor's coordinates must be finite numbers, not " + ShortestNumberText(p[0]) + " " +
+                   ShortestNumberText(p[1]) + " " + ShortestNumberText(p[2]));
+}
+
+TProblem TooMany()
+{
+    return Problem("a layout holds at most " + std::to_string(MaxRefPoints) + " anchors");
+}
+
+// Tiles are shared among threads in batches from a counter.
+template <class TWork>
+void InParallel(int tiles, int threads, const TWork& work)
+{
+    constexpr int TilesPerBatch = 16;
+    threads = std::clamp(threads, 1, std::max(1, (tiles + TilesPerBatch - 1) / TilesPerBatch));
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int first; (first = next.fetch_add(TilesPerBatch)) < tiles;)
+            work(first, std::min(first + TilesPerBatch, tiles));
+    };
+    std::vector<std::jthread> helpers;
+    helpers.reserve(std::size_t(threads - 1));
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // the others do its share
+        }
+    }
+    run();
+}
+
+}  // namespace
+
+TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScale, TVectorIsa isa)
+{
+    if (std::isfinite(errorScale) && std::fabs(errorScale) > OverflowFreeErrorScale)
+        return Problem("the error scale " + ShortestNumberText(errorScale) +
+                       " is too large to plan with: a run may end in an overflow");
+    for (int c = 0; c < 3; ++c)
+        if (region.Count[c] < 0 || region.First[c] < 0 || region.First[c] + region.Count[c] > MaxGridSize)
+            return Problem("the region lies outside the grid");
+    TEvaluator e;
+    e.region_ = region;
+    for (int c = 0; c < 3; ++c)
+        e.tiles_[c] = (region.Count[c] + TileSize[c] - 1) / TileSize[c];
+    e.pointCount_ = std::size_t(region.PointCount());
+    e.stride_ = e.pointCount_ + ArrayPadding;
+    e.limits_ = AxisErrorLimitsFor(errorScale);
+    e.threads_ = int(std::thread::hardware_concurrency());
+    e.evaluateTiles_ = TilesFor(isa);
+    e.numbers_.assign(NumberArrays * e.stride_, 0.0);
+    e.holders_.assign(HolderArrays * e.stride_, NoAnchor);
+    for (int c = 0; c < 3; ++c) {
+        for (int n = 0; n < 2; ++n) {
+            std::fill_n(e.numbers_.begin() + std::ptrdiff_t((4 * c + n) * e.stride_), e.pointCount_, -Infinity);
+            std::fill_n(e.numbers_.begin() + std::ptrdiff_t((4 * c + 2 + n) * e.stride_), e.pointCount_, Infinity);
+        }
+        std::fill_n(e.numbers_.begin() + std::ptrdiff_t((12 + c) * e.stride_), e.pointCount_, CappedError);
+    }
+    TTileSummary empty;
+    for (int c = 0; c < 3; ++c) {
+        for (int n = 0; n < 2; ++n) {
+            empty.LeastHi[c][n] = -Infinity;
+            empty.GreatestLo[c][n] = Infinity;
+        }
+    }
+    empty.Holders = 0;
+    e.summaries_.assign(std::size_t(e.TileCount()), empty);
+    return e;
+}
+
+TPointLists TEvaluator::Lists() const
+{
+    TPointLists lists;
+    double* numbers = const_cast<double*>(numbers_.data());
+    std::uint8_t* holders = const_cast<std::uint8_t*>(holders_.data());
+    for (int c = 0; c < 3; ++c) {
+        for (int n = 0; n < 2; ++n) {
+            lists.Hi[c][n] = numbers + (4 * c + n) * stride_;
+            lists.Lo[c][n] = numbers + (4 * c + 2 + n) * stride_;
+            lists.HiAt[c][n] = holders + (4 * c + n) * stride_;
+            lists.LoAt[c][n] = holders + (4 * c + 2 + n) * stride_;
+        }
+        lists.Value[c] = numbers + (12 + c) * stride_;
+    }
+    return lists;
+}
+
+TTilesInput TEvaluator::Input(const TPass& pass, int anchorCount) const
+{
+    TTilesInput input;
+    input.First = region_.First;
+    input.Count = region_.Count;
+    input.Tiles = tiles_;
+    input.Lists = Lists();
+    input.Summaries = const_cast<TTileSummary*>(summaries_.data());
+    input.Anchors = &table_;
+    input.AnchorCount = anchorCount;
+    input.Limits = limits_;
+    input.Pass = pass;
+    return input;
+}
+
+void TEvaluator::Run(const TPass& pass, int anchorCount, bool parallel) const
+{
+    const TTilesInput input = Input(pass, anchorCount);
+    if (!parallel) {
+        evaluateTiles_(input, 0, TileCount());
+        return;
+    }
+    InParallel(TileCount(), threads_, [&](int first, int end) { evaluateTiles_(input, first, end); });
+}
+
+void TEvaluator::UpdateTable()
+{
+    table_ = TAnchorTable{};
+    table_.Count = int(order_.size());
+    for (std::size_t t = 0; t < order_.size(); ++t) {
+        table_.Slot[t] = std::uint8_t(order_[t]);
+        for (int c = 0; c < 3; ++c) {
+            table_.Pos[c][t] = slotPos_[std::size_t(order_[t])][c];
+            table_.Approximate &= ApproximableCoordinate(table_.Pos[c][t]);
+        }
+    }
+}
+
+int TEvaluator::FreeSlot() const
+{
+    for (int slot = 0; slot < MaxRefPoints; ++slot)
+        if (std::find(order_.begin(), order_.end(), slot) == order_.end())
+            return slot;
+    return -1;
+}
+
+void TEvaluator::Change(int removedSlot, int addedSlot, int countBefore)
+{
+    UpdateTable();
+    const int countAfter = AnchorCount();
+    TPass pass;
+    if ((countBefore < 2) != (countAfter < 2)) {
+        pass.Kind = TPassKind::Rebuild;
+    } else {
+        pass.Kind = TPassKind::Change;
+        pass.Removed = removedSlot;
+        pass.Added = addedSlot;
+        if (addedSlot >= 0)
+            pass.AddedPos = slotPos_[std::size_t(addedSlot)];
+    }
+    Run(pass, countAfter, true);
+}
+
+std::vector<TPoint3> TEvaluator::Anchors() const
+{
+    std::vector<TPoint3> anchors;
+    for (int slot : order_)
+        anchors.push_back(slotPos_[std::size_t(slot)]);
+    return anchors;
+}
+
+TOutcome<void> TEvaluator::SetAnchors(std::span<const TPoint3> positions)
+{
+    if (positions.size() > std::size_t(MaxRefPoints))
+        return TooMany();
+    for (const TPoint3& p : positions)
+        if (!Finite(p))
+            return NotFinite(p);
+    order_.clear();
+    for (std::size_t s = 0; s < positions.size(); ++s) {
+        order_.push_back(int(s));
+        slotPos_[s] = positions[s];
+    }
+    UpdateTable();
+    TPass pass;
+    pass.Kind = TPassKind::Rebuild;
+    Run(pass, AnchorCount(), true);
+    return {};
+}
+
+TOutcome<void> TEvaluator::Add(const TPoint3& position)
+{
+    if (!Finite(position))
+        return NotFinite(position);
+    if (AnchorCount() >= MaxRefPoints)
+        return TooMany();
+    const int countBefore = AnchorCount();
+    const int slot = FreeSlot();
+    slotPos_[std::size_t(slot)] = position;
+    order_.push_back(slot);
+    Change(-1, slot, countBefore);
+    return {};
+}
+
+TOutcome<void> TEvaluator::Move(int index, const TPoint3& position)
+{
+    if (!Finite(position))
+        return NotFinite(position);
+    const int slot = order_[std::size_t(index)];
+    slotPos_[std::size_t(slot)] = position;
+    Change(slot, slot, AnchorCount());
+    return {};
+}
+
+void TEvaluator::Remove(int index)
+{
+    const int countBefore = AnchorCount();
+    const int slot = order_[std::size_t(index)];
+    order_.erase(order_.begin() + index);
+    Change(slot, -1, countBefore);
+}
+
+double TEvaluator::Value(int axis, int i, int j, int k) const
+{
+    const std::size_t p = (std::size_t(i - region_.First[0]) * std::size_t(region_.Count[1]) +
+                           std::size_t(j - region_.First[1])) *
+                              std::size_t(region_.Count[2]) +
+                          std::size_t(k - region_.First[2]);
+    return numbers_[(12 + std::size_t(axis)) * stride_ + p];
+}
+
+void TEvaluator::RowValues(int row, std::vector<double>& out) const
+{
+    out.resize(pointCount_);
+    const TPointLists lists = Lists();
+    if (row >= RowX && row <= RowZ) {
+        std::copy_n(lists.Value[row], pointCount_, out.begin());
+        return;
+    }
+    for (std::size_t p = 0; p < pointCount_; ++p)
+        out[p] = MapRowValue(row, lists.Value[0][p], lists.Value[1][p], lists.Value[2][p]);
+}
+
+void TEvaluator::RowValuesWithAdded(const TPoint3& position, int row, std::span<double> out) const
+{
+    const int countAfter = AnchorCount() + 1;
+    if (countAfter < 2) {
+        std::fill(out.begin(), out.end(), CappedError);
+        return;
+    }
+    TPass pass;
+    pass.Kind = TPassKind::ValuesWithAdded;
+    pass.AddedPos = position;
+    pass.Row = row;
+    pass.Out = out.data();
+    Run(pass, countAfter, false);
+}
+
+void TEvaluator::RowValuesWithout(int index, int row, std::span<double> out) const
+{
+    const int countAfter = AnchorCount() - 1;
+    if (countAfter < 2) {
+        std::fill(out.begin(), out.end(), CappedError);
+        return;
+    }
+    TPass pass;
+    pass.Kind = TPassKind::ValuesWithout;
+    pass.Removed = order_[std::size_t(index)];
+    pass.Row = row;
+    pass.Out = out.data();
+    Run(pass, countAfter, false);
+}
+

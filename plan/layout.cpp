@@ -1,0 +1,105 @@
+#include "plan/layout.h"
+
+#include "output/map_rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+std::vector<TPoint3> AnchorsOf(const TInput& input)
+{
+    const std::size_t count =
+        std::min(std::size_t(std::max(input.RefCount, 0)), input.Points.size());
+    std::vector<TPoint3> anchors;
+    for (std::size_t s = 0; s < count; ++s)
+        anchors.push_back(input.Points[s].Pos);
+    return anchors;
+}
+
+TOutcome<TEvaluator> EvaluatorFor(const TRoom& room, const TInput& input)
+{
+    if (input.RefCount > MaxRefPoints)
+        return Problem("Input.txt has " + std::to_string(input.RefCount) + " anchors; a run takes at most " +
+                       std::to_string(MaxRefPoints));
+    TOutcome<TEvaluator> evaluator = TEvaluator::Create(room.Region, input.ErrorScale);
+    if (!evaluator)
+        return evaluator;
+    const std::vector<TPoint3> anchors = AnchorsOf(input);
+    if (TOutcome<void> set = evaluator.Value().SetAnchors(anchors); !set)
+        return Problem(set.Why());
+    return evaluator;
+}
+
+std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input)
+{
+    if (input.GridSize >= room.GridSize)
+        return std::nullopt;
+    return "Input.txt's grid size " + std::to_string(input.GridSize) + " does not cover the room of " +
+           SizeText(room.Size) + " at a step of " + MetresText(room.Step) + " m: that takes " +
+           std::to_string(room.GridSize);
+}
+
+TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)
+{
+    std::vector<double> values;
+    evaluator.RowValues(row, values);
+    return FiguresOf(row, values, threshold);
+}
+
+TFigures GoalFigures(const TEvaluator& evaluator, const TGoal& goal)
+{
+    return FiguresOfRow(evaluator, goal.Row, goal.Threshold);
+}
+
+TScore GoalScore(const TEvaluator& evaluator, const TGoal& goal)
+{
+    return ScoreOf(GoalFigures(evaluator, goal), goal.Measure);
+}
+
+std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
+                                                    const std::vector<TPoint3>& positions, const TGoal& goal,
+                                                    int threads, const std::function<bool(int done)>& carryOn)
+{
+    std::vector<double> base;
+    evaluator.RowValues(goal.Row, base);
+    std::vector<TScore> scores(positions.size());
+    const int count = int(positions.size());
+    std::atomic<int> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    auto work = [&](bool reporting) {
+        std::vector<double> values(base.size());
+        for (int c; !stop && (c = next.fetch_add(1)) < count;) {
+            std::copy(base.begin(), base.end(), values.begin());
+            evaluator.RowValuesWithAdded(positions[std::size_t(c)], goal.Row, values);
+            scores[std::size_t(c)] = ScoreOfValues(values, goal.Measure, goal.Threshold);
+            const int finished = done.fetch_add(1) + 1;
+            if (reporting && carryOn && !carryOn(finished))
+                stop = true;
+        }
+    };
+    if (threads <= 0)
+        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < std::min(threads, std::max(count, 1)); ++t) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(true);
+    helpers.clear();
+    if (stop)
+        return std::nullopt;
+    return scores;
+}
+
+int BestScore(const std::vector<TScore>& scores)
+{
+    int best = -1;
+    for (int c = 0; c < int(scores.size()); ++c)
+        if (best < 0 || Better(scores[std::size_t(c)], scores[std::size_t(best)]))
+            best = c;
+    return best;
+}

@@ -1,0 +1,84 @@
+#include "plan/score.h"
+
+#include "output/map_rows.h"
+#include "output/shortest_number.h"
+#include "plan/layout.h"
+
+#include <algorithm>
+
+namespace {
+
+// Text padded to `width` characters on the right.
+std::string Padded(std::string text, std::size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+std::string FiguresLine(const TFigures& f)
+{
+    const TValueStatistics& v = f.Values;
+    if (v.Points <= 0)
+        return "no points";
+    return Padded(ValueText(v.Max), 10) + Padded(ValueText(v.P95), 10) + Padded(ValueText(v.Median), 10) +
+           ShareText(v.AtOrBelow, v.Points);
+}
+
+}  // namespace
+
+TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options)
+{
+    TScoreBoard board;
+    if (layouts.empty())
+        return board;
+    board.RankedBy = layouts[0].Room->Goal;
+    for (const TLayoutToScore& layout : layouts) {
+        TOutcome<TEvaluator> evaluator = EvaluatorFor(*layout.Room, *layout.Input);
+        if (!evaluator)
+            return Problem(evaluator.Why());
+        TLayoutScore score;
+        score.Goal = layout.Room->Goal;
+        for (int row = 0; row < MapRowCount; ++row)
+            if (options.AllRows || row == score.Goal.Row)
+                score.Rows.push_back(FiguresOfRow(evaluator.Value(), row, score.Goal.Threshold));
+        score.Score = GoalScore(evaluator.Value(), board.RankedBy);
+        board.Layouts.push_back(std::move(score));
+    }
+    for (std::size_t n = 0; n < board.Layouts.size(); ++n)
+        board.Order.push_back(n);
+    std::stable_sort(board.Order.begin(), board.Order.end(), [&](std::size_t a, std::size_t b) {
+        return Better(board.Layouts[a].Score, board.Layouts[b].Score);
+    });
+    return board;
+}
+
+std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBoard& board)
+{
+    std::size_t nameWidth = 6;
+    for (const std::string& name : names)
+        nameWidth = std::max(nameWidth, name.size() + 2);
+    const TGoal& goal = board.RankedBy;
+    std::string text = Padded("layout", nameWidth) + Padded(GoalText(goal.Row, goal.Measure, goal.Threshold), 24) +
+                       Padded("axis", 6) + Padded("worst", 10) + Padded("p95", 10) + Padded("median", 10) +
+                       "share at or below " + ShortestNumberText(goal.Threshold) + "\n";
+    for (std::size_t n : board.Order) {
+        const TLayoutScore& layout = board.Layouts[n];
+        for (std::size_t r = 0; r < layout.Rows.size(); ++r) {
+            const TFigures& f = layout.Rows[r];
+            text += r == 0 ? Padded(names[n], nameWidth) + Padded(ScoreText(layout.Score), 24)
+                           : std::string(nameWidth + 24, ' ');
+            text += Padded(MapRowInfo(f.Row).Word, 6) + FiguresLine(f) + "\n";
+        }
+    }
+    return text;
+}
+
+std::string ScoreBoardCsv(const std::vector<std::string>& names, const TScoreBoard& board)
+{
+    const bool several = board.Layouts.size() > 1;
+    std::string csv = std::string(several ? "folder," : "") + FiguresCsvHeader + "\n";
+    for (std::size_t n : board.Order)
+        for (const TFigures& f : board.Layouts[n].Rows)
+            csv += (several ? CsvField(names[n]) + "," : "") + FiguresCsvFields(f) + "\n";
+    return csv;
+}

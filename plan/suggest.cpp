@@ -1,0 +1,188 @@
+#include "plan/suggest.h"
+
+#include "output/shortest_number.h"
+#include "plan/layout.h"
+
+#include <chrono>
+
+namespace {
+
+const char* const NoCandidates = "the room's mounts give no candidate: widen mounts.height or choose more surfaces";
+
+std::vector<TPoint3> GridPositions(const std::vector<TCandidate>& candidates)
+{
+    std::vector<TPoint3> positions;
+    positions.reserve(candidates.size());
+    for (const TCandidate& c : candidates)
+        positions.push_back(c.Grid);
+    return positions;
+}
+
+std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
+{
+    return ScoreText(ScoreOf(before, measure)) + " -> " + ScoreText(ScoreOf(after, measure));
+}
+
+}  // namespace
+
+TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const TSuggestOptions& options,
+                                 const TProgress& progress)
+{
+    if (options.Add < 1)
+        return Problem("the number of anchors to add must be at least 1");
+    const std::size_t anchors = AnchorsOf(input).size();
+    if (anchors + std::size_t(options.Add) > std::size_t(MaxRefPoints))
+        return Problem("the layout has " + std::to_string(anchors) + " anchors; adding " +
+                       std::to_string(options.Add) + " would make more than a run takes (" +
+                       std::to_string(MaxRefPoints) + ")");
+    const std::vector<TCandidate> candidates = MountCandidates(room);
+    if (candidates.empty())
+        return Problem(NoCandidates);
+    TOutcome<TEvaluator> created = EvaluatorFor(room, input);
+    if (!created)
+        return Problem(created.Why());
+    TEvaluator& evaluator = created.Value();
+    const std::vector<TPoint3> positions = GridPositions(candidates);
+
+    TSuggestResult result;
+    result.Candidates = candidates.size();
+    result.Goal = room.Goal;
+    TFigures current = GoalFigures(evaluator, room.Goal);
+    for (int n = 0; n < options.Add; ++n) {
+        auto carryOn = [&](int done) {
+            return !progress || progress((n + double(done) / double(positions.size())) / options.Add);
+        };
+        const std::optional<std::vector<TScore>> scores =
+            ScoresWithAdded(evaluator, positions, room.Goal, options.Threads, carryOn);
+        if (!scores) {
+            result.Stopped = true;
+            break;
+        }
+        const TCandidate& best = candidates[std::size_t(BestScore(*scores))];
+        if (TOutcome<void> added = evaluator.Add(best.Grid); !added)
+            return Problem(added.Why());
+        TChoice choice{best, "suggested " + std::to_string(n + 1), current, GoalFigures(evaluator, room.Goal)};
+        current = choice.After;
+        result.Choices.push_back(std::move(choice));
+    }
+    return result;
+}
+
+TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
+                                 const TProgress& progress)
+{
+    const std::vector<TCandidate> candidates = MountCandidates(room);
+    if (candidates.empty())
+        return Problem(NoCandidates);
+    TOutcome<TEvaluator> created = EvaluatorFor(room, input);
+    if (!created)
+        return Problem(created.Why());
+    TEvaluator& evaluator = created.Value();
+    const std::vector<TPoint3> positions = GridPositions(candidates);
+    const auto start = std::chrono::steady_clock::now();
+    auto timeUp = [&] {
+        return options.Seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.Seconds;
+    };
+
+    TImproveResult result;
+    result.Goal = room.Goal;
+    const int anchors = evaluator.AnchorCount();
+    TFigures current = GoalFigures(evaluator, room.Goal);
+    for (;;) {
+        TScore best = ScoreOf(current, room.Goal.Measure);
+        int bestAnchor = -1, bestCandidate = -1;
+        for (int a = 0; a < anchors && result.End == TImproveEnd::NoBetterMove; ++a) {
+            TEvaluator without = evaluator;
+            without.Remove(a);
+            auto carryOn = [&](int done) {
+                if (timeUp()) {
+                    result.End = TImproveEnd::TimeLimit;
+                    return false;
+                }
+                if (progress && !progress((a + double(done) / double(positions.size())) / anchors)) {
+                    result.End = TImproveEnd::Stopped;
+                    return false;
+                }
+                return true;
+            };
+            const std::optional<std::vector<TScore>> scores =
+                ScoresWithAdded(without, positions, room.Goal, options.Threads, carryOn);
+            if (!scores)
+                break;
+            const int c = BestScore(*scores);
+            if (Better((*scores)[std::size_t(c)], best)) {
+                best = (*scores)[std::size_t(c)];
+                bestAnchor = a;
+                bestCandidate = c;
+            }
+        }
+        if (result.End != TImproveEnd::NoBetterMove || bestAnchor < 0)
+            break;
+        const TCandidate& to = candidates[std::size_t(bestCandidate)];
+        TMove move{bestAnchor, evaluator.Anchor(bestAnchor), to, current, {}};
+        if (TOutcome<void> moved = evaluator.Move(bestAnchor, to.Grid); !moved)
+            return Problem(moved.Why());
+        move.After = GoalFigures(evaluator, room.Goal);
+        current = move.After;
+        result.Moves.push_back(std::move(move));
+        if (timeUp()) {
+            result.End = TImproveEnd::TimeLimit;
+            break;
+        }
+    }
+    result.Anchors = evaluator.Anchors();
+    return result;
+}
+
+std::string PositionMetresText(const TPoint3& metres)
+{
+    return MetresText(metres[0]) + " m, " + MetresText(metres[1]) + " m, " + MetresText(metres[2]) + " m";
+}
+
+std::string PositionGridText(const TPoint3& grid)
+{
+    return ShortestNumberText(grid[0]) + " " + ShortestNumberText(grid[1]) + " " + ShortestNumberText(grid[2]);
+}
+
+std::string SuggestText(const TRoom& room, const TSuggestResult& result)
+{
+    const TGoal& goal = result.Goal;
+    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over " +
+                       std::to_string(room.Region.PointCount()) + " grid points; " +
+                       std::to_string(result.Candidates) + " mount candidates.\n";
+    for (const TChoice& c : result.Choices)
+        text += c.Name + ": " + PositionMetresText(c.Candidate.Metres) + " (grid " +
+                PositionGridText(c.Candidate.Grid) + "); " + GoalText(goal.Row, goal.Measure, goal.Threshold) +
+                " " + FiguresChange(c.Before, c.After, goal.Measure) + "\n";
+    if (result.Stopped)
+        text += "Stopped before all anchors were chosen.\n";
+    return text;
+}
+
+std::string ImproveText(const TRoom& room, const std::vector<std::string>& anchorNames,
+                        const TImproveResult& result)
+{
+    const TGoal& goal = result.Goal;
+    std::string text;
+    for (const TMove& m : result.Moves) {
+        const std::size_t a = std::size_t(m.Anchor);
+        const TPoint3 from = {m.From[0] * room.Step, m.From[1] * room.Step, m.From[2] * room.Step};
+        text += "anchor " + std::to_string(m.Anchor + 1) +
+                (a < anchorNames.size() && !anchorNames[a].empty() ? " (" + anchorNames[a] + ")" : "") + ": " +
+                PositionMetresText(from) + " -> " + PositionMetresText(m.To.Metres) + " (grid " +
+                PositionGridText(m.To.Grid) + "); " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " " +
+                FiguresChange(m.Before, m.After, goal.Measure) + "\n";
+    }
+    if (result.Moves.empty())
+        text += "No single move improves " + GoalText(goal.Row, goal.Measure, goal.Threshold) + ".\n";
+    switch (result.End) {
+    case TImproveEnd::NoBetterMove:
+        if (!result.Moves.empty())
+            text += "No single move improves it further.\n";
+        break;
+    case TImproveEnd::TimeLimit: text += "Stopped at the time limit.\n"; break;
+    case TImproveEnd::Stopped: text += "Stopped.\n"; break;
+    }
+    return text;
+}
