@@ -15,12 +15,6 @@ namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-// numbers_ holds 15 arrays: Hi[c][n] at 4c + n, Lo[c][n] at 4c + 2 + n,
-// Value[c] at 12 + c; holders_ 12: HiAt[c][n] at 4c + n, LoAt[c][n] at
-// 4c + 2 + n.
-constexpr int NumberArrays = 15;
-constexpr int HolderArrays = 12;
-
 using TEvaluateTiles = void (*)(const TTilesInput&, int, int);
 
 TEvaluateTiles TilesFor(TVectorIsa isa)
@@ -87,46 +81,26 @@ TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScal
     for (int c = 0; c < 3; ++c)
         e.tiles_[c] = (region.Count[c] + TileSize[c] - 1) / TileSize[c];
     e.pointCount_ = std::size_t(region.PointCount());
-    e.stride_ = e.pointCount_ + ArrayPadding;
     e.limits_ = AxisErrorLimitsFor(errorScale);
     e.threads_ = int(std::thread::hardware_concurrency());
     e.evaluateTiles_ = TilesFor(isa);
-    e.numbers_.assign(NumberArrays * e.stride_, 0.0);
-    e.holders_.assign(HolderArrays * e.stride_, NoAnchor);
-    for (int c = 0; c < 3; ++c) {
-        for (int n = 0; n < 2; ++n) {
-            std::fill_n(e.numbers_.begin() + std::ptrdiff_t((4 * c + n) * e.stride_), e.pointCount_, -Infinity);
-            std::fill_n(e.numbers_.begin() + std::ptrdiff_t((4 * c + 2 + n) * e.stride_), e.pointCount_, Infinity);
-        }
-        std::fill_n(e.numbers_.begin() + std::ptrdiff_t((12 + c) * e.stride_), e.pointCount_, CappedError);
+    e.numbers_.assign(std::size_t(e.TileCount()) * NumberArrays * TilePoints, -Infinity);
+    e.holders_.assign(std::size_t(e.TileCount()) * HolderArrays * TilePoints, NoAnchor);
+    for (std::size_t t = 0; t < std::size_t(e.TileCount()); ++t) {
+        const TPointLists lists = TileLists(e.Store(), t);
+        for (double* value : lists.Value)
+            std::fill_n(value, TilePoints, CappedError);
     }
     TTileSummary empty;
-    for (int c = 0; c < 3; ++c) {
-        for (int n = 0; n < 2; ++n) {
-            empty.LeastHi[c][n] = -Infinity;
-            empty.GreatestLo[c][n] = Infinity;
-        }
-    }
-    empty.Holders = 0;
+    for (TSideSummary& side : empty.Side)
+        side = {{-Infinity, -Infinity}, 0};
     e.summaries_.assign(std::size_t(e.TileCount()), empty);
     return e;
 }
 
-TPointLists TEvaluator::Lists() const
+TTileStore TEvaluator::Store() const
 {
-    TPointLists lists;
-    double* numbers = const_cast<double*>(numbers_.data());
-    std::uint8_t* holders = const_cast<std::uint8_t*>(holders_.data());
-    for (int c = 0; c < 3; ++c) {
-        for (int n = 0; n < 2; ++n) {
-            lists.Hi[c][n] = numbers + (4 * c + n) * stride_;
-            lists.Lo[c][n] = numbers + (4 * c + 2 + n) * stride_;
-            lists.HiAt[c][n] = holders + (4 * c + n) * stride_;
-            lists.LoAt[c][n] = holders + (4 * c + 2 + n) * stride_;
-        }
-        lists.Value[c] = numbers + (12 + c) * stride_;
-    }
-    return lists;
+    return {const_cast<double*>(numbers_.data()), const_cast<std::uint8_t*>(holders_.data())};
 }
 
 TTilesInput TEvaluator::Input(const TPass& pass, int anchorCount) const
@@ -135,7 +109,7 @@ TTilesInput TEvaluator::Input(const TPass& pass, int anchorCount) const
     input.First = region_.First;
     input.Count = region_.Count;
     input.Tiles = tiles_;
-    input.Lists = Lists();
+    input.Store = Store();
     input.Summaries = const_cast<TTileSummary*>(summaries_.data());
     input.Anchors = &table_;
     input.AnchorCount = anchorCount;
@@ -253,23 +227,31 @@ void TEvaluator::Remove(int index)
 
 double TEvaluator::Value(int axis, int i, int j, int k) const
 {
-    const std::size_t p = (std::size_t(i - region_.First[0]) * std::size_t(region_.Count[1]) +
-                           std::size_t(j - region_.First[1])) *
-                              std::size_t(region_.Count[2]) +
-                          std::size_t(k - region_.First[2]);
-    return numbers_[(12 + std::size_t(axis)) * stride_ + p];
+    const TTilePlace place = TilePlaceOf(tiles_, i - region_.First[0], j - region_.First[1], k - region_.First[2]);
+    return TileLists(Store(), place.Tile).Value[axis][place.Local];
 }
 
 void TEvaluator::RowValues(int row, std::vector<double>& out) const
 {
     out.resize(pointCount_);
-    const TPointLists lists = Lists();
-    if (row >= RowX && row <= RowZ) {
-        std::copy_n(lists.Value[row], pointCount_, out.begin());
-        return;
+    const int ni = region_.Count[0], nj = region_.Count[1], nk = region_.Count[2];
+    std::size_t p = 0;
+    // Each row of a tile holds TileSize[2] consecutive points along k.
+    for (int i = 0; i < ni; ++i) {
+        for (int j = 0; j < nj; ++j) {
+            for (int k = 0; k < nk; k += TileSize[2]) {
+                const TTilePlace place = TilePlaceOf(tiles_, i, j, k);
+                const TPointLists lists = TileLists(Store(), place.Tile);
+                const int run = std::min(TileSize[2], nk - k);
+                for (int l = 0; l < run; ++l) {
+                    const int q = place.Local + l;
+                    out[p + std::size_t(l)] =
+                        MapRowValue(row, lists.Value[0][q], lists.Value[1][q], lists.Value[2][q]);
+                }
+                p += std::size_t(run);
+            }
+        }
     }
-    for (std::size_t p = 0; p < pointCount_; ++p)
-        out[p] = MapRowValue(row, lists.Value[0][p], lists.Value[1][p], lists.Value[2][p]);
 }
 
 void TEvaluator::RowValuesWithAdded(const TPoint3& position, int row, std::span<double> out) const

@@ -62,12 +62,11 @@ private:
     TGridBox region_;
     std::array<int, 3> tiles_ = {};
     std::size_t pointCount_ = 0;
-    std::size_t stride_ = 0;  // entries per array: the points and the padding
     TAxisErrorLimits limits_ = {};
     int threads_ = 0;
     void (*evaluateTiles_)(const TTilesInput&, int, int) = nullptr;
 
-    // Hi, Lo (both entries) and Value of each axis; HiAt and LoAt.
+    // The tiles' lists (TTileStore).
     std::vector<double> numbers_;
     std::vector<std::uint8_t> holders_;
     std::vector<TTileSummary> summaries_;
@@ -76,7 +75,7 @@ private:
     std::array<TPoint3, MaxRefPoints> slotPos_ = {};
     TAnchorTable table_;
 
-    TPointLists Lists() const;
+    TTileStore Store() const;
     TTilesInput Input(const TPass& pass, int anchorCount) const;
     void Run(const TPass& pass, int anchorCount, bool parallel) const;
     void UpdateTable();
