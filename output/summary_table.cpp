@@ -10,8 +10,8 @@
 
 namespace {
 
-// One row's fields after the axis and k. Reorders the values.
-std::string Statistics(std::span<double> values, double threshold)
+// One row's fields after the axis and k.
+std::string Statistics(std::span<const double> values, double threshold)
 {
     return StatisticsFields(StatisticsOf(values, threshold));
 }

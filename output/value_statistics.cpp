@@ -3,7 +3,10 @@
 #include "output/shortest_number.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -17,7 +20,7 @@ std::size_t NearestRank(std::size_t n, long long percent)
     return static_cast<std::size_t>(std::max(1LL, rank));
 }
 
-TValueStatistics StatisticsOf(std::span<double> values, double threshold)
+TValueStatistics StatisticsOf(std::span<const double> values, double threshold)
 {
     TValueStatistics s;
     const std::size_t n = values.size();
@@ -32,16 +35,55 @@ TValueStatistics StatisticsOf(std::span<double> values, double threshold)
         s.Max = v > s.Max ? v : s.Max;
         s.AtOrBelow += v <= threshold;
     }
-    // After the median is in place, everything above it is no smaller, so
-    // the 95th percentile is searched among those values only.
-    const auto median = values.begin() + std::ptrdiff_t(NearestRank(n, 50) - 1);
-    std::nth_element(values.begin(), median, values.end());
-    const auto p95 = values.begin() + std::ptrdiff_t(NearestRank(n, 95) - 1);
-    if (p95 > median)
-        std::nth_element(median + 1, p95, values.end());
-    s.Median = *median;
-    s.P95 = *p95;
+    s.Median = ValueAtIndex(values, NearestRank(n, 50) - 1);
+    s.P95 = ValueAtIndex(values, NearestRank(n, 95) - 1);
     return s;
+}
+
+namespace {
+
+// Doubles as unsigned integers in the same order (negative zero just below
+// zero, which no map mixes with it).
+std::uint64_t OrderKey(double value)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+}  // namespace
+
+double ValueAtIndex(std::span<const double> values, std::size_t index)
+{
+    // Each round keeps the values whose next RadixBits bits of the key are
+    // those of the value sought, until few are left.
+    constexpr int RadixBits = 12;
+    constexpr std::size_t Buckets = std::size_t(1) << RadixBits;
+    constexpr std::size_t FewValues = 64;
+    std::vector<double> kept;
+    std::span<const double> left = values;
+    std::vector<std::uint32_t> counts(Buckets);
+    for (int shift = 64 - RadixBits; left.size() > FewValues && shift > -RadixBits; shift -= RadixBits) {
+        const int at = std::max(shift, 0);
+        const std::uint64_t mask = shift >= 0 ? Buckets - 1 : (Buckets - 1) >> -shift;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (double v : left)
+            ++counts[OrderKey(v) >> at & mask];
+        std::size_t bucket = 0;
+        while (index >= counts[bucket])
+            index -= counts[bucket++];
+        if (counts[bucket] == left.size())
+            continue;
+        std::vector<double> next;
+        next.reserve(counts[bucket]);
+        for (double v : left)
+            if ((OrderKey(v) >> at & mask) == bucket)
+                next.push_back(v);
+        kept.swap(next);
+        left = kept;
+    }
+    std::vector<double> few(left.begin(), left.end());
+    std::nth_element(few.begin(), few.begin() + std::ptrdiff_t(index), few.end());
+    return few[index];
 }
 
 std::string StatisticsFields(const TValueStatistics& s)

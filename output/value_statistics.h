@@ -17,9 +17,14 @@ struct TValueStatistics {
 // The nearest rank ceil(percent / 100 x n), 1-based, of n values (at least 1).
 std::size_t NearestRank(std::size_t n, long long percent);
 
-// The statistics of `values` by selection, without sorting them all;
-// reorders them. Equal to what sorting gives.
-TValueStatistics StatisticsOf(std::span<double> values, double threshold);
+// The statistics of `values` by selection, without sorting them all.
+// Equal to what sorting gives.
+TValueStatistics StatisticsOf(std::span<const double> values, double threshold);
+
+// The value that sorting would put at `index` (0-based, below the size):
+// a radix selection on the values' bits, the last few by nth_element. No
+// value may be NaN.
+double ValueAtIndex(std::span<const double> values, std::size_t index);
 
 // "points,min,median,p95,max,share": the values in their shortest
 // round-trip form, the share by ShareText; "0,,,,," for no values.

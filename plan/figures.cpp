@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TFigures FiguresOf(int row, std::span<double> values, double threshold)
+TFigures FiguresOf(int row, std::span<const double> values, double threshold)
 {
     return {row, threshold, StatisticsOf(values, threshold)};
 }
@@ -24,7 +24,7 @@ TScore ScoreOf(const TFigures& figures, TMeasure measure)
     return score;
 }
 
-TScore ScoreOfValues(std::span<double> values, TMeasure measure, double threshold)
+TScore ScoreOfValues(std::span<const double> values, TMeasure measure, double threshold)
 {
     TScore score{measure, 0, 0, static_cast<long long>(values.size())};
     if (values.empty())
@@ -36,13 +36,9 @@ TScore ScoreOfValues(std::span<double> values, TMeasure measure, double threshol
             score.Value = v > score.Value ? v : score.Value;
         break;
     case TMeasure::P95:
-    case TMeasure::Median: {
-        const auto at = values.begin() +
-                        std::ptrdiff_t(NearestRank(values.size(), measure == TMeasure::P95 ? 95 : 50) - 1);
-        std::nth_element(values.begin(), at, values.end());
-        score.Value = *at;
+    case TMeasure::Median:
+        score.Value = ValueAtIndex(values, NearestRank(values.size(), measure == TMeasure::P95 ? 95 : 50) - 1);
         break;
-    }
     case TMeasure::Share:
         for (double v : values)
             score.AtOrBelow += v <= threshold;

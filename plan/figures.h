@@ -16,9 +16,8 @@ struct TFigures {
     TValueStatistics Values;
 };
 
-// The figures of row `row` from its values at the region's points;
-// reorders `values`.
-TFigures FiguresOf(int row, std::span<double> values, double threshold);
+// The figures of row `row` from its values at the region's points.
+TFigures FiguresOf(int row, std::span<const double> values, double threshold);
 
 // A measure of a layout, enough to rank it: for share the count at or
 // below the threshold out of the points, for the others the value.
@@ -29,9 +28,9 @@ struct TScore {
 };
 
 TScore ScoreOf(const TFigures& figures, TMeasure measure);
-// Only the measure, from the values (reordered): what the search for a
-// better layout needs of each candidate.
-TScore ScoreOfValues(std::span<double> values, TMeasure measure, double threshold);
+// Only the measure, from the values: what the search for a better layout
+// needs of each candidate.
+TScore ScoreOfValues(std::span<const double> values, TMeasure measure, double threshold);
 
 // Strictly better: a lower value, or for share a larger fraction (compared
 // exactly, so regions of different sizes compare too).
