@@ -95,6 +95,14 @@ TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScal
     for (TSideSummary& side : empty.Side)
         side = {{-Infinity, -Infinity}, 0};
     e.summaries_.assign(std::size_t(e.TileCount()), empty);
+    TTileRows emptyRows;
+    for (TRowSummaries& rows : emptyRows.Side) {
+        for (int r = 0; r < TileRows; ++r) {
+            rows.Least[0][r] = rows.Least[1][r] = -Infinity;
+            rows.Holders[r] = 0;
+        }
+    }
+    e.rows_.assign(std::size_t(e.TileCount()), emptyRows);
     return e;
 }
 
@@ -111,6 +119,7 @@ TTilesInput TEvaluator::Input(const TPass& pass, int anchorCount) const
     input.Tiles = tiles_;
     input.Store = Store();
     input.Summaries = const_cast<TTileSummary*>(summaries_.data());
+    input.Rows = const_cast<TTileRows*>(rows_.data());
     input.Anchors = &table_;
     input.AnchorCount = anchorCount;
     input.Limits = limits_;

@@ -70,6 +70,7 @@ private:
     std::vector<double> numbers_;
     std::vector<std::uint8_t> holders_;
     std::vector<TTileSummary> summaries_;
+    std::vector<TTileRows> rows_;
 
     std::vector<int> order_;  // slots in layout order
     std::array<TPoint3, MaxRefPoints> slotPos_ = {};

@@ -8,8 +8,8 @@
 // tile being 4 x 4 x 8 points (i, j, k), k fastest within it, so that what a
 // pass reads of a tile lies together. Each tile keeps, per side, the least
 // first and second entry over its points and the anchors that appear in
-// the side's lists: a pass skips the tiles and sides an anchor cannot
-// enter and does not leave.
+// the side's lists, and the same for each row of the tile: a pass skips
+// the tiles, sides and rows an anchor cannot enter and does not leave.
 #pragma once
 
 #include "core/axis_error/fast_limits.h"
@@ -71,8 +71,20 @@ struct TSideSummary {
     std::uint64_t Holders;   // bit s: slot s appears in the side's lists
 };
 
+// The same per row of a tile: the points (i, j, *) of it.
+inline constexpr int TileRows = TileSize[0] * TileSize[1];
+struct TRowSummaries {
+    double Least[2][TileRows];
+    std::uint64_t Holders[TileRows];
+};
+
+// Apart, so that the tile-level skipping reads the tiles' summaries one
+// after the other.
 struct TTileSummary {
     TSideSummary Side[SideCount];
+};
+struct TTileRows {
+    TRowSummaries Side[SideCount];
 };
 
 // The anchors in use, numbered for the approximate pass (its point numbers
@@ -106,6 +118,7 @@ struct TTilesInput {
     std::array<int, 3> Tiles;   // tiles per axis
     TTileStore Store;
     TTileSummary* Summaries;
+    TTileRows* Rows;
     const TAnchorTable* Anchors;  // after the change
     int AnchorCount;              // after the change or the what-if
     TAxisErrorLimits Limits;

@@ -7,15 +7,26 @@
 
 namespace {
 
-const char* const NoCandidates = "the room's mounts give no candidate: widen mounts.height or choose more surfaces";
+// What a search for anchors starts from: the layout's evaluator and the
+// room's candidates.
+struct TSearch {
+    TEvaluator Evaluator;
+    std::vector<TCandidate> Candidates;
+    std::vector<TPoint3> Positions;  // the candidates' grid units
+};
 
-std::vector<TPoint3> GridPositions(const std::vector<TCandidate>& candidates)
+TOutcome<TSearch> StartSearch(const TRoom& room, const TInput& input)
 {
+    std::vector<TCandidate> candidates = MountCandidates(room);
+    if (candidates.empty())
+        return Problem("the room's mounts give no candidate: widen mounts.height or choose more surfaces");
+    TOutcome<TEvaluator> evaluator = EvaluatorFor(room, input);
+    if (!evaluator)
+        return Problem(evaluator.Why());
     std::vector<TPoint3> positions;
-    positions.reserve(candidates.size());
     for (const TCandidate& c : candidates)
         positions.push_back(c.Grid);
-    return positions;
+    return TSearch{std::move(evaluator).Value(), std::move(candidates), std::move(positions)};
 }
 
 std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
@@ -35,14 +46,12 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
         return Problem("the layout has " + std::to_string(anchors) + " anchors; adding " +
                        std::to_string(options.Add) + " would make more than a run takes (" +
                        std::to_string(MaxRefPoints) + ")");
-    const std::vector<TCandidate> candidates = MountCandidates(room);
-    if (candidates.empty())
-        return Problem(NoCandidates);
-    TOutcome<TEvaluator> created = EvaluatorFor(room, input);
-    if (!created)
-        return Problem(created.Why());
-    TEvaluator& evaluator = created.Value();
-    const std::vector<TPoint3> positions = GridPositions(candidates);
+    TOutcome<TSearch> started = StartSearch(room, input);
+    if (!started)
+        return Problem(started.Why());
+    TEvaluator& evaluator = started.Value().Evaluator;
+    const std::vector<TCandidate>& candidates = started.Value().Candidates;
+    const std::vector<TPoint3>& positions = started.Value().Positions;
 
     TSuggestResult result;
     result.Candidates = candidates.size();
@@ -71,14 +80,12 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
 TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
                                  const TProgress& progress)
 {
-    const std::vector<TCandidate> candidates = MountCandidates(room);
-    if (candidates.empty())
-        return Problem(NoCandidates);
-    TOutcome<TEvaluator> created = EvaluatorFor(room, input);
-    if (!created)
-        return Problem(created.Why());
-    TEvaluator& evaluator = created.Value();
-    const std::vector<TPoint3> positions = GridPositions(candidates);
+    TOutcome<TSearch> started = StartSearch(room, input);
+    if (!started)
+        return Problem(started.Why());
+    TEvaluator& evaluator = started.Value().Evaluator;
+    const std::vector<TCandidate>& candidates = started.Value().Candidates;
+    const std::vector<TPoint3>& positions = started.Value().Positions;
     const auto start = std::chrono::steady_clock::now();
     auto timeUp = [&] {
         return options.Seconds > 0 &&

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -211,6 +212,20 @@ TEST(PlanRoomTest, NewPlanCoversTheRoom)
             EXPECT_EQ(size.Value(), c.Size) << c.Text;
         }
     }
+}
+
+// The example's room, as the planner reads it beside its Input.txt.
+TEST(PlanRoomTest, WarehouseExample)
+{
+    const TOutcome<TRoom> room =
+        ReadRoomFile((std::filesystem::path(AXISMAP_SOURCE_DIR) / "examples/warehouse/Room.toml").string());
+    ASSERT_TRUE(room.Ok()) << room.Why();
+    EXPECT_EQ(room.Value().GridSize, 81);
+    EXPECT_EQ(room.Value().Region, (TGridBox{{0, 0, 2}, {81, 41, 7}}));
+    EXPECT_EQ(room.Value().Goal.Row, 4);
+    EXPECT_EQ(room.Value().Goal.Measure, TMeasure::P95);
+    EXPECT_EQ(room.Value().Goal.Threshold, 0.15);
+    EXPECT_EQ(MountCandidates(room.Value()).size(), 1341u);
 }
 
 struct TMountCase {

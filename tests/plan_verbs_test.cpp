@@ -7,6 +7,7 @@
 #include "plan/room_file.h"
 #include "plan/score.h"
 #include "plan/suggest.h"
+#include "support/plan_input.h"
 
 #include "core/axis_error/axis_error.h"
 #include "output/map_rows.h"
@@ -15,25 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
 namespace {
-
-TInput InputOf(const std::vector<TPoint3>& anchors, double scale = 0.02, int gridSize = 0)
-{
-    TInput input;
-    input.Title = "test";
-    input.GridSize = gridSize;
-    input.ErrorScale = scale;
-    input.RefCount = int(anchors.size());
-    for (const TPoint3& p : anchors) {
-        TInputPoint point;
-        point.Pos = p;
-        input.Points.push_back(point);
-    }
-    return input;
-}
 
 TRoom RoomOf(const std::string& text)
 {
@@ -131,44 +118,34 @@ const TPlanCase PlanCases[] = {
      {{0, 0, 4}, {4, 4, 4}, {0, 4, 2}}},
 };
 
-TEST(PlanVerbsTest, SuggestOneFindsABestCandidate)
+// --add 1 finds a best candidate, --add 2 is the greedy sequence.
+TEST(PlanVerbsTest, SuggestChoosesTheBestCandidateGreedily)
 {
     for (const TPlanCase& c : PlanCases) {
         SCOPED_TRACE(c.Room);
         const TRoom room = RoomOf(c.Room);
         TBruteForce brute(room);
         const std::vector<TCandidate> candidates = MountCandidates(room);
-        const TOutcome<TSuggestResult> result = Suggest(room, InputOf(c.Anchors), {1, 2});
-        ASSERT_TRUE(result.Ok()) << result.Why();
-        ASSERT_EQ(result.Value().Choices.size(), 1u);
-        const TChoice& choice = result.Value().Choices[0];
+        const TOutcome<TSuggestResult> one = Suggest(room, PlanInputOf(c.Anchors), {1, 2});
+        const TOutcome<TSuggestResult> two = Suggest(room, PlanInputOf(c.Anchors), {2, 1});
+        ASSERT_TRUE(one.Ok()) << one.Why();
+        ASSERT_TRUE(two.Ok()) << two.Why();
+        ASSERT_EQ(one.Value().Choices.size(), 1u);
+        ASSERT_EQ(two.Value().Choices.size(), 2u);
+
         const std::size_t best = brute.BestAddition(c.Anchors, candidates);
+        const TChoice& choice = one.Value().Choices[0];
         EXPECT_EQ(choice.Candidate.Metres, candidates[best].Metres);
         EXPECT_EQ(choice.Name, "suggested 1");
-        std::vector<TPoint3> more = c.Anchors;
-        more.push_back(candidates[best].Grid);
-        EXPECT_TRUE(SameFigures(choice.Before, brute.Figures(c.Anchors, room.Goal.Row)));
-        EXPECT_TRUE(SameFigures(choice.After, brute.Figures(more, room.Goal.Row)));
-    }
-}
-
-TEST(PlanVerbsTest, SuggestTwoIsTheGreedySequence)
-{
-    for (const TPlanCase& c : PlanCases) {
-        SCOPED_TRACE(c.Room);
-        const TRoom room = RoomOf(c.Room);
-        TBruteForce brute(room);
-        const std::vector<TCandidate> candidates = MountCandidates(room);
-        const TOutcome<TSuggestResult> result = Suggest(room, InputOf(c.Anchors), {2, 1});
-        ASSERT_TRUE(result.Ok()) << result.Why();
-        ASSERT_EQ(result.Value().Choices.size(), 2u);
         std::vector<TPoint3> anchors = c.Anchors;
-        for (const TChoice& choice : result.Value().Choices) {
-            const std::size_t best = brute.BestAddition(anchors, candidates);
-            EXPECT_EQ(choice.Candidate.Metres, candidates[best].Metres);
-            anchors.push_back(candidates[best].Grid);
-        }
-        EXPECT_EQ(result.Value().Choices[1].Name, "suggested 2");
+        EXPECT_TRUE(SameFigures(choice.Before, brute.Figures(anchors, room.Goal.Row)));
+        anchors.push_back(candidates[best].Grid);
+        EXPECT_TRUE(SameFigures(choice.After, brute.Figures(anchors, room.Goal.Row)));
+
+        const std::size_t second = brute.BestAddition(anchors, candidates);
+        EXPECT_EQ(two.Value().Choices[0].Candidate.Metres, candidates[best].Metres);
+        EXPECT_EQ(two.Value().Choices[1].Candidate.Metres, candidates[second].Metres);
+        EXPECT_EQ(two.Value().Choices[1].Name, "suggested 2");
     }
 }
 
@@ -178,7 +155,7 @@ TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)
         SCOPED_TRACE(c.Room);
         const TRoom room = RoomOf(c.Room);
         TBruteForce brute(room);
-        const TOutcome<TRobustResult> result = Robust(room, InputOf(c.Anchors));
+        const TOutcome<TRobustResult> result = Robust(room, PlanInputOf(c.Anchors));
         ASSERT_TRUE(result.Ok()) << result.Why();
         ASSERT_EQ(result.Value().Rows.size(), c.Anchors.size());
         EXPECT_TRUE(SameFigures(result.Value().All, brute.Figures(c.Anchors, room.Goal.Row)));
@@ -207,7 +184,7 @@ TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
         SCOPED_TRACE(c.Room);
         const TRoom room = RoomOf(c.Room);
         TBruteForce brute(room);
-        const TInput input = InputOf(c.Anchors);
+        const TInput input = PlanInputOf(c.Anchors);
         const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &input}}, {true});
         ASSERT_TRUE(board.Ok()) << board.Why();
         std::string expected = std::string(FiguresCsvHeader) + "\n";
@@ -223,7 +200,7 @@ TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
     // A cube room whose region is the whole grid.
     const TRoom room = RoomOf("[room]\nsize = [2, 2, 2]\nstep = 0.25\n");
     const std::vector<TPoint3> anchors = {{0, 0, 8}, {8, 0, 6}, {3, 8, 8}, {8, 8, 1}};
-    const TInput input = InputOf(anchors, 0.03, room.GridSize);
+    const TInput input = PlanInputOf(anchors, 0.03, room.GridSize);
     TBruteForce brute(room);
     brute.Compute(anchors, 0.03);
     std::istringstream summary(SummaryTable(brute.State(), room.Goal.Threshold));
@@ -241,9 +218,9 @@ TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
 TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);
-    const TInput weak = InputOf({{0, 0, 8}, {1, 0, 8}});
-    const TInput good = InputOf(PlanCases[0].Anchors);
-    const TInput same = InputOf(PlanCases[0].Anchors);
+    const TInput weak = PlanInputOf({{0, 0, 8}, {1, 0, 8}});
+    const TInput good = PlanInputOf(PlanCases[0].Anchors);
+    const TInput same = PlanInputOf(PlanCases[0].Anchors);
     const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &weak}, {&room, &good}, {&room, &same}}, {});
     ASSERT_TRUE(board.Ok()) << board.Why();
     EXPECT_EQ(board.Value().Order, (std::vector<std::size_t>{1, 2, 0}));
@@ -258,7 +235,7 @@ TEST(PlanVerbsTest, ImproveMovesWhileAMoveHelps)
     TBruteForce brute(room);
     const std::vector<TCandidate> candidates = MountCandidates(room);
     const std::vector<TPoint3> start = {{0, 0, 8}, {1, 0, 8}, {2, 0, 8}};
-    const TOutcome<TImproveResult> result = Improve(room, InputOf(start), {});
+    const TOutcome<TImproveResult> result = Improve(room, PlanInputOf(start), {});
     ASSERT_TRUE(result.Ok()) << result.Why();
     ASSERT_FALSE(result.Value().Moves.empty());
     std::vector<TPoint3> anchors = start;
@@ -286,18 +263,24 @@ TEST(PlanVerbsTest, ImproveMovesWhileAMoveHelps)
 TEST(PlanVerbsTest, LongWorkStopsWhenAsked)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);
-    const TInput input = InputOf(PlanCases[0].Anchors);
-    int calls = 0;
-    const TOutcome<TSuggestResult> suggest = Suggest(room, input, {3, 2}, [&](double done) {
-        EXPECT_GE(done, 0);
-        EXPECT_LE(done, 1);
-        return ++calls < 5;
+    const TInput input = PlanInputOf(PlanCases[0].Anchors);
+    std::vector<double> reported;
+    const TOutcome<TSuggestResult> whole = Suggest(room, input, {2, 2}, [&](double done) {
+        reported.push_back(done);
+        return true;
     });
+    ASSERT_TRUE(whole.Ok());
+    EXPECT_FALSE(whole.Value().Stopped);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_GT(reported.front(), 0);
+    EXPECT_LE(reported.back(), 1);
+    const TOutcome<TSuggestResult> suggest = Suggest(room, input, {2, 2}, [](double) { return false; });
     ASSERT_TRUE(suggest.Ok());
     EXPECT_TRUE(suggest.Value().Stopped);
     EXPECT_TRUE(suggest.Value().Choices.empty());
     const TOutcome<TImproveResult> improve =
-        Improve(room, InputOf({{0, 0, 8}, {1, 0, 8}, {2, 0, 8}}), {}, [](double) { return false; });
+        Improve(room, PlanInputOf({{0, 0, 8}, {1, 0, 8}, {2, 0, 8}}), {}, [](double) { return false; });
     ASSERT_TRUE(improve.Ok());
     EXPECT_EQ(improve.Value().End, TImproveEnd::Stopped);
     EXPECT_TRUE(improve.Value().Moves.empty());
@@ -307,14 +290,14 @@ TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);
     std::vector<TPoint3> many(MaxRefPoints, TPoint3{1, 1, 1});
-    EXPECT_FALSE(Suggest(room, InputOf(many), {1, 1}).Ok());
-    EXPECT_FALSE(Suggest(room, InputOf(PlanCases[0].Anchors), {0, 1}).Ok());
-    EXPECT_FALSE(Robust(room, InputOf({{std::numeric_limits<double>::infinity(), 0, 0}})).Ok());
-    EXPECT_FALSE(Robust(room, InputOf(PlanCases[0].Anchors, 1e305)).Ok());
+    EXPECT_FALSE(Suggest(room, PlanInputOf(many), {1, 1}).Ok());
+    EXPECT_FALSE(Suggest(room, PlanInputOf(PlanCases[0].Anchors), {0, 1}).Ok());
+    EXPECT_FALSE(Robust(room, PlanInputOf({{std::numeric_limits<double>::infinity(), 0, 0}})).Ok());
+    EXPECT_FALSE(Robust(room, PlanInputOf(PlanCases[0].Anchors, 1e305)).Ok());
     const TRoom noMounts = RoomOf("[room]\nsize = [2, 2, 2]\n[mounts]\nsurfaces = [\"walls\"]\nheight = [3, 4]\n");
-    EXPECT_FALSE(Suggest(noMounts, InputOf(PlanCases[0].Anchors), {1, 1}).Ok());
-    EXPECT_EQ(GridCoverageNote(room, InputOf({}, 0.02, 13)), std::nullopt);
-    EXPECT_EQ(GridCoverageNote(room, InputOf({}, 0.02, 12)).value_or(""),
+    EXPECT_FALSE(Suggest(noMounts, PlanInputOf(PlanCases[0].Anchors), {1, 1}).Ok());
+    EXPECT_EQ(GridCoverageNote(room, PlanInputOf({}, 0.02, 13)), std::nullopt);
+    EXPECT_EQ(GridCoverageNote(room, PlanInputOf({}, 0.02, 12)).value_or(""),
               "Input.txt's grid size 12 does not cover the room of 3 x 2 x 2 m at a step of 0.25 m: that takes 13");
 }
 
@@ -324,7 +307,7 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
     TBruteForce brute(room);
     const std::vector<TPoint3> a = {{0, 0, 8}, {1, 0, 8}, {2, 0, 8}};
     const std::vector<TPoint3> b = PlanCases[0].Anchors;
-    const TOutcome<TComparison> comparison = CompareLayouts(room, InputOf(a), room, InputOf(b));
+    const TOutcome<TComparison> comparison = CompareLayouts(room, PlanInputOf(a), room, PlanInputOf(b));
     ASSERT_TRUE(comparison.Ok()) << comparison.Why();
     const TComparison& c = comparison.Value();
     ASSERT_TRUE(c.SameGrid);
@@ -348,7 +331,7 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
     EXPECT_NE(text.find("XYZ p95"), std::string::npos) << text;
 
     const TRoom other = RoomOf("[room]\nsize = [3, 2, 2]\nstep = 0.5\n");
-    const TOutcome<TComparison> apart = CompareLayouts(room, InputOf(a), other, InputOf(b));
+    const TOutcome<TComparison> apart = CompareLayouts(room, PlanInputOf(a), other, PlanInputOf(b));
     ASSERT_TRUE(apart.Ok());
     EXPECT_FALSE(apart.Value().SameGrid);
     EXPECT_FALSE(WriteDifferenceVti("never.vti", apart.Value()).Ok());

@@ -9,6 +9,7 @@
 #include "output/map_rows.h"
 #include "plan/compare.h"
 #include "plan/room_file.h"
+#include "support/plan_input.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,19 +37,6 @@ const TCase Cases[] = {
     {"[room]\nsize = [2, 2, 2]\nstep = 0.5\n[region]\nmin = [1, 1, 1]\nmax = [1, 1, 1]\n", {{0, 0, 0}},
      {{0, 0, 4}, {4, 4, 4}}, 0.02, 0.02},
 };
-
-TInput InputOf(const std::vector<TPoint3>& anchors, double scale)
-{
-    TInput input;
-    input.ErrorScale = scale;
-    input.RefCount = int(anchors.size());
-    for (const TPoint3& p : anchors) {
-        TInputPoint point;
-        point.Pos = p;
-        input.Points.push_back(point);
-    }
-    return input;
-}
 
 void Compute(TWorkState& state, const TRoom& room, const std::vector<TPoint3>& anchors, double scale)
 {
@@ -82,7 +70,7 @@ int main(int argc, char** argv)
     }
     const TRoom& r = room.Value();
     const TOutcome<TComparison> comparison =
-        CompareLayouts(r, InputOf(c.A, c.ScaleA), r, InputOf(c.B, c.ScaleB));
+        CompareLayouts(r, PlanInputOf(c.A, c.ScaleA), r, PlanInputOf(c.B, c.ScaleB));
     if (!comparison || !WriteDifferenceVti(argv[2], comparison.Value())) {
         std::fprintf(stderr, "the comparison failed\n");
         return 1;

@@ -16,13 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = 77
-
-try:
-    import vtk
-except ImportError:
-    print("SKIP: VTK's Python module is not installed (Debian: python3-vtk9)")
-    sys.exit(SKIPPED)
+from vtk_module import report, vtk
 
 ROWS = ["X", "Y", "Z", "XY", "XYZ"]
 
@@ -69,15 +63,12 @@ def check(tool, case, folder):
 def main():
     tool = sys.argv[1]
     cases = int(subprocess.run([tool], check=True, capture_output=True, text=True).stdout)
-    failed = False
-    for case in range(cases):
+
+    def checked(case):
         with tempfile.TemporaryDirectory(prefix="axismap-plan-vti-") as folder:
-            problems = check(tool, case, folder)
-        print(("FAIL " if problems else "ok   ") + "case %d" % case)
-        for problem in problems:
-            print("     " + problem)
-        failed = failed or bool(problems)
-    return 1 if failed else 0
+            return "case %d" % case, check(tool, case, folder)
+
+    return report(checked(case) for case in range(cases))
 
 
 if __name__ == "__main__":
