@@ -7,6 +7,7 @@
 #include "plan/evaluator.h"
 #include "plan/figures.h"
 #include "plan/room_file.h"
+#include "plan/score.h"
 #include "plan/suggest.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,7 @@ namespace {
 
 const TGridBox WholeGrid100 = {{0, 0, 0}, {100, 100, 100}};
 
-std::vector<TPoint3> AnchorsOf(const TWorkState& state)
+std::vector<TPoint3> StateAnchors(const TWorkState& state)
 {
     std::vector<TPoint3> anchors;
     for (int s = 0; s < state.RefCount; ++s)
@@ -38,7 +39,7 @@ TEvaluator EvaluatorWith(const std::vector<TPoint3>& anchors)
 // Each iteration moves one anchor (in turn) to a random place in the grid.
 void BM_PlanMoveOneOf50(benchmark::State& bm)
 {
-    TEvaluator evaluator = EvaluatorWith(AnchorsOf(StateFor(100, 50)));
+    TEvaluator evaluator = EvaluatorWith(StateAnchors(StateFor(100, 50)));
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> coordinate(0, 100);
     int anchor = 0;
@@ -53,7 +54,7 @@ void BM_PlanMoveOneOf50(benchmark::State& bm)
 // As a drag in the planner's window moves it: one anchor in small steps.
 void BM_PlanDragOneOf50(benchmark::State& bm)
 {
-    TEvaluator evaluator = EvaluatorWith(AnchorsOf(StateFor(100, 50)));
+    TEvaluator evaluator = EvaluatorWith(StateAnchors(StateFor(100, 50)));
     TPoint3 at = evaluator.Anchor(7);
     double step = 0.4;
     for (auto _ : bm) {
@@ -66,18 +67,27 @@ void BM_PlanDragOneOf50(benchmark::State& bm)
     }
 }
 
-// A layout scored from scratch: every list and value, then the figures of
-// the XYZ row.
+// A layout scored as the score verb does it: the values over a region of
+// 100^3 points (a room of 99 m at 1 m per grid unit) and the figures of
+// the goal's row, XYZ.
 void BM_PlanScoreLayout(benchmark::State& bm)
 {
-    const std::vector<TPoint3> anchors = AnchorsOf(StateFor(100, int(bm.range(0))));
-    TEvaluator evaluator = TEvaluator::Create(WholeGrid100, 0.02).Value();
-    std::vector<double> values;
+    TRoomSettings settings;
+    settings.Size = {99, 99, 99};
+    settings.Step = 1;
+    const TRoom room = ResolveRoom(settings).Value();
+    TInput input;
+    input.ErrorScale = 0.02;
+    for (const TPoint3& p : StateAnchors(StateFor(100, int(bm.range(0))))) {
+        TInputPoint point;
+        point.Pos = p;
+        input.Points.push_back(point);
+    }
+    input.RefCount = int(input.Points.size());
     for (auto _ : bm) {
-        if (!evaluator.SetAnchors(anchors))
+        const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &input}}, {});
+        if (!board)
             bm.SkipWithError("layout refused");
-        evaluator.RowValues(RowXYZ, values);
-        benchmark::DoNotOptimize(FiguresOf(RowXYZ, values, 0.1));
     }
 }
 

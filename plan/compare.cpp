@@ -54,20 +54,20 @@ std::string DifferenceText(const TScore& a, const TScore& b)
 
 TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const TRoom& roomB, const TInput& b)
 {
-    TOutcome<TEvaluator> evaluatorA = EvaluatorFor(roomA, a);
-    if (!evaluatorA)
-        return Problem("A: " + evaluatorA.Why());
-    TOutcome<TEvaluator> evaluatorB = EvaluatorFor(roomB, b);
-    if (!evaluatorB)
-        return Problem("B: " + evaluatorB.Why());
+    TOutcome<TRegionValues> layoutA = TRegionValues::Compute(roomA, a);
+    if (!layoutA)
+        return Problem("A: " + layoutA.Why());
+    TOutcome<TRegionValues> layoutB = TRegionValues::Compute(roomB, b);
+    if (!layoutB)
+        return Problem("B: " + layoutB.Why());
     TComparison c;
     c.SameGrid = roomA.Step == roomB.Step && roomA.Region == roomB.Region;
     c.Region = roomA.Region;
     c.Step = roomA.Step;
     std::vector<double> valuesA, valuesB;
     for (int row = 0; row < MapRowCount; ++row) {
-        evaluatorA.Value().RowValues(row, valuesA);
-        evaluatorB.Value().RowValues(row, valuesB);
+        layoutA.Value().RowValues(row, valuesA);
+        layoutB.Value().RowValues(row, valuesB);
         if (c.SameGrid) {
             std::vector<double> difference(valuesA.size());
             for (std::size_t p = 0; p < valuesA.size(); ++p)

@@ -32,16 +32,13 @@ TEvaluateTiles TilesFor(TVectorIsa isa)
 
 bool Finite(const TPoint3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-TProblem NotFinite(const TPoint3& p)
+std::string NotFinite(const TPoint3& p)
 {
-    return Problem("an anchor's coordinates must be finite numbers, not " + ShortestNumberText(p[0]) + " " +
-                   ShortestNumberText(p[1]) + " " + ShortestNumberText(p[2]));
+    return "an anchor's coordinates must be finite numbers, not " + ShortestNumberText(p[0]) + " " +
+           ShortestNumberText(p[1]) + " " + ShortestNumberText(p[2]);
 }
 
-TProblem TooMany()
-{
-    return Problem("a layout holds at most " + std::to_string(MaxRefPoints) + " anchors");
-}
+std::string TooMany() { return "a layout holds at most " + std::to_string(MaxRefPoints) + " anchors"; }
 
 // Tiles are shared among threads in batches from a counter.
 template <class TWork>
@@ -68,11 +65,28 @@ void InParallel(int tiles, int threads, const TWork& work)
 
 }  // namespace
 
-TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScale, TVectorIsa isa)
+std::optional<std::string> ErrorScaleProblem(double errorScale)
 {
     if (std::isfinite(errorScale) && std::fabs(errorScale) > OverflowFreeErrorScale)
-        return Problem("the error scale " + ShortestNumberText(errorScale) +
-                       " is too large to plan with: a run may end in an overflow");
+        return "the error scale " + ShortestNumberText(errorScale) +
+               " is too large to plan with: a run may end in an overflow";
+    return std::nullopt;
+}
+
+std::optional<std::string> AnchorsProblem(std::span<const TPoint3> anchors)
+{
+    if (anchors.size() > std::size_t(MaxRefPoints))
+        return TooMany();
+    for (const TPoint3& p : anchors)
+        if (!Finite(p))
+            return NotFinite(p);
+    return std::nullopt;
+}
+
+TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScale, TVectorIsa isa)
+{
+    if (std::optional<std::string> problem = ErrorScaleProblem(errorScale))
+        return Problem(*problem);
     for (int c = 0; c < 3; ++c)
         if (region.Count[c] < 0 || region.First[c] < 0 || region.First[c] + region.Count[c] > MaxGridSize)
             return Problem("the region lies outside the grid");
@@ -185,11 +199,8 @@ std::vector<TPoint3> TEvaluator::Anchors() const
 
 TOutcome<void> TEvaluator::SetAnchors(std::span<const TPoint3> positions)
 {
-    if (positions.size() > std::size_t(MaxRefPoints))
-        return TooMany();
-    for (const TPoint3& p : positions)
-        if (!Finite(p))
-            return NotFinite(p);
+    if (std::optional<std::string> problem = AnchorsProblem(positions))
+        return Problem(*problem);
     order_.clear();
     for (std::size_t s = 0; s < positions.size(); ++s) {
         order_.push_back(int(s));
@@ -205,9 +216,9 @@ TOutcome<void> TEvaluator::SetAnchors(std::span<const TPoint3> positions)
 TOutcome<void> TEvaluator::Add(const TPoint3& position)
 {
     if (!Finite(position))
-        return NotFinite(position);
+        return Problem(NotFinite(position));
     if (AnchorCount() >= MaxRefPoints)
-        return TooMany();
+        return Problem(TooMany());
     const int countBefore = AnchorCount();
     const int slot = FreeSlot();
     slotPos_[std::size_t(slot)] = position;
@@ -219,7 +230,7 @@ TOutcome<void> TEvaluator::Add(const TPoint3& position)
 TOutcome<void> TEvaluator::Move(int index, const TPoint3& position)
 {
     if (!Finite(position))
-        return NotFinite(position);
+        return Problem(NotFinite(position));
     const int slot = order_[std::size_t(index)];
     slotPos_[std::size_t(slot)] = position;
     Change(slot, slot, AnchorCount());

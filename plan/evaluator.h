@@ -18,8 +18,16 @@
 #include "plan/evaluator_tiles.h"
 #include "plan/room.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
+
+// What a run could not compute, in words (nullopt: nothing): a finite
+// error scale above 1e303, with which a run may overflow; an anchor
+// coordinate that is not finite; more than MaxRefPoints anchors.
+std::optional<std::string> ErrorScaleProblem(double errorScale);
+std::optional<std::string> AnchorsProblem(std::span<const TPoint3> anchors);
 
 class TEvaluator {
 public:

@@ -7,6 +7,16 @@
 #include <system_error>
 #include <thread>
 
+namespace {
+
+std::string TooManyInInput(const TInput& input)
+{
+    return "Input.txt has " + std::to_string(input.RefCount) + " anchors; a run takes at most " +
+           std::to_string(MaxRefPoints);
+}
+
+}  // namespace
+
 std::vector<TPoint3> AnchorsOf(const TInput& input)
 {
     const std::size_t count =
@@ -20,8 +30,7 @@ std::vector<TPoint3> AnchorsOf(const TInput& input)
 TOutcome<TEvaluator> EvaluatorFor(const TRoom& room, const TInput& input)
 {
     if (input.RefCount > MaxRefPoints)
-        return Problem("Input.txt has " + std::to_string(input.RefCount) + " anchors; a run takes at most " +
-                       std::to_string(MaxRefPoints));
+        return Problem(TooManyInInput(input));
     TOutcome<TEvaluator> evaluator = TEvaluator::Create(room.Region, input.ErrorScale);
     if (!evaluator)
         return evaluator;
@@ -29,6 +38,40 @@ TOutcome<TEvaluator> EvaluatorFor(const TRoom& room, const TInput& input)
     if (TOutcome<void> set = evaluator.Value().SetAnchors(anchors); !set)
         return Problem(set.Why());
     return evaluator;
+}
+
+TOutcome<TRegionValues> TRegionValues::Compute(const TRoom& room, const TInput& input)
+{
+    if (input.RefCount > MaxRefPoints)
+        return Problem(TooManyInInput(input));
+    const std::vector<TPoint3> anchors = AnchorsOf(input);
+    if (std::optional<std::string> problem = ErrorScaleProblem(input.ErrorScale))
+        return Problem(*problem);
+    if (std::optional<std::string> problem = AnchorsProblem(anchors))
+        return Problem(*problem);
+    TRegionValues values;
+    values.region_ = room.Region;
+    values.state_ = std::make_shared<TWorkState>();
+    TWorkState& state = *values.state_;
+    state.GridSize = 0;
+    for (int c = 0; c < 3; ++c)
+        state.GridSize = std::max(state.GridSize, room.Region.First[c] + room.Region.Count[c]);
+    state.ErrorScale = input.ErrorScale;
+    state.RefCount = int(anchors.size());
+    for (std::size_t s = 0; s < anchors.size(); ++s)
+        state.RefPoints[s].Pos = anchors[s];
+    ComputeErrorGrid(state);
+    return values;
+}
+
+void TRegionValues::RowValues(int row, std::vector<double>& out) const
+{
+    out.clear();
+    const TGridBox& r = region_;
+    for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i)
+        for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j)
+            for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k)
+                out.push_back(MapValue(*state_, row, i, j, k));
 }
 
 std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input)
@@ -47,14 +90,16 @@ TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)
     return FiguresOf(row, values, threshold);
 }
 
+TFigures FiguresOfRow(const TRegionValues& regionValues, int row, double threshold)
+{
+    std::vector<double> values;
+    regionValues.RowValues(row, values);
+    return FiguresOf(row, values, threshold);
+}
+
 TFigures GoalFigures(const TEvaluator& evaluator, const TGoal& goal)
 {
     return FiguresOfRow(evaluator, goal.Row, goal.Threshold);
-}
-
-TScore GoalScore(const TEvaluator& evaluator, const TGoal& goal)
-{
-    return ScoreOf(GoalFigures(evaluator, goal), goal.Measure);
 }
 
 std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,

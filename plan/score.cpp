@@ -33,15 +33,16 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
         return board;
     board.RankedBy = layouts[0].Room->Goal;
     for (const TLayoutToScore& layout : layouts) {
-        TOutcome<TEvaluator> evaluator = EvaluatorFor(*layout.Room, *layout.Input);
-        if (!evaluator)
-            return Problem(evaluator.Why());
+        TOutcome<TRegionValues> values = TRegionValues::Compute(*layout.Room, *layout.Input);
+        if (!values)
+            return Problem(values.Why());
         TLayoutScore score;
         score.Goal = layout.Room->Goal;
         for (int row = 0; row < MapRowCount; ++row)
             if (options.AllRows || row == score.Goal.Row)
-                score.Rows.push_back(FiguresOfRow(evaluator.Value(), row, score.Goal.Threshold));
-        score.Score = GoalScore(evaluator.Value(), board.RankedBy);
+                score.Rows.push_back(FiguresOfRow(values.Value(), row, score.Goal.Threshold));
+        const TGoal& rank = board.RankedBy;
+        score.Score = ScoreOf(FiguresOfRow(values.Value(), rank.Row, rank.Threshold), rank.Measure);
         board.Layouts.push_back(std::move(score));
     }
     for (std::size_t n = 0; n < board.Layouts.size(); ++n)
