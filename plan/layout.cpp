@@ -66,12 +66,18 @@ TOutcome<TRegionValues> TRegionValues::Compute(const TRoom& room, const TInput& 
 
 void TRegionValues::RowValues(int row, std::vector<double>& out) const
 {
-    out.clear();
     const TGridBox& r = region_;
-    for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i)
-        for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j)
-            for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k)
-                out.push_back(MapValue(*state_, row, i, j, k));
+    out.resize(std::size_t(r.PointCount()));
+    std::size_t p = 0;
+    const auto& grid = state_->ErrorGrid;
+    for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i) {
+        for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j) {
+            for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k) {
+                const double x = grid[AxisX][i][j][k], y = grid[AxisY][i][j][k], z = grid[AxisZ][i][j][k];
+                out[p++] = MapRowValue(row, x, y, z);
+            }
+        }
+    }
 }
 
 std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input)

@@ -41,8 +41,15 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
         for (int row = 0; row < MapRowCount; ++row)
             if (options.AllRows || row == score.Goal.Row)
                 score.Rows.push_back(FiguresOfRow(values.Value(), row, score.Goal.Threshold));
+        // Ranked by the first layout's goal: its row's figures, computed
+        // again only where this room's goal differs.
         const TGoal& rank = board.RankedBy;
-        score.Score = ScoreOf(FiguresOfRow(values.Value(), rank.Row, rank.Threshold), rank.Measure);
+        const auto ranked = std::find_if(score.Rows.begin(), score.Rows.end(), [&](const TFigures& f) {
+            return f.Row == rank.Row && f.Threshold == rank.Threshold;
+        });
+        score.Score = ScoreOf(ranked != score.Rows.end() ? *ranked
+                                                         : FiguresOfRow(values.Value(), rank.Row, rank.Threshold),
+                              rank.Measure);
         board.Layouts.push_back(std::move(score));
     }
     for (std::size_t n = 0; n < board.Layouts.size(); ++n)
