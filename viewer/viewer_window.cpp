@@ -239,7 +239,9 @@ QWidget* TViewerWindow::BuildView()
     split_->addWidget(top);
     split_->addWidget(profile_);
     split_->setChildrenCollapsible(false);
-    split_->setStretchFactor(0, 1);
+    // The slice keeps the height it was given (it scrolls); a taller
+    // window makes the profile taller.
+    split_->setStretchFactor(0, 0);
     split_->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(page);

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QValueAxis>
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -636,11 +639,21 @@ TEST_F(ViewerWindowTest, FitsTheScreenWithAReadableProfile)
     Click(10, 20);
     const auto plotHeight = [&] { return Window().Profile()->chart()->plotArea().height(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() > 0; }, 5000));
-    EXPECT_GE(plotHeight(), 120);
-    const double before = plotHeight();
+    const double opened = plotHeight();
+    EXPECT_GE(opened, 150);
+    // Dragged down to its least height, the plot still reads.
+    auto* split = qobject_cast<QSplitter*>(Window().Profile()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    const int least = Window().Profile()->minimumHeight();
+    split->setSizes({split->height() - split->handleWidth() - least, least});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window().Profile()->height() == Window().Profile()->minimumHeight(); }, 5000));
+    QTest::qWait(100);  // the chart lays itself out on its next events
+    EXPECT_GE(plotHeight(), 150) << "with the profile " << Window().Profile()->height() << " pixels tall";
+    // It grows with the window.
+    const double smallest = plotHeight();
     Window().resize(Window().width(), Window().height() + 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() > before; }, 5000));
-    EXPECT_GE(plotHeight(), 250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() >= smallest + 250; }, 5000)) << plotHeight();
 }
 
 // --- One viewer per folder -----------------------------------------------------
