@@ -206,13 +206,22 @@ TEST(MapReadoutTest, StartTooltipShowsTitlesAsTheyAre)
               "The last run failed: File not found. Press START to run again.");
 }
 
+// The window, shown, in a scratch folder whose Input.txt asks for grid 12.
+struct TGrid12Window {
+    TGrid12Window()
+    {
+        TScratchFolder::WriteFile("Input.txt", InputFor("grid 12", 12, "0.02"));
+        Form.show();
+    }
+    TScratchFolder Folder;
+    std::unique_ptr<TWorkState> State = std::make_unique<TWorkState>();
+    TForm1 Form{*State};
+};
+
 TEST(MapReadoutTest, DoubleClickOnATileOpensTheViewerThere)
 {
-    TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", InputFor("grid 12", 12, "0.02"));
-    auto state = std::make_unique<TWorkState>();
-    TForm1 form(*state);
-    form.show();
+    TGrid12Window window;
+    TForm1& form = window.Form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     struct TStart {
         QString Program;
@@ -265,11 +274,8 @@ TEST(MapReadoutTest, DoubleClickOnATileOpensTheViewerThere)
 // first one opened, which comes to the front; no second viewer starts.
 TEST(MapReadoutTest, SecondDoubleClickShowsTheTileInTheOpenViewer)
 {
-    TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", InputFor("grid 12", 12, "0.02"));
-    auto state = std::make_unique<TWorkState>();
-    TForm1 form(*state);
-    form.show();
+    TGrid12Window window;
+    TForm1& form = window.Form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     std::vector<std::unique_ptr<QProcess>> viewers;
     form.StartDetached = [&](const QString& program, const QStringList& arguments, const QString& where) {
