@@ -169,9 +169,9 @@ void TViewerWindow::showEvent(QShowEvent* event)
     }
 }
 
-// The slice gets the height it needs, or half when that leaves the profile
-// less than its least; the profile gets the rest. Done once the window is
-// laid out at its size.
+// The slice gets the height it needs where that leaves the profile its
+// least, and never less than half (the list of points shares it); the
+// profile gets the rest. Done once the window is laid out at its size.
 void TViewerWindow::ShareHeight()
 {
     const int total = split_->height() - split_->handleWidth();

@@ -141,7 +141,6 @@ private:
     bool heightShared_ = false;
 };
 
-
 // The viewer's window on `folder` until it is closed, its exit status; or 0
 // at once when the viewer already open on the folder shows what `line`
 // asks for instead.
