@@ -35,7 +35,5 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication application(qtArgc, qtArgv);
-    TViewerWindow window(folder, TViewerStart{line.Row, line.Slice, line.Zoom});
-    window.show();
-    return application.exec();
+    return RunViewerWindow(folder, line);
 }

@@ -51,7 +51,7 @@ depends_on libc6
 depends_on libstdc++6
 qt_libraries=()
 if [ "$has_window" = 1 ]; then
-  qt_libraries+=(libqt6core6 libqt6gui6 libqt6widgets6)
+  qt_libraries+=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6)
   echo "$depends" | tr ',' '\n' | grep -q -x -E ' *fonts-dejavu-core *' ||
     fail "Depends does not name fonts-dejavu-core: '$depends'"
 fi
