@@ -125,6 +125,16 @@ void DrawMaps(const TWorkState& state, PixelSurface& picture)
     }
 }
 
+void CheckMapValues(const TWorkState& state)
+{
+    const int n = TileSize(state);
+    for (int row = 0; row < MapRows; ++row)
+        for (int column = 0; column < MapColumns; ++column)
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    Doubled(MapValue(state, row, i, j, MapSliceStep * column));
+}
+
 TMapRecorder::TMapRecorder(PixelSurface& target, const TWorkState& state) : target_(target), state_(state) {}
 
 void TMapRecorder::BeginDrawing() { newDrawing_ = true; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +211,57 @@ TEST_F(SliceFilesTest, ReplacesOldContentAndLeavesFilesOfALargerEarlierRun)
     std::string rewritten = FileText("X001.txt");
     ASSERT_EQ(rewritten.size(), 9u * 17);
     EXPECT_EQ(rewritten.substr(0, 17), "  0   0  0.5000\r\n");
+}
+
+// A rerun writes each file in place: a reader that holds one open from
+// before sees the new bytes, and old bytes beyond the new content are gone.
+TEST_F(SliceFilesTest, RerunWritesEachFileInPlace)
+{
+    state_->GridSize = 3;
+    TScratchFolder::WriteFile("X000.txt", std::string(1000, '#'));  // longer than the new content
+    TScratchFolder::WriteFile("X001.txt", "short");
+    const int heldOpen = ::open("X000.txt", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(heldOpen, 0);
+    WriteSliceFiles(*state_);
+
+    const std::string expected = FileText("X002.txt");
+    EXPECT_EQ(FileText("X000.txt"), expected);
+    EXPECT_EQ(FileText("X001.txt"), expected);
+    std::string seen(2000, '?');
+    const ssize_t count = ::pread(heldOpen, seen.data(), seen.size(), 0);
+    ::close(heldOpen);
+    ASSERT_GE(count, 0);
+    EXPECT_EQ(seen.substr(0, std::size_t(count)), expected);
+}
+
+// A write that fails part of the way through a file (here at a file size
+// limit) leaves only the new bytes before it, never old bytes after them.
+TEST_F(SliceFilesTest, WriteFailingInAFileLeavesOnlyItsNewBytes)
+{
+    constexpr long Limit = 100;
+    state_->GridSize = 5;
+    TScratchFolder::WriteFile("X000.txt", std::string(1000, '#'));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {Limit, Limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            WriteSliceFiles(*state_);
+        } catch (const TIoError&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no I/O error at the size limit";
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"X000.txt"});
+    const std::string partial = FileText("X000.txt");
+
+    WriteSliceFiles(*state_);
+    EXPECT_EQ(partial, FileText("X000.txt").substr(0, Limit));
 }
 
 // A failure on one file: the files before it are complete, the failing one is
