@@ -20,7 +20,7 @@ void RunWith(benchmark::State& bm, const std::vector<std::string>& arguments)
         return;
     }
     for (auto _ : bm) {
-        if (RunRunnerIn(folder.Path(), arguments) < 0) {
+        if (!RunRunnerIn(folder.Path(), arguments).Succeeded) {
             bm.SkipWithError("axismap-run failed");
             break;
         }

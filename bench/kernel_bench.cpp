@@ -44,28 +44,34 @@ void BM_ErrorGridSse2(benchmark::State& bm)
 }
 
 // Arguments: grid size, reference points. The literal kernel needs seconds
-// for the largest case, so it runs once.
+// for the largest case, so it runs once. The CPU time is the whole
+// process's, all threads: the work, which a busy machine does not change
+// as much as the real time.
 BENCHMARK(BM_ErrorGridLiteral)
     ->Args({100, 50})
     ->Iterations(1)
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorGridLiteral)
     ->Args({100, 5})
     ->Args({40, 20})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorGrid)
     ->Args({100, 50})
     ->Args({100, 5})
     ->Args({40, 20})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorGridSse2)
     ->Args({100, 50})
     ->Args({100, 5})
     ->Args({40, 20})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

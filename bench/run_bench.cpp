@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,11 +27,12 @@ void WholeRun(benchmark::State& bm, TFolder where, const std::vector<std::string
         bm.SkipWithError("no temporary folder");
         return;
     }
-    if (where == TFolder::HoldingTheFiles && RunRunnerIn(scratch.Path(), arguments) < 0) {
+    if (where == TFolder::HoldingTheFiles && !RunRunnerIn(scratch.Path(), arguments).Succeeded) {
         bm.SkipWithError("axismap-run failed");
         return;
     }
     long peakKiB = 0;
+    double cpuSeconds = 0;
     int runs = 0;
     for (auto _ : bm) {
         fs::path folder = scratch.Path();
@@ -43,15 +46,20 @@ void WholeRun(benchmark::State& bm, TFolder where, const std::vector<std::string
             fs::copy_file(scratch.Path() / "Input.txt", folder / "Input.txt");
             bm.ResumeTiming();
         }
-        long run = RunRunnerIn(folder, arguments);
-        if (run < 0) {
+        const TRunnerCost run = RunRunnerIn(folder, arguments);
+        if (!run.Succeeded) {
             bm.SkipWithError("axismap-run failed");
             break;
         }
-        peakKiB = std::max(peakKiB, run);
+        peakKiB = std::max(peakKiB, run.PeakKiB);
+        cpuSeconds += run.CpuSeconds;
     }
-    // A label, not a counter: the CSV report needs every counter in every row.
-    bm.SetLabel("peak " + std::to_string(peakKiB / 1024) + " MB");
+    // A label, not counters: the CSV report needs every counter in every row.
+    // The CPU time is the runner's, all threads, per run.
+    char label[64];
+    std::snprintf(label, sizeof label, "cpu %.3f ms; peak %ld MB",
+                  1e3 * cpuSeconds / double(std::max<std::int64_t>(bm.iterations(), 1)), peakKiB / 1024);
+    bm.SetLabel(label);
 }
 
 void BM_WholeRunNewFolder(benchmark::State& bm) { WholeRun(bm, TFolder::New, {}); }
@@ -70,7 +78,7 @@ void BM_RunnerStartOnly(benchmark::State& bm)
 {
     TBenchFolder scratch;
     for (auto _ : bm) {
-        if (RunRunnerIn(scratch.Path(), {"--version"}) < 0) {
+        if (!RunRunnerIn(scratch.Path(), {"--version"}).Succeeded) {
             bm.SkipWithError("axismap-run failed");
             break;
         }

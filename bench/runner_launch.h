@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,13 +53,21 @@ inline bool WriteInputFile(const std::filesystem::path& folder, const TWorkState
     return std::fclose(file) == 0;
 }
 
-// Runs axismap-run with the arguments in `folder`; returns its peak resident
-// memory in KiB, or -1 when it did not succeed.
-inline long RunRunnerIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
+// What one run of the runner cost.
+struct TRunnerCost {
+    bool Succeeded = false;
+    long PeakKiB = 0;     // peak resident memory
+    double CpuSeconds = 0;  // user and system time of all its threads
+};
+
+// Runs axismap-run with the arguments in `folder`.
+inline TRunnerCost RunRunnerIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
 {
     pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.c_str()) != 0)
+        // What it prints is not the benchmark's.
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (chdir(folder.c_str()) != 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0)
             _exit(127);
         std::vector<char*> argv{const_cast<char*>(AXISMAP_RUNNER)};
         for (const std::string& argument : arguments)
@@ -71,6 +80,7 @@ inline long RunRunnerIn(const std::filesystem::path& folder, const std::vector<s
     struct rusage usage = {};
     if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return {};
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return {true, usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }

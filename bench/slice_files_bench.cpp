@@ -111,7 +111,10 @@ void BM_WriteSliceFilesNewFolder(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_WriteSliceFilesNewFolder)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_WriteSliceFilesNewFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->MeasureProcessCPUTime();
 
 void BM_WriteSliceFilesRerun(benchmark::State& state)
 {
@@ -121,7 +124,10 @@ void BM_WriteSliceFilesRerun(benchmark::State& state)
         WriteSliceFiles(folder.Work());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_WriteSliceFilesRerun)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_WriteSliceFilesRerun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->MeasureProcessCPUTime();
 
 // The floors for the writer: the same, already formatted bytes written file by
 // file with plain system calls, into new files, over the old bytes in place,
@@ -163,7 +169,10 @@ void BM_PlainWriteNewFilesGrid100(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_PlainWriteNewFilesGrid100)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_PlainWriteNewFilesGrid100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->MeasureProcessCPUTime();
 
 void BM_PlainOverwriteGrid100(benchmark::State& state)
 {
@@ -173,7 +182,10 @@ void BM_PlainOverwriteGrid100(benchmark::State& state)
         PlainWrite(state, files, 0);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_PlainOverwriteGrid100)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_PlainOverwriteGrid100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->MeasureProcessCPUTime();
 
 void BM_PlainTruncateAndWriteGrid100(benchmark::State& state)
 {
@@ -183,7 +195,10 @@ void BM_PlainTruncateAndWriteGrid100(benchmark::State& state)
         PlainWrite(state, files, O_TRUNC);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_PlainTruncateAndWriteGrid100)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_PlainTruncateAndWriteGrid100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -146,6 +146,26 @@ constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
+// The first four characters of the field, up to the point, for a whole part
+// below 100: "  7." and " 42." at the whole part, " -7." and "-42." at 100
+// more.
+constexpr auto FieldStarts = [] {
+    std::array<char, 4 * 200> starts{};
+    for (int sign = 0; sign < 2; ++sign) {
+        for (int whole = 0; whole < 100; ++whole) {
+            char* start = &starts[std::size_t(4 * (100 * sign + whole))];
+            start[0] = start[1] = ' ';
+            start[2] = char('0' + whole % 10);
+            start[3] = '.';
+            if (whole >= 10)
+                start[1] = char('0' + whole / 10);
+            if (sign)
+                start[whole >= 10 ? 0 : 1] = '-';
+        }
+    }
+    return starts;
+}();
+
 // Units of 10^-4 below 100.0000 that rounded to at least this take the
 // 128-bit path, which writes the longer field.
 constexpr std::int64_t HundredInUnits = 1000000;
@@ -156,18 +176,9 @@ inline char* AppendUnits(std::uint32_t units, bool negative, char* out)
     const std::uint32_t whole = units / 10000;
     const std::uint32_t fraction = units % 10000;
     char field[SliceValueWidth];
+    std::memcpy(field, &FieldStarts[4 * (100 * unsigned(negative) + whole)], 4);
     std::memcpy(field + 4, &DigitPairs[2 * (fraction / 100)], 2);
     std::memcpy(field + 6, &DigitPairs[2 * (fraction % 100)], 2);
-    field[3] = '.';
-    const char sign = negative ? '-' : ' ';
-    if (whole >= 10) {
-        field[0] = sign;
-        std::memcpy(field + 1, &DigitPairs[2 * whole], 2);
-    } else {
-        field[0] = ' ';
-        field[1] = sign;
-        field[2] = char('0' + whole);
-    }
     std::memcpy(out, field, SliceValueWidth);
     return out + SliceValueWidth;
 }
