@@ -56,6 +56,8 @@ protected:
         return axis * 30 + i + j * 0.01 + k * 0.0001;
     }
 
+    void ExpectEveryLineFromItsCell(int gridSize);
+
     void ExpectCompleteFile(const std::string& name, int gridSize)
     {
         std::string text = FileText(name);
@@ -168,11 +170,18 @@ TEST_F(SliceFilesTest, TwoDigitIndicesKeepTheirFieldWidths)
     EXPECT_EQ(text.substr((39 * 40 + 39) * 17, 17), " 39  39  0.0000\r\n");
 }
 
-// Every line of every file against the cell it must come from, on a grid
-// large enough for the formatting to run ahead of the writing.
+// Every line of every file against the cell it must come from: on a grid
+// the writer formats alone, and on one large enough for the formatting to
+// run ahead of the writing.
 TEST_F(SliceFilesTest, EveryLineComesFromItsCellAndNoCellBeyondTheGridIsRead)
 {
-    const int n = 30;
+    for (int n : {23, 30})
+        ExpectEveryLineFromItsCell(n);
+}
+
+void SliceFilesTest::ExpectEveryLineFromItsCell(int n)
+{
+    SCOPED_TRACE(n);
     state_->GridSize = n;
     FillWithCellCodes(n);
     WriteSliceFiles(*state_);
@@ -182,7 +191,7 @@ TEST_F(SliceFilesTest, EveryLineComesFromItsCellAndNoCellBeyondTheGridIsRead)
             std::string expected;
             for (int i = 0; i < n; ++i) {
                 for (int j = 0; j < n; ++j) {
-                    char prefix[16];
+                    char prefix[32];
                     std::snprintf(prefix, sizeof prefix, "%3d%4d", i, j);
                     expected += prefix + SliceValueText(CellCode(axis, i, j, k)) + "\r\n";
                 }
@@ -268,7 +277,7 @@ TEST_F(SliceFilesTest, WriteFailingInAFileLeavesOnlyItsNewBytes)
 // closed, and no later file is created although it may be formatted already.
 TEST_F(SliceFilesTest, FileNameTakenByAFolderFailsWithAccessDenied)
 {
-    const int n = 20;
+    const int n = 30;
     state_->GridSize = n;
     fs::create_directory("Y001.txt");
     try {
@@ -292,7 +301,7 @@ TEST_F(SliceFilesTest, FullDiskFailsWithCode112)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    const int n = 20;
+    const int n = 30;
     state_->GridSize = n;
     fs::create_symlink("/dev/full", "X001.txt");
     try {
