@@ -97,6 +97,13 @@ private:
     int count_ = 0;
 };
 
+// Writing a whole set of files takes long enough to time each time; the CPU
+// time counts the formatting threads too.
+void EightWrites(benchmark::internal::Benchmark* writes)
+{
+    writes->Unit(benchmark::kMillisecond)->Iterations(8)->MeasureProcessCPUTime();
+}
+
 // The slice files of a grid-100 state into a new empty folder each time, or
 // again into the folder that holds them (a rerun).
 void BM_WriteSliceFilesNewFolder(benchmark::State& state)
@@ -111,10 +118,7 @@ void BM_WriteSliceFilesNewFolder(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_WriteSliceFilesNewFolder)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_WriteSliceFilesNewFolder)->Apply(EightWrites);
 
 void BM_WriteSliceFilesRerun(benchmark::State& state)
 {
@@ -124,10 +128,7 @@ void BM_WriteSliceFilesRerun(benchmark::State& state)
         WriteSliceFiles(folder.Work());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_WriteSliceFilesRerun)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_WriteSliceFilesRerun)->Apply(EightWrites);
 
 // The floors for the writer: the same, already formatted bytes written file by
 // file with plain system calls, into new files, over the old bytes in place,
@@ -169,36 +170,24 @@ void BM_PlainWriteNewFilesGrid100(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_PlainWriteNewFilesGrid100)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainWriteNewFilesGrid100)->Apply(EightWrites);
 
-void BM_PlainOverwriteGrid100(benchmark::State& state)
+// Again into the folder that holds the files: over the old bytes in place,
+// or after emptying each file first (O_TRUNC), as the writer once did.
+void PlainRewrite(benchmark::State& state, int openFlags)
 {
     TGrid100Folder folder;
     const auto files = SliceFilesOf(folder.Work());
     for (auto _ : state)
-        PlainWrite(state, files, 0);
+        PlainWrite(state, files, openFlags);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
-BENCHMARK(BM_PlainOverwriteGrid100)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->MeasureProcessCPUTime();
 
-void BM_PlainTruncateAndWriteGrid100(benchmark::State& state)
-{
-    TGrid100Folder folder;
-    const auto files = SliceFilesOf(folder.Work());
-    for (auto _ : state)
-        PlainWrite(state, files, O_TRUNC);
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
-}
-BENCHMARK(BM_PlainTruncateAndWriteGrid100)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(8)
-    ->MeasureProcessCPUTime();
+void BM_PlainOverwriteGrid100(benchmark::State& state) { PlainRewrite(state, 0); }
+BENCHMARK(BM_PlainOverwriteGrid100)->Apply(EightWrites);
+
+void BM_PlainTruncateAndWriteGrid100(benchmark::State& state) { PlainRewrite(state, O_TRUNC); }
+BENCHMARK(BM_PlainTruncateAndWriteGrid100)->Apply(EightWrites);
 
 }  // namespace
 
