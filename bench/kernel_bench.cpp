@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <thread>
@@ -22,9 +23,9 @@ void RunKernel(benchmark::State& bm, TKernel kernel)
         const auto end = std::chrono::steady_clock::now();
         bm.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    bm.counters["points/s"] = benchmark::Counter(
-        double(bm.range(0)) * double(bm.range(0)) * double(bm.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate);
+    // Grid points per second as items: the CSV report the ratios come from
+    // needs every counter in every row, so no counter of its own.
+    bm.SetItemsProcessed(bm.iterations() * std::int64_t(bm.range(0)) * bm.range(0) * bm.range(0));
 }
 
 void BM_ErrorGridLiteral(benchmark::State& bm) { RunKernel(bm, ComputeErrorGridLiteral); }
