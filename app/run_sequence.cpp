@@ -24,7 +24,10 @@ void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture, TRunT
     Enter(trace, TRunStep::WriteSliceFiles);
     WriteSliceFiles(state);
     Enter(trace, TRunStep::DrawMaps);
-    DrawMaps(state, picture);
+    if (picture.KeepsPixels())
+        DrawMaps(state, picture);
+    else
+        CheckMapValues(state);
     Enter(trace, TRunStep::Finished);
     status.SetText(IdleStatus);
 }

@@ -104,6 +104,19 @@ void DrawMaps(const TWorkState& state, PixelSurface& picture)
     }
 }
 
+void CheckMapValues(const TWorkState& state)
+{
+    // The fourth row shows X or Y values of the same cells, which the first
+    // two check; which value fails first does not matter, so the cells are
+    // read in memory order.
+    const int n = TileSize(state);
+    for (int row = 0; row < MapRows - 1; ++row)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int column = 0; column < MapColumns; ++column)
+                    Doubled(MapValue(state, row, i, j, MapSliceStep * column));
+}
+
 TMapRecorder::TMapRecorder(PixelSurface& target, const TWorkState& state) : target_(target), state_(state) {}
 
 void TMapRecorder::BeginDrawing() { newDrawing_ = true; }

@@ -141,6 +141,15 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
          [] { fs::create_symlink("/dev/full", "X001.txt"); },
          [] { fs::remove("X001.txt"); },
          "X001.txt: the disk is full", "I/O error 112.", {"X000.txt"}, {}},
+        {"disk full while writing Y001.txt over an earlier run's files",
+         [&] {
+             TScratchFolder::WriteFile("X000.txt", std::string(2000, '#'));
+             TScratchFolder::WriteFile("Y002.txt", heldBytes);
+             fs::create_symlink("/dev/full", "Y001.txt");
+         },
+         [] { fs::remove("Y001.txt"); },
+         "Y001.txt: the disk is full", "I/O error 112.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 1)}),
+         {{"Y002.txt", heldBytes}}},
         {"a folder named Y002.txt",
          [] { fs::create_directory("Y002.txt"); },
          [] { fs::remove("Y002.txt"); },
