@@ -110,7 +110,7 @@ void CheckMapValues(const TWorkState& state)
     // two check; which value fails first does not matter, so the cells are
     // read in memory order.
     const int n = TileSize(state);
-    for (int row = 0; row < MapRows - 1; ++row)
+    for (int row = RowX; row <= RowZ; ++row)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
                 for (int column = 0; column < MapColumns; ++column)
