@@ -113,10 +113,10 @@ int main(int argc, char** argv)
 
     std::unique_ptr<TPictureOutput> pictures;
     if (options.WantsPictures()) {
-        pictures = CreatePictureOutput(argv[0]);
-        if (!pictures)
-            return ReportBadOption("this build has no pictures (built without Qt): "
-                                   "--picture and --annotated are not available");
+        TOutcome<std::unique_ptr<TPictureOutput>> created = CreatePictureOutput(argv[0]);
+        if (!created)
+            return ReportBadOption(created.Why() + ": --picture and --annotated are not available");
+        pictures = std::move(created).Value();
     }
     const TPictureFormatCheck pictureFormat = [&](const std::string& file) {
         return pictures ? pictures->FormatProblem(file) : std::string();

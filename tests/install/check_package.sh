@@ -85,7 +85,7 @@ done <"$scratch/contents"
 
 # Programs are packed stripped: no debug sections.
 dpkg-deb -x "$deb" "$scratch/root"
-for program in "$scratch"/root/usr/bin/*; do
+for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/axismap/*; do
   if readelf -S -W "$program" | grep -q -E '\.debug_|\.symtab'; then
     fail "$(basename "$program") is packed with symbols"
   fi
