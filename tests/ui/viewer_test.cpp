@@ -200,18 +200,32 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
                                  "\"  0   1  0.05\".\n");
 }
 
+// Runs `input` in the working folder, as the window does; the work state it
+// leaves.
+std::unique_ptr<TWorkState> RunOn(const std::string& input, PixelSurface& picture)
+{
+    TScratchFolder::WriteFile("Input.txt", input);
+    auto state = std::make_unique<TWorkState>();
+    struct TQuiet final : StatusSink {
+        void SetText(const std::string&) override {}
+    } status;
+    RunOnce(*state, status, picture);
+    return state;
+}
+
+void RunOn(const std::string& input)
+{
+    TDiscardingSurface picture;
+    RunOn(input, picture);
+}
+
 // The slices the window shows, exported, agree with its tiles pixel for
 // pixel wherever the four decimals of the file keep the colour step.
 TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
 {
     TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", "three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n");
-    auto state = std::make_unique<TWorkState>();
-    struct TQuiet final : StatusSink {
-        void SetText(const std::string&) override {}
-    } status;
     TQImageSurface picture;
-    RunOnce(*state, status, picture);
+    const auto state = RunOn("three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n", picture);
     int compared = 0, kept = 0;
     TFileValues files(40);
     for (int row = 0; row < PictureRowCount; ++row) {
@@ -240,18 +254,6 @@ TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
         }
     }
     EXPECT_GT(kept, compared * 9 / 10);
-}
-
-// Runs `input` in the working folder, as the window does.
-void RunOn(const std::string& input)
-{
-    TScratchFolder::WriteFile("Input.txt", input);
-    auto state = std::make_unique<TWorkState>();
-    struct TQuiet final : StatusSink {
-        void SetText(const std::string&) override {}
-    } status;
-    TDiscardingSurface picture;
-    RunOnce(*state, status, picture);
 }
 
 // A point on the slice is marked where it lies; one half a unit off is not.
