@@ -46,7 +46,7 @@ struct TInput {
     double ErrorScale = 0;
     std::int32_t RefCount = 0;
     // The points read, in file order; the last one may be incomplete when
-    // the reading failed inside it (its Tokens say which were taken).
+    // the reading failed inside it (TInputReading::Stored says how far).
     std::vector<TInputPoint> Points;
 
     TInputToken GridSizeToken, ErrorScaleToken, RefCountToken;
