@@ -154,12 +154,11 @@ std::string UnreadPointsWarning(const TInput& input)
     if (lines.empty())
         return {};
     const bool one = lines.size() == 1;
+    const std::string holds = one ? " holds a point" : " hold points";
     const std::string countLine = "line " + std::to_string(input.RefCountToken.Line);
-    const std::string asked = input.RefCount > 0
-                                  ? std::string(one ? " holds a point" : " hold points") + " beyond the " +
-                                        std::to_string(input.RefCount) + " that " + countLine + " asks for"
-                                  : std::string(one ? " holds a point" : " hold points") + ", but " + countLine +
-                                        " asks for none (" + std::to_string(input.RefCount) + ")";
+    const std::string count = std::to_string(input.RefCount);
+    const std::string asked = input.RefCount > 0 ? holds + " beyond the " + count + " that " + countLine + " asks for"
+                                                 : holds + ", but " + countLine + " asks for none (" + count + ")";
     return "Input.txt " + std::string(one ? "line " : "lines ") + LineList(lines) + asked +
            (one ? "; it is not read" : "; they are not read");
 }
