@@ -18,7 +18,7 @@ void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture, TRunT
 {
     status.SetText(WorkingStatus);
     Enter(trace, TRunStep::ReadInput);
-    ReadInput(state, trace != nullptr ? &trace->Input : nullptr);
+    ReadInput(state, trace != nullptr ? &trace->Reading : nullptr);
     Enter(trace, TRunStep::ComputeErrorGrid);
     ComputeErrorGrid(state);
     Enter(trace, TRunStep::WriteSliceFiles);

@@ -18,7 +18,7 @@ double Doubled(double value)
 {
     double doubled = 2 * value;
     if (std::isinf(doubled) && !std::isinf(value))
-        throw TArithmeticError(OverflowMessage);
+        throw TArithmeticError(TArithmeticKind::Overflow);
     return doubled;
 }
 

@@ -5,7 +5,7 @@
 
 #include <QThread>
 
-std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
+std::string ExportSliceView(const QString& path, const TViewerCommandLine& line, std::string* inputNote)
 {
     TResultFolder folder = LoadResultFolder(path);
     for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
@@ -14,6 +14,10 @@ std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read)
         return NoViewMessage(folder).toStdString();
+    // Only a note on points that are drawn: one on an Input.txt that is
+    // missing or does not read concerns no mark.
+    if (inputNote != nullptr && !folder.Points.empty())
+        *inputNote = folder.InputNote.toStdString();
     const int n = folder.Slices.Grid.GridSize();
     const TSliceChoice choice{line.Row.value_or(AxisX), line.Slice.value_or(0), line.Zoom.value_or(DefaultZoom(n))};
     if (choice.Slice >= n)

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int GridSize = 6;
-const std::string Input = "fault test\n6\n0.02\n5\n0 0 0\n6 0 1\n0 6 2\n6 6 3\n3 3 6\n";
+// Points on the grid's box, so that the run gives no warning.
+const std::string Input = "fault test\n6\n0.02\n5\n0 0 0\n5 0 1\n0 5 2\n5 5 3\n3 3 5\n";
 
 // The slice files of a clean run of Input, made once in a folder of its own.
 const std::map<std::string, std::string>& CleanRunFiles()

@@ -204,7 +204,7 @@ const TTraceCase TraceCases[] = {
     {"a lone CR belongs to its line", "a\rb\n2\r3\n0.5\n0\n", "a\rb", {{2, "2"}, {3, "0.5"}, {4, "0"}}},
     {"the file ends early", "title\n4\n", "title", {{2, "4"}, {3, ""}, {3, ""}}},
     {"empty file", "", "", {{1, ""}, {1, ""}, {1, ""}}},
-    {"a long title is cut", std::string(300, 't') + "\n1\n1\n0\n", std::string(200, 't'),
+    {"a long title is cut", std::string(5000, 't') + "\n1\n1\n0\n", std::string(TInput::TitleLimit, 't'),
      {{2, "1"}, {3, "1"}, {4, "0"}}},
 };
 
@@ -216,15 +216,16 @@ TEST_F(InputFileTest, TraceNotesTitleAndTheLineOfEveryToken)
         auto plain = UntouchedState();
         ReadInput(*plain);
         auto traced = UntouchedState();
-        TInputTrace trace;
-        ReadInput(*traced, &trace);
+        TInputReading reading;
+        ReadInput(*traced, &reading);
         EXPECT_EQ(std::memcmp(plain.get(), traced.get(), sizeof(TWorkState)), 0);
 
-        EXPECT_TRUE(trace.Opened);
-        EXPECT_EQ(trace.Title, c.Title);
-        std::vector<TInputToken> values = {trace.GridSize, trace.ErrorScale, trace.RefCount};
-        for (const auto& point : trace.Points)
-            values.insert(values.end(), point.begin(), point.end());
+        EXPECT_TRUE(reading.Opened);
+        EXPECT_EQ(reading.Input.Title, c.Title);
+        EXPECT_EQ(reading.Input.TitleCut, c.Title.size() == TInput::TitleLimit);
+        std::vector<TInputToken> values;
+        for (const TInputValue& value : InputValues(reading.Input))
+            values.push_back(*value.Token);
         ASSERT_EQ(values.size(), c.Values.size());
         for (std::size_t v = 0; v < values.size(); ++v) {
             EXPECT_EQ(values[v].Line, c.Values[v].Line) << "value " << v;

@@ -27,7 +27,10 @@ int main(int argc, char** argv)
         DefaultToOffscreenPlatform();
         QuietQtMessages();
         QGuiApplication application(qtArgc, qtArgv);
-        const std::string problem = ExportSliceView(folder, line);
+        std::string inputNote;
+        const std::string problem = ExportSliceView(folder, line, &inputNote);
+        if (!inputNote.empty())
+            std::fprintf(stderr, "axismap-view: warning: %s\n", inputNote.c_str());
         if (!problem.empty()) {
             std::fprintf(stderr, "axismap-view: %s\n", problem.c_str());
             return 1;

@@ -33,9 +33,11 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
+// The points lie inside every grid used here, so that no warning about them
+// joins the ones a test expects.
 std::string InputFor(const std::string& title, int grid, const std::string& scale)
 {
-    return title + "\n" + std::to_string(grid) + "\n" + scale + "\n3\n0 0 0\n10 0 3\n2 9 30\n";
+    return title + "\n" + std::to_string(grid) + "\n" + scale + "\n3\n0 0 0\n9 0 3\n2 9 8\n";
 }
 
 // Closes each error box as soon as it opens and keeps its text.

@@ -28,6 +28,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -205,18 +206,32 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
                                  "\"  0   1  0.05\".\n");
 }
 
+// Runs `input` in the working folder, as the window does; the work state it
+// leaves.
+std::unique_ptr<TWorkState> RunOn(const std::string& input, PixelSurface& picture)
+{
+    TScratchFolder::WriteFile("Input.txt", input);
+    auto state = std::make_unique<TWorkState>();
+    struct TQuiet final : StatusSink {
+        void SetText(const std::string&) override {}
+    } status;
+    RunOnce(*state, status, picture);
+    return state;
+}
+
+void RunOn(const std::string& input)
+{
+    TDiscardingSurface picture;
+    RunOn(input, picture);
+}
+
 // The slices the window shows, exported, agree with its tiles pixel for
 // pixel wherever the four decimals of the file keep the colour step.
 TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
 {
     TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", "three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n");
-    auto state = std::make_unique<TWorkState>();
-    struct TQuiet final : StatusSink {
-        void SetText(const std::string&) override {}
-    } status;
     TQImageSurface picture;
-    RunOnce(*state, status, picture);
+    const auto state = RunOn("three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n", picture);
     int compared = 0, kept = 0;
     TFileValues files(40);
     for (int row = 0; row < PictureRowCount; ++row) {
@@ -251,11 +266,13 @@ TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
 TEST(ViewerExportTest, ReferencePointsOnTheSliceAreMarked)
 {
     TScratchFolder folder;
-    WriteSliceFiles(*TestGrid(10, 7));
+    const std::string input = "points\n10\n0.02\n2\n3 4 2.4\n7 7 2.6\n";
+    RunOn(input);
+    fs::remove("Input.txt");
     const QString path = QString::fromStdString(folder.Path().string());
     const TSliceChoice choice{AxisZ, 2, 8};
     const QImage plain = RenderSliceView(LoadResultFolder(path), choice);
-    TScratchFolder::WriteFile("Input.txt", "points\n10\n0.02\n2\n3 4 2.4\n7 7 2.6\n");
+    TScratchFolder::WriteFile("Input.txt", input);
     const TResultFolder withPoints = LoadResultFolder(path);
     ASSERT_EQ(withPoints.Points.size(), 2u);
     EXPECT_EQ(withPoints.Points[0].Position, "(3, 4, 2.4)");
@@ -362,6 +379,83 @@ TEST(ViewerLayoutTest, InkOnlyWhereTheLayoutPutsIt)
             EXPECT_EQ(stray, 0);
         }
     }
+}
+
+// Sets the time Input.txt was last written, `seconds` after X000.txt's.
+void SaveInputAt(int seconds)
+{
+    fs::last_write_time("Input.txt", fs::last_write_time("X000.txt") + std::chrono::seconds(seconds));
+}
+
+const std::string RunInput = "room\n12\n0.02\n4\n0 0 0\n11 0 5\n0 11 8   north\n6 6 11\n";
+const std::string MovedPoint = "room\n12\n0.02\n4\n0 0 0\n11 0 5\n0 11 8   north\n6 5 11\n";
+const std::string ChangedNote =
+    " The points marked are those of Input.txt now, not those of these maps.";
+
+// Whether the points drawn are those the maps were computed from: the
+// values at a sample of cells, computed again from Input.txt, against the
+// files' texts; the times say only whether it was saved after them.
+TEST(ViewerInputNoteTest, SaysWhenInputTxtDoesNotBelongToTheResults)
+{
+    TScratchFolder folder;
+    RunOn(RunInput);
+    const QString path = QString::fromStdString(folder.Path().string());
+    EXPECT_EQ(LoadResultFolder(path).InputNote, "");
+
+    // Saved again unchanged (or touched): its points still give these maps.
+    SaveInputAt(60);
+    EXPECT_EQ(LoadResultFolder(path).InputNote, "");
+
+    // A point moved after the run.
+    TScratchFolder::WriteFile("Input.txt", MovedPoint);
+    SaveInputAt(60);
+    const std::string edited = LoadResultFolder(path).InputNote.toStdString();
+    EXPECT_TRUE(edited.starts_with("Input.txt was changed after these results were computed: at ")) << edited;
+    EXPECT_NE(edited.find(" cells checked differ)."), std::string::npos) << edited;
+    EXPECT_TRUE(edited.ends_with(ChangedNote)) << edited;
+    ASSERT_EQ(LoadResultFolder(path).Points.size(), 4u);
+
+    // The same, but older than the files (a copied folder): it does not match.
+    SaveInputAt(-60);
+    EXPECT_TRUE(LoadResultFolder(path).InputNote.startsWith("Input.txt does not match these results: at "));
+
+    // Another error scale gives other values too.
+    TScratchFolder::WriteFile("Input.txt", "room\n12\n0.03\n4\n0 0 0\n11 0 5\n0 11 8\n6 6 11\n");
+    EXPECT_TRUE(LoadResultFolder(path).InputNote.startsWith("Input.txt was changed after these results"));
+
+    // An input a run fails on.
+    TScratchFolder::WriteFile("Input.txt", "room\n12\n0.02\n2\n1e5120 0 0\n1 1 1\n");
+    EXPECT_EQ(LoadResultFolder(path).InputNote.toStdString(),
+              "Input.txt was changed after these results were computed: a run on it fails (Invalid floating point "
+              "operation.)." + ChangedNote);
+
+    // Another grid size, and an input that does not read.
+    TScratchFolder::WriteFile("Input.txt", "room\n10\n0.02\n0\n");
+    EXPECT_EQ(LoadResultFolder(path).InputNote,
+              "Input.txt asks for grid 10 but the slice files hold grid 12: its points may not belong to these results.");
+    TScratchFolder::WriteFile("Input.txt", "room\n12\n0,02\n0\n");
+    const TResultFolder unread = LoadResultFolder(path);
+    EXPECT_EQ(unread.InputNote, "Input.txt line 3: '0,02' is not a real number. No reference points are marked.");
+    EXPECT_TRUE(unread.Points.empty());
+}
+
+// The headless export says the same on standard error, and still exports.
+TEST(ViewerInputNoteTest, TheExportWarnsOfAnInputEditedAfterTheRun)
+{
+    TScratchFolder folder;
+    RunOn(RunInput);
+    const QString path = QString::fromStdString(folder.Path().string());
+    const QStringList arguments = {path, "--zoom", "4", "--export", "view.png"};
+    TProgramResult result = RunViewerWithoutDisplay(arguments);
+    EXPECT_EQ(result.Exit, 0);
+    EXPECT_EQ(result.Errors, "");
+
+    TScratchFolder::WriteFile("Input.txt", MovedPoint);
+    SaveInputAt(60);
+    result = RunViewerWithoutDisplay(arguments);
+    EXPECT_EQ(result.Exit, 0);
+    EXPECT_EQ(result.Errors, "axismap-view: warning: " + LoadResultFolder(path).InputNote.toStdString() + "\n");
+    EXPECT_TRUE(fs::exists("view.png"));
 }
 
 // --- The window --------------------------------------------------------------
