@@ -61,17 +61,17 @@ std::string DescribedMapRows()
 
 TOption FolderOperand(TFolderChoice& choice, const char* help)
 {
-    return {{"FOLDER"}, "", help, "", [&choice](const std::string& value) {
+    return {{"FOLDER"}, "", help, "", [&choice](const std::string& value) -> TOutcome<void> {
                 choice.Given = value;
-                return std::string();
+                return {};
             }};
 }
 
 TOption HomeOption(TFolderChoice& choice, const char* help)
 {
-    return {{"--home"}, "", help, "", [&choice](const std::string&) {
+    return {{"--home"}, "", help, "", [&choice](const std::string&) -> TOutcome<void> {
                 choice.Home = true;
-                return std::string();
+                return {};
             }};
 }
 
@@ -102,19 +102,18 @@ void SettleFolder(TCommandLine& line, const std::string& program, const TFolderC
         line.Folder.pop_back();
 }
 
-template <class TLine>
-TLine ReadFolderProgram(const TCommand& command, const std::vector<std::string>& arguments, TLine& line,
-                        const TFolderChoice& choice)
+// Reads the command line into `line`, then checks the folder it names.
+void ReadFolderProgram(const TCommand& command, const std::vector<std::string>& arguments, TCommandLine& line,
+                       const TFolderChoice& choice)
 {
     static_cast<TCommandLineEnd&>(line) = ReadCommandLine(command, arguments);
     if (line.Ends())
-        return line;
+        return;
     if (choice.Home && !choice.Given.empty()) {
         static_cast<TCommandLineEnd&>(line) = BadOption(command.Name, "give FOLDER or --home, not both");
-        return line;
+        return;
     }
     SettleFolder(line, command.Name, choice);
-    return line;
 }
 
 }  // namespace
@@ -131,26 +130,28 @@ TCommand WindowCommand(TFolderChoice& choice)
 TCommand ViewerCommand(TFolderChoice& choice, TViewerCommandLine& line)
 {
     const std::string rows = MapRowWordList("or");
-    auto axis = [&line, rows](const std::string& value) {
+    auto axis = [&line, rows](const std::string& value) -> TOutcome<void> {
         if (!(line.Row = MapRowOfWord(value)))
-            return "takes " + rows + ", not " + Quoted(value);
-        return std::string();
+            return Problem("takes " + rows + ", not " + Quoted(value));
+        return {};
     };
-    auto slice = [&line](const std::string& value) {
+    auto slice = [&line](const std::string& value) -> TOutcome<void> {
         if (!(line.Slice = NumberIn(value, 0, MaxGridSize - 1)))
-            return "takes a slice from 0 to " + std::to_string(MaxGridSize - 1) + ", not " + Quoted(value);
-        return std::string();
+            return Problem("takes a slice from 0 to " + std::to_string(MaxGridSize - 1) + ", not " +
+                           Quoted(value));
+        return {};
     };
-    auto zoom = [&line](const std::string& value) {
+    auto zoom = [&line](const std::string& value) -> TOutcome<void> {
         if (!(line.Zoom = NumberIn(value, 1, MaxViewerZoom)))
-            return "takes a whole number from 1 to " + std::to_string(MaxViewerZoom) + ", not " + Quoted(value);
-        return std::string();
+            return Problem("takes a whole number from 1 to " + std::to_string(MaxViewerZoom) + ", not " +
+                           Quoted(value));
+        return {};
     };
-    auto exportFile = [&line](const std::string& value) {
+    auto exportFile = [&line](const std::string& value) -> TOutcome<void> {
         if (value.empty() || value.front() == '-')
-            return "needs a file name, not " + Quoted(value);
+            return Problem("needs a file name, not " + Quoted(value));
         line.ExportFile = value;
-        return std::string();
+        return {};
     };
     return {.Name = "axismap-view",
             .About = ViewerAbout,
@@ -173,14 +174,16 @@ TCommandLine ReadWindowCommandLine(const std::vector<std::string>& arguments)
 {
     TFolderChoice choice;
     TCommandLine line;
-    return ReadFolderProgram(WindowCommand(choice), arguments, line, choice);
+    ReadFolderProgram(WindowCommand(choice), arguments, line, choice);
+    return line;
 }
 
 TViewerCommandLine ReadViewerCommandLine(const std::vector<std::string>& arguments)
 {
     TFolderChoice choice;
     TViewerCommandLine line;
-    return ReadFolderProgram(ViewerCommand(choice, line), arguments, line, choice);
+    ReadFolderProgram(ViewerCommand(choice, line), arguments, line, choice);
+    return line;
 }
 
 const char* AxisOption(int row) { return MapRowInfo(row).Word; }

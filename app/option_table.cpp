@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <utility>
@@ -252,7 +253,8 @@ std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
         for (const TUse& use : uses)
             if (IsOperand(parser.Options[use.Option])) {
                 std::string noun = parser.Options[use.Option].Names.front();
-                std::transform(noun.begin(), noun.end(), noun.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                std::transform(noun.begin(), noun.end(), noun.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
                 return "one " + noun + " at most, not both " + use.Value + " and " + extra;
             }
         if (!parser.Command->Verbs.empty())
@@ -274,7 +276,8 @@ std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
 TCommandLineEnd MissingValue(const std::vector<TParser>& parsers, const std::vector<std::string>& arguments)
 {
     const std::string& last = arguments.back();
-    const std::string name = last.starts_with("--") ? last.substr(0, last.find('=')) : "-" + last.substr(last.size() - 1);
+    const std::string name =
+        last.starts_with("--") ? last.substr(0, last.find('=')) : "-" + last.substr(last.size() - 1);
     // A verb's option before the program's own, of the same name.
     for (auto parser = parsers.rbegin(); parser != parsers.rend(); ++parser)
         for (const TOption& option : parser->Options)
@@ -304,13 +307,20 @@ std::string ReadValues(const TParser& parser, const std::vector<TUse>& uses)
         const TOption& option = parser.Options[use.Option];
         if (!option.Read)
             continue;
-        if (std::string problem = option.Read(use.Value); !problem.empty())
-            return IsOperand(option) ? problem : Quoted(use.Name) + " " + problem;
+        if (const TOutcome<void> read = option.Read(use.Value); !read)
+            return IsOperand(option) ? read.Why() : Quoted(use.Name) + " " + read.Why();
     }
     return {};
 }
 
 }  // namespace
+
+int Finish(const TCommandLineEnd& end)
+{
+    std::fputs(end.Output.c_str(), stdout);
+    std::fputs(end.Errors.c_str(), stderr);
+    return end.Exit;
+}
 
 TCommandLineEnd BadOption(const std::string& program, const std::string& problem)
 {

@@ -7,24 +7,35 @@
 //
 //     TCommand command{.Name = "axismap-run", .About = "...", .Options = {
 //         {{"-C", "--folder"}, "DIR", "read Input.txt from DIR", "a folder",
-//          [&](const std::string& value) { options.Folder = value; return std::string(); }},
-//         {{"--check"}, "", "read Input.txt only", "", [&](const std::string&) {
-//              options.Check = true; return std::string(); }},
+//          [&](const std::string& value) -> TOutcome<void> {
+//              if (value.starts_with('-'))
+//                  return Problem("needs a folder, not '" + value + "'");
+//              options.Folder = value;
+//              return {};
+//          }},
+//         {{"--check"}, "", "read Input.txt only", "", [&](const std::string&) -> TOutcome<void> {
+//              options.Check = true;
+//              return {};
+//          }},
 //     }};
-//     const TCommandLineEnd end = ReadCommandLine(command, arguments);
+//     const TCommandLineEnd end = ReadCommandLine(command, ArgumentsOf(argc, argv));
+//     if (end.Ends())
+//         return Finish(end);
 //
 // and a program with verbs (axismap-plan score ...) lists each verb as a
-// TCommand of its own in Verbs.
+// TCommand of its own in Verbs; end.Verb names the one given.
 #pragma once
+
+#include "core/outcome.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// What a value's reader says: "" when it took the value, else what is wrong
-// with it as the words that follow the option's quoted name, quoting the
-// value: "takes a slice from 0 to 99, not '-1'".
-using TValueReader = std::function<std::string(const std::string& value)>;
+// What a value's reader says: that it took the value, or what is wrong with
+// it as the words that follow the option's quoted name, quoting the value:
+// Problem("takes a slice from 0 to 99, not '-1'").
+using TValueReader = std::function<TOutcome<void>(const std::string& value)>;
 
 // One option, or the operand a program takes without a name.
 struct TOption {
@@ -78,6 +89,10 @@ struct TCommandLineEnd {
 // (--slice -1); "--opt=value", "--opt value", "-C DIR" and "-CDIR" are
 // alike; "--" ends the options. Reads no file and needs no display.
 TCommandLineEnd ReadCommandLine(const TCommand& command, const std::vector<std::string>& arguments);
+
+// Prints Output on standard output and Errors on standard error; returns
+// Exit.
+int Finish(const TCommandLineEnd& end);
 
 // A refusal found after the table's readers, in the same form (exit status
 // 2): "PROGRAM: problem" and where to find the options.

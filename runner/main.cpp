@@ -22,13 +22,6 @@ namespace {
 constexpr int Succeeded = ExitSucceeded;
 constexpr int RunFailed = ExitFailed;
 
-int Finish(const TCommandLineEnd& end)
-{
-    std::fputs(end.Output.c_str(), stdout);
-    std::fputs(end.Errors.c_str(), stderr);
-    return end.Exit;
-}
-
 int ReportBadOption(const std::string& problem) { return Finish(BadOption("axismap-run", problem)); }
 
 // "--picture, --vti and --summary"

@@ -28,19 +28,19 @@ bool IsName(const std::string& value) { return !value.empty() && value.front() !
 
 TValueReader NameInto(std::string& name, const char* needs)
 {
-    return [&name, needs](const std::string& value) {
+    return [&name, needs](const std::string& value) -> TOutcome<void> {
         if (!IsName(value))
-            return std::string("needs ") + needs + ", not " + Quoted(value);
+            return Problem(std::string("needs ") + needs + ", not " + Quoted(value));
         name = value;
-        return std::string();
+        return {};
     };
 }
 
 TValueReader FlagInto(bool& flag)
 {
-    return [&flag](const std::string&) {
+    return [&flag](const std::string&) -> TOutcome<void> {
         flag = true;
-        return std::string();
+        return {};
     };
 }
 
@@ -48,24 +48,25 @@ TValueReader FlagInto(bool& flag)
 // are.
 TValueReader ThresholdInto(double& threshold)
 {
-    return [&threshold](const std::string& value) {
+    return [&threshold](const std::string& value) -> TOutcome<void> {
         double number = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || !(number > 0))
-            return "needs a finite number above 0, not " + Quoted(value);
+            return Problem("needs a finite number above 0, not " + Quoted(value));
         threshold = number;
-        return std::string();
+        return {};
     };
 }
 
 TValueReader RegionInto(std::optional<TGridBox>& region)
 {
-    return [&region](const std::string& value) {
+    return [&region](const std::string& value) -> TOutcome<void> {
         const TOutcome<TGridBox> box = ReadGridBox(value);
         if (!box)
-            return "takes I0:I1,J0:J1,K0:K1, whole grid indices, not " + Quoted(value) + ": " + box.Why();
+            return Problem("takes I0:I1,J0:J1,K0:K1, whole grid indices, not " + Quoted(value) + ": " +
+                           box.Why());
         region = box.Value();
-        return std::string();
+        return {};
     };
 }
 
@@ -84,11 +85,11 @@ std::vector<std::string> TRunnerOptions::ExportsAsked() const
 
 TCommand RunnerCommand(TRunnerOptions& options)
 {
-    auto folder = [&options](const std::string& value) {
+    auto folder = [&options](const std::string& value) -> TOutcome<void> {
         if (!IsName(value))
-            return "needs a folder, not " + Quoted(value);
+            return Problem("needs a folder, not " + Quoted(value));
         options.Folder = value;
-        return std::string();
+        return {};
     };
     return {
         .Name = Program,

@@ -26,19 +26,19 @@ struct TGiven {
 
 TValueReader Record(TGiven& given, const std::string& option)
 {
-    return [&given, option](const std::string& value) {
+    return [&given, option](const std::string& value) -> TOutcome<void> {
         given.Calls.push_back(option + "=" + value);
-        return std::string();
+        return {};
     };
 }
 
 TValueReader Count(TGiven& given)
 {
-    return [&given](const std::string& value) {
+    return [&given](const std::string& value) -> TOutcome<void> {
         if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-            return "takes a whole number, not '" + value + "'";
+            return Problem("takes a whole number, not '" + value + "'");
         given.Calls.push_back("count=" + value);
-        return std::string();
+        return {};
     };
 }
 

@@ -149,7 +149,8 @@ TEST(ExportsTest, SummaryOfARegion)
         ReadInput(*state);
         ComputeErrorGrid(*state);
         // No box at all: an empty range along i.
-        EXPECT_EQ(FileText("summary.csv"), ReferenceTable(*state, 0.12, c.Expected.value_or(TRegion{1, 0, 0, 6, 0, 6})));
+        EXPECT_EQ(FileText("summary.csv"),
+                  ReferenceTable(*state, 0.12, c.Expected.value_or(TRegion{1, 0, 0, 6, 0, 6})));
         if (c.Expected) {
             EXPECT_EQ(run.Stderr, "");
         } else {

@@ -1,7 +1,7 @@
 // Each manual page lists in its OPTIONS section exactly the options of its
-// program's table, each written as the usage writes it ("-C DIR, --folder
-// DIR"): an option added to a program and not to its page, or left in a page
-// after it went, fails here, without an install.
+// program's table (and of its verbs'), each written as the usage writes it
+// ("-C DIR, --folder DIR"): an option added to a program and not to its page,
+// or left in a page after it went, fails here, without an install.
 #include "app/command_line.h"
 #include "runner/options.h"
 
@@ -87,9 +87,14 @@ std::set<std::string> PageOptions(const std::string& page)
     return tags;
 }
 
+// A program's options and those of its verbs, as its usage lists them.
 std::set<std::string> TableOptions(const TCommand& command)
 {
-    const std::vector<std::string> columns = OptionColumns(command);
+    std::vector<std::string> columns = OptionColumns(command);
+    for (const TCommand& verb : command.Verbs) {
+        const std::vector<std::string> verbColumns = OptionColumns(verb, true);
+        columns.insert(columns.end(), verbColumns.begin(), verbColumns.end());
+    }
     return {columns.begin(), columns.end()};
 }
 

@@ -17,13 +17,6 @@ namespace {
 
 const char* const Program = "axismap-view";
 
-int Finish(const TCommandLineEnd& end)
-{
-    std::fputs(end.Output.c_str(), stdout);
-    std::fputs(end.Errors.c_str(), stderr);
-    return end.Exit;
-}
-
 int Export(const QString& folder, const TViewerCommandLine& line, char* programName)
 {
     DefaultToOffscreenPlatform();

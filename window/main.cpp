@@ -15,10 +15,8 @@
 int main(int argc, char** argv)
 {
     const TCommandLine line = ReadWindowCommandLine(ArgumentsOf(argc, argv));
-    std::fputs(line.Output.c_str(), stdout);
-    std::fputs(line.Errors.c_str(), stderr);
     if (line.Ends())
-        return line.Exit;
+        return Finish(line);
     if (!line.Folder.empty() && chdir(line.Folder.c_str()) != 0) {
         std::fprintf(stderr, "axismap: cannot work in %s: %s.\n", line.Folder.c_str(), std::strerror(errno));
         return ExitFailed;
