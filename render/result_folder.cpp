@@ -56,16 +56,23 @@ TResultFolder LoadResultFolder(const QString& path)
 
 bool OnSlice(const TReferencePoint& point, int k) { return std::fabs(point.Z - k) <= 0.5; }
 
-QString NoViewMessage(const TResultFolder& folder)
+QString NoViewMessage(const TResultFolder& folder, TViewPlace place)
 {
+    const bool window = place == TViewPlace::Window;
     switch (folder.Slices.Status) {
     case TSliceFolderStatus::Read:
         return {};
     case TSliceFolderStatus::NoResults:
-        return QStringLiteral("No slice files in %1. Open a folder of results (Ctrl+O) or run axismap there.")
+        if (window)
+            return QStringLiteral("No slice files in %1. Open a folder of results (Ctrl+O) or run axismap there.")
+                .arg(folder.Path);
+        return QStringLiteral("No slice files in %1. Name a folder of results, or run axismap-run there first.")
             .arg(folder.Path);
     case TSliceFolderStatus::Busy:
-        return QStringLiteral("Waiting for the run writing the results in %1 to finish: %2")
+        if (window)
+            return QStringLiteral("Waiting for the run writing the results in %1 to finish: %2")
+                .arg(folder.Path, QString::fromStdString(folder.Slices.Problem));
+        return QStringLiteral("The results in %1 were still being written when the export gave up waiting: %2")
             .arg(folder.Path, QString::fromStdString(folder.Slices.Problem));
     case TSliceFolderStatus::Bad:
         break;

@@ -1,6 +1,7 @@
 #include "render/slice_export.h"
 
 #include "core/work_state.h"
+#include "render/picture_files.h"
 #include "render/slice_picture.h"
 
 #include <QThread>
@@ -13,7 +14,7 @@ std::string ExportSliceView(const QString& path, const TViewerCommandLine& line,
         folder = LoadResultFolder(path);
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read)
-        return NoViewMessage(folder).toStdString();
+        return NoViewMessage(folder, TViewPlace::Export).toStdString();
     // Only a note on points that are drawn: one on an Input.txt that is
     // missing or does not read concerns no mark.
     if (inputNote != nullptr && !folder.Points.empty())
@@ -26,7 +27,7 @@ std::string ExportSliceView(const QString& path, const TViewerCommandLine& line,
             .arg(folder.Path)
             .arg(n - 1)
             .toStdString();
-    if (!RenderSliceView(folder, choice).save(QString::fromStdString(line.ExportFile), "PNG"))
-        return "Cannot write the image to " + line.ExportFile + ".";
+    if (const std::string problem = SavePicture(RenderSliceView(folder, choice), line.ExportFile); !problem.empty())
+        return "Cannot write the image to " + line.ExportFile + ": " + problem + (problem.ends_with('.') ? "" : ".");
     return "";
 }

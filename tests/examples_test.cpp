@@ -35,7 +35,7 @@ TRange WholeGridRange(const std::string& table)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        if (fields.size() != 8 || fields[1] != "all")
+        if (fields.size() < 8 || fields[1] != "all")
             continue;
         range.Min = std::min(range.Min, std::stod(fields[3]));
         range.Max = std::max(range.Max, std::stod(fields[6]));

@@ -181,12 +181,12 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
     } const cases[] = {
         {{"empty", "--export", "a.png"}, 1,
          "axismap-view: No slice files in " + (folder.Path() / "empty").string() +
-             ". Open a folder of results (Ctrl+O) or run axismap there.\n"},
+             ". Name a folder of results, or run axismap-run there first.\n"},
         {{results, "--slice", "4", "--export", "a.png"}, 1,
          "axismap-view: Slice 4 is beyond the grid of " + results.toStdString() + ": its slices are 0 to 3.\n"},
         {{results, "--export", "no/such/folder/a.png"}, 1,
-         "axismap-view: Cannot write the image to no/such/folder/a.png.\n"},
-        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'.\n"},
+         "axismap-view: Cannot write the image to no/such/folder/a.png: "},
+        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
