@@ -1,5 +1,6 @@
 #include "core/input_file.h"
 #include "core/run_error.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -392,7 +392,7 @@ TEST_F(InputFileTest, FileHeldByAWriter)
 
 // Runs `work` as a user whom file permissions bind and returns what it
 // returned. Root passes every permission check, so as root `work` runs in a
-// child process that gives root up for the user nobody.
+// copy of the test that gives root up for the user nobody.
 std::string AsOrdinaryUser(const std::function<std::string()>& work)
 {
     if (::geteuid() != 0)
@@ -403,32 +403,12 @@ std::string AsOrdinaryUser(const std::function<std::string()>& work)
     const passwd* nobody = ::getpwnam("nobody");
     const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
     const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
-    int answer[2];
-    if (::pipe(answer) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(answer[0]);
-        ::close(answer[1]);
-        return "cannot fork";
-    }
-    if (child == 0) {
-        ::close(answer[0]);
-        const std::string said = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0
-                                     ? work()
-                                     : "cannot become nobody: " + std::string(std::strerror(errno));
-        [[maybe_unused]] auto written = ::write(answer[1], said.data(), said.size());
-        ::_exit(0);
-    }
-    ::close(answer[1]);
-    std::string said;
-    char block[256];
-    for (ssize_t count; (count = ::read(answer[0], block, sizeof block)) > 0;)
-        said.append(block, std::size_t(count));
-    ::close(answer[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? said : "the child did not finish";
+    const std::optional<std::string> said = TextFromChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            return "cannot become nobody: " + std::string(std::strerror(errno));
+        return work();
+    });
+    return said.value_or("the copy of the test as nobody did not finish");
 }
 
 TEST_F(InputFileTest, UnreadableFile)
