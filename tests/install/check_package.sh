@@ -12,7 +12,8 @@ build=$(cd "$1" && pwd) version=$2 has_window=$3 has_viewer=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/common.sh
 . "$here/common.sh"
-need_tools cmake cpack dpkg-deb dpkg-shlibdeps readelf
+# CPack finds the programs to pack with file.
+need_tools cmake cpack dpkg-deb dpkg-shlibdeps readelf file
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/axismap-package-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
