@@ -1,11 +1,9 @@
 #include "app/failure_context.h"
 
 #include "app/input_warnings.h"
-#include "core/number_syntax.h"
 #include "core/run_error.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <sys/stat.h>
@@ -19,37 +17,6 @@ constexpr int UnresolvableLink = 1921;
 
 std::string At(const TInputToken& token) { return "Input.txt line " + std::to_string(token.Line) + ": "; }
 std::string Quoted(const TInputToken& token) { return "'" + ShownToken(token.Text) + "'"; }
-
-struct TNotedValue {
-    const TInputToken* Token;
-    bool Integer;
-};
-
-// Every value the reading took, in file order.
-std::vector<TNotedValue> NotedValues(const TInputTrace& input)
-{
-    std::vector<TNotedValue> values = {{&input.GridSize, true}, {&input.ErrorScale, false}, {&input.RefCount, true}};
-    for (const auto& point : input.Points)
-        for (const TInputToken& coordinate : point)
-            values.push_back({&coordinate, false});
-    std::erase_if(values, [](const TNotedValue& value) { return value.Token->Line <= 0; });
-    return values;
-}
-
-// The file's check after a line reports its first invalid token.
-std::string InvalidTokenWhere(const TInputTrace& input)
-{
-    for (const TNotedValue& value : NotedValues(input)) {
-        const std::string& text = value.Token->Text;
-        if (text.empty())
-            continue;
-        const bool valid = value.Integer ? ConvertInteger(text).has_value() : ConvertReal(text).has_value();
-        if (!valid)
-            return At(*value.Token) + Quoted(*value.Token) +
-                   (value.Integer ? " is not an integer" : " is not a real number");
-    }
-    return {};
-}
 
 // What stands at `name` after opening or creating it failed with `code`.
 std::string PathCause(int code, const std::string& name, const std::string& folder, bool writing)
@@ -85,41 +52,22 @@ std::string PathCause(int code, const std::string& name, const std::string& fold
     }
 }
 
-std::string ReadingWhere(const TWorkState& state, const TInputTrace& input, const std::exception& error,
-                         const std::string& folder)
+// The value whose token ended the reading, as the reader recorded it.
+const TInputValue* FailedValue(const TInputReading& reading, std::vector<TInputValue>& values)
 {
-    if (const auto* io = dynamic_cast<const TIoError*>(&error)) {
-        if (io->Code() == IoCode::InvalidNumber)
-            return InvalidTokenWhere(input);
-        if (!input.Opened)
-            return std::string(InputFileName) + ": " + PathCause(io->Code(), InputFileName, folder, false);
-        return std::string(InputFileName) + ": reading it failed (system error " + std::to_string(io->Code()) + ")";
-    }
-    if (dynamic_cast<const TLimitError*>(&error) != nullptr) {
-        if (state.GridSize > MaxGridSize)
-            return At(input.GridSize) + Quoted(input.GridSize) + " is the grid size, which can be at most " +
-                   std::to_string(MaxGridSize);
-        return At(input.RefCount) + Quoted(input.RefCount) +
-               " is the reference point count, which can be at most " + std::to_string(MaxRefPoints);
-    }
-    if (dynamic_cast<const TArithmeticError*>(&error) != nullptr) {
-        // Raised as the value is stored: the last token taken.
-        std::vector<TNotedValue> values = NotedValues(input);
-        if (!values.empty() && !values.back().Token->Text.empty())
-            return At(*values.back().Token) + Quoted(*values.back().Token) +
-                   " is beyond the range of a double (about 1.8e308)";
-    }
-    return {};
+    values = InputValues(reading.Input);
+    if (reading.FailedValue < 0 || std::size_t(reading.FailedValue) >= values.size())
+        return nullptr;
+    return &values[std::size_t(reading.FailedValue)];
 }
 
-std::string InfiniteCoordinateWhere(const TWorkState& state, const TInputTrace& input)
+std::string InfiniteCoordinateWhere(const TInput& input)
 {
-    const int count = std::min<int>(state.RefCount, int(input.Points.size()));
-    for (int p = 0; p < count; ++p) {
+    for (std::size_t p = 0; p < input.Points.size(); ++p) {
         for (std::size_t c = 0; c < 3; ++c) {
-            if (!std::isinf(state.RefPoints[p].Pos[c]))
+            if (!std::isinf(input.Points[p].Pos[c]))
                 continue;
-            const TInputToken& token = input.Points[std::size_t(p)][c];
+            const TInputToken& token = input.Points[p].Tokens[c];
             return At(token) + "reference point " + std::to_string(p + 1) + " has an infinite coordinate (" +
                    Quoted(token) + ")";
         }
@@ -127,29 +75,59 @@ std::string InfiniteCoordinateWhere(const TWorkState& state, const TInputTrace& 
     return {};
 }
 
-std::string ArithmeticWhere(const TWorkState& state, const TRunTrace& trace, const std::exception& error)
+std::string ArithmeticWhere(const TRunTrace& trace, const TArithmeticError& error)
 {
-    const TInputTrace& input = trace.Input;
-    if (std::strcmp(error.what(), InvalidOperationMessage) == 0)
-        return InfiniteCoordinateWhere(state, input);
+    const TInput& input = trace.Reading.Input;
+    if (error.Kind() == TArithmeticKind::InvalidOperation)
+        return InfiniteCoordinateWhere(input);
     if (trace.Step == TRunStep::ComputeErrorGrid)
-        return At(input.ErrorScale) + "error scale " + Quoted(input.ErrorScale) +
+        return At(input.ErrorScaleToken) + "error scale " + Quoted(input.ErrorScaleToken) +
                " is too large: dividing it by a spread overflows";
-    return At(input.ErrorScale) + "error scale " + Quoted(input.ErrorScale) +
+    return At(input.ErrorScaleToken) + "error scale " + Quoted(input.ErrorScaleToken) +
            " gives values too large to colour: twice a value overflows";
 }
 
 }  // namespace
 
-std::string FailureWhere(const TWorkState& state, const TRunTrace& trace, const std::exception& error,
+std::string ReadingWhere(const TInputReading& reading, const std::exception& error, const std::string& fileName,
                          const std::string& folder)
 {
+    std::vector<TInputValue> values;
+    const TInputValue* failed = FailedValue(reading, values);
+    if (const auto* io = dynamic_cast<const TIoError*>(&error)) {
+        if (io->Code() == IoCode::InvalidNumber) {
+            if (failed == nullptr)
+                return {};
+            return At(*failed->Token) + Quoted(*failed->Token) +
+                   (failed->Integer ? " is not an integer" : " is not a real number");
+        }
+        if (!reading.Opened)
+            return std::string(InputFileName) + ": " + PathCause(io->Code(), fileName, folder, false);
+        return std::string(InputFileName) + ": reading it failed (system error " + std::to_string(io->Code()) + ")";
+    }
+    if (failed == nullptr)
+        return {};
+    const TInputToken& token = *failed->Token;
+    if (dynamic_cast<const TLimitError*>(&error) != nullptr) {
+        if (failed->Token == &reading.Input.GridSizeToken)
+            return At(token) + Quoted(token) + " is the grid size, which can be at most " +
+                   std::to_string(MaxGridSize);
+        return At(token) + Quoted(token) + " is the reference point count, which can be at most " +
+               std::to_string(MaxRefPoints);
+    }
+    if (dynamic_cast<const TArithmeticError*>(&error) != nullptr)
+        return At(token) + Quoted(token) + " is beyond the range of a double (about 1.8e308)";
+    return {};
+}
+
+std::string FailureWhere(const TRunTrace& trace, const std::exception& error, const std::string& folder)
+{
     switch (trace.Step) {
-    case TRunStep::ReadInput: return ReadingWhere(state, trace.Input, error, folder);
+    case TRunStep::ReadInput: return ReadingWhere(trace.Reading, error, InputFileName, folder);
     case TRunStep::ComputeErrorGrid:
     case TRunStep::DrawMaps:
-        if (dynamic_cast<const TArithmeticError*>(&error) != nullptr)
-            return ArithmeticWhere(state, trace, error);
+        if (const auto* arithmetic = dynamic_cast<const TArithmeticError*>(&error))
+            return ArithmeticWhere(trace, *arithmetic);
         return {};
     case TRunStep::WriteSliceFiles:
         if (const auto* io = dynamic_cast<const TIoError*>(&error); io != nullptr && !io->FileName().empty())

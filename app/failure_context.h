@@ -11,5 +11,10 @@
 
 // Empty when nothing more than the message is known. `folder` is the
 // working folder, named when Input.txt is missing from it.
-std::string FailureWhere(const TWorkState& state, const TRunTrace& trace, const std::exception& error,
+std::string FailureWhere(const TRunTrace& trace, const std::exception& error, const std::string& folder);
+
+// The same for a reading of the input alone, from the file `fileName` in
+// `folder`: what the reader recorded, and for a file it could not open,
+// what stands at its path.
+std::string ReadingWhere(const TInputReading& reading, const std::exception& error, const std::string& fileName,
                          const std::string& folder);

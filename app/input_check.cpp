@@ -38,30 +38,37 @@ std::string ShownTitle(const std::string& title)
     return shown;
 }
 
-std::string LinesOf(const std::array<TInputToken, 3>& point)
+std::string LinesOf(const TInputPoint& point)
 {
-    if (point[0].Line == point[2].Line)
-        return "line " + std::to_string(point[0].Line);
-    return "lines " + std::to_string(point[0].Line) + "-" + std::to_string(point[2].Line);
+    const int first = point.Tokens[0].Line, last = point.Tokens[2].Line;
+    if (first == last)
+        return "line " + std::to_string(first);
+    return "lines " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::vector<std::string> DescribeInput(const TWorkState& state, const TInputTrace& input, const std::string& folder)
+// A point's name, the text after its numbers, when it has one.
+std::string NameText(const TInputPoint& point)
+{
+    const std::string name = PointName(point);
+    return name.empty() ? std::string() : " \"" + ShownTitle(name) + "\"";
+}
+
+std::vector<std::string> DescribeInput(const TInput& input, const std::string& folder)
 {
     std::vector<std::string> lines = {
         std::string(InputFileName) + " in " + folder,
-        "line 1: title \"" + ShownTitle(input.Title) + "\"",
-        "line " + std::to_string(input.GridSize.Line) + ": grid size " + std::to_string(state.GridSize),
-        "line " + std::to_string(input.ErrorScale.Line) + ": error scale " + ShortestNumberText(state.ErrorScale),
-        "line " + std::to_string(input.RefCount.Line) + ": reference points " + std::to_string(state.RefCount),
+        "line 1: title \"" + ShownTitle(input.Title.substr(0, ShownTitleLimit)) + "\"",
+        "line " + std::to_string(input.GridSizeToken.Line) + ": grid size " + std::to_string(input.GridSize),
+        "line " + std::to_string(input.ErrorScaleToken.Line) + ": error scale " + ShortestNumberText(input.ErrorScale),
+        "line " + std::to_string(input.RefCountToken.Line) + ": reference points " + std::to_string(input.RefCount),
     };
-    const std::size_t count = std::min(input.Points.size(), std::size_t(std::max(state.RefCount, 0)));
-    for (std::size_t p = 0; p < count; ++p) {
-        const TPoint3& pos = state.RefPoints[p].Pos;
-        lines.push_back(LinesOf(input.Points[p]) + ": point " + std::to_string(p + 1) + " at " +
-                        ShortestNumberText(pos[0]) + " " + ShortestNumberText(pos[1]) + " " +
-                        ShortestNumberText(pos[2]));
+    for (std::size_t p = 0; p < input.Points.size(); ++p) {
+        const TInputPoint& point = input.Points[p];
+        lines.push_back(LinesOf(point) + ": point " + std::to_string(p + 1) + " at " +
+                        ShortestNumberText(point.Pos[0]) + " " + ShortestNumberText(point.Pos[1]) + " " +
+                        ShortestNumberText(point.Pos[2]) + NameText(point));
     }
-    lines.push_back(ValueRangeText(state.ErrorScale));
+    lines.push_back(ValueRangeText(input.ErrorScale));
     return lines;
 }
 
@@ -105,12 +112,12 @@ TInputCheck CheckInput(TWorkState& state, const TReportOptions& options)
     TInputCheck check;
     TRunTrace trace;
     try {
-        ReadInput(state, &trace.Input);
+        ReadInput(state, &trace.Reading);
     } catch (const std::exception& error) {
-        check.Report = ReportRun(state, trace, &error, options);
+        check.Report = ReportRun(trace, &error, options);
         return check;
     }
-    check.Report = ReportRun(state, trace, nullptr, options);
-    check.Lines = DescribeInput(state, trace.Input, check.Report.Folder);
+    check.Report = ReportRun(trace, nullptr, options);
+    check.Lines = DescribeInput(trace.Reading.Input, check.Report.Folder);
     return check;
 }

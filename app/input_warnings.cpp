@@ -5,6 +5,8 @@
 #include "output/slice_files.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +19,10 @@ constexpr int LastPictureSlice = MapSliceStep * (MapColumns - 1);
 // More separate runs of leftover files than this per axis are named by their
 // first and last file only.
 constexpr std::size_t NamedRunsPerAxis = 3;
+// Lines named in one warning; the rest are counted.
+constexpr std::size_t NamedLines = 3;
+// Points outside the grid named one by one; the rest in one warning.
+constexpr std::size_t NamedOutsidePoints = 5;
 
 std::string At(int line) { return "Input.txt line " + std::to_string(line) + ": "; }
 
@@ -40,35 +46,35 @@ std::string JoinedList(const std::vector<std::string>& parts)
 bool Reached(const TInputToken& token) { return token.Line > 0; }
 // The file had ended where this value's token should have stood.
 bool Missing(const TInputToken& token) { return Reached(token) && token.Text.empty(); }
-bool Complete(const std::array<TInputToken, 3>& point)
+bool Complete(const TInputPoint& point)
 {
-    return !point[0].Text.empty() && !point[1].Text.empty() && !point[2].Text.empty();
+    return !point.Tokens[0].Text.empty() && !point.Tokens[1].Text.empty() && !point.Tokens[2].Text.empty();
 }
 
-std::string EarlyEndWarning(const TWorkState& state, const TInputTrace& input)
+std::string EarlyEndWarning(const TInput& input)
 {
-    if (Missing(input.GridSize))
-        return At(input.GridSize.Line) +
+    if (Missing(input.GridSizeToken))
+        return At(input.GridSizeToken.Line) +
                "the file ends before the grid size: it, the error scale and the reference point count read as 0";
-    if (Missing(input.ErrorScale))
-        return At(input.ErrorScale.Line) +
+    if (Missing(input.ErrorScaleToken))
+        return At(input.ErrorScaleToken.Line) +
                "the file ends before the error scale: it and the reference point count read as 0";
-    if (Missing(input.RefCount))
-        return At(input.RefCount.Line) +
+    if (Missing(input.RefCountToken))
+        return At(input.RefCountToken.Line) +
                "the file ends before the reference point count: it reads as 0, so no point is read";
     long long complete = 0;
-    for (const auto& point : input.Points) {
+    for (const TInputPoint& point : input.Points) {
         if (!Complete(point)) {
             std::size_t c = 0;
-            while (!point[c].Text.empty())
+            while (!point.Tokens[c].Text.empty())
                 ++c;
-            const std::string count = std::to_string(state.RefCount);
+            const std::string count = std::to_string(input.RefCount);
             if (c == 0)
-                return At(point[c].Line) + "the file ends after " + std::to_string(complete) + " of the " +
+                return At(point.Tokens[c].Line) + "the file ends after " + std::to_string(complete) + " of the " +
                        count + " reference points: the missing ones read as (0, 0, 0)";
-            const bool later = complete + 1 < state.RefCount;
-            return At(point[c].Line) + "the file ends inside reference point " + std::to_string(complete + 1) +
-                   " of " + count + ": its missing coordinates read as 0" +
+            const bool later = complete + 1 < input.RefCount;
+            return At(point.Tokens[c].Line) + "the file ends inside reference point " +
+                   std::to_string(complete + 1) + " of " + count + ": its missing coordinates read as 0" +
                    (later ? ", and the points after it as (0, 0, 0)" : "");
         }
         ++complete;
@@ -101,22 +107,21 @@ std::string ShortLineWarning(const std::array<TInputToken, 3>& point, std::size_
            JoinedList(lines) + ", and the rest of line " + last + " was skipped";
 }
 
-void AddValueWarnings(const TWorkState& state, const TInputTrace& input, bool pictureShown,
-                      std::vector<std::string>& warnings)
+void AddValueWarnings(const TInput& input, bool pictureShown, std::vector<std::string>& warnings)
 {
-    const int grid = state.GridSize;
+    const int grid = input.GridSize;
     if (grid <= 0) {
-        warnings.push_back(At(input.GridSize.Line) + "grid size " + std::to_string(grid) +
+        warnings.push_back(At(input.GridSizeToken.Line) + "grid size " + std::to_string(grid) +
                            ": there is no grid point, so nothing is computed and no slice file is written");
         return;
     }
-    if (!(state.ErrorScale > 0))
-        warnings.push_back(At(input.ErrorScale.Line) + "error scale " + ShortestNumberText(state.ErrorScale) +
+    if (!(input.ErrorScale > 0))
+        warnings.push_back(At(input.ErrorScaleToken.Line) + "error scale " + ShortestNumberText(input.ErrorScale) +
                            " is not above 0: the values come out 0 or below and show as pure red, "
                            "the colour of the best values");
-    if (state.RefCount < 2)
-        warnings.push_back(At(input.RefCount.Line) +
-                           Plural(state.RefCount, "reference point", "reference points") +
+    if (input.RefCount < 2)
+        warnings.push_back(At(input.RefCountToken.Line) +
+                           Plural(input.RefCount, "reference point", "reference points") +
                            ": with fewer than two there is no spread, so every value is the cap 99.9999");
     if (pictureShown && grid <= LastPictureSlice) {
         const int first = (grid + MapSliceStep - 1) / MapSliceStep * MapSliceStep;
@@ -124,10 +129,133 @@ void AddValueWarnings(const TWorkState& state, const TInputTrace& input, bool pi
         const std::string columns = one ? "column for slice " + std::to_string(first) + " lies"
                                         : "columns for slices " + std::to_string(first) + " to " +
                                               std::to_string(LastPictureSlice) + " lie";
-        warnings.push_back(At(input.GridSize.Line) + "grid size " + std::to_string(grid) + " is below " +
+        warnings.push_back(At(input.GridSizeToken.Line) + "grid size " + std::to_string(grid) + " is below " +
                            std::to_string(LastPictureSlice + 1) + ": the picture's " + columns +
                            " beyond the grid and " + (one ? "shows" : "show") + " earlier or zero values");
     }
+}
+
+// "11", "11 and 12", "11, 12, 15 and 20 others".
+std::string LineList(const std::vector<int>& lines)
+{
+    std::vector<std::string> named;
+    for (std::size_t l = 0; l < lines.size() && l < NamedLines; ++l)
+        named.push_back(std::to_string(lines[l]));
+    if (lines.size() > NamedLines)
+        named.push_back(std::to_string(lines.size() - NamedLines) + " others");
+    return JoinedList(named);
+}
+
+// Lines after the last point that hold three numbers: most likely points
+// the count on line 4 was not raised for.
+std::string UnreadPointsWarning(const TInput& input)
+{
+    const std::vector<int>& lines = input.UnreadPointLines;
+    if (lines.empty())
+        return {};
+    const bool one = lines.size() == 1;
+    const std::string holds = one ? " holds a point" : " hold points";
+    const std::string countLine = "line " + std::to_string(input.RefCountToken.Line);
+    const std::string count = std::to_string(input.RefCount);
+    const std::string asked = input.RefCount > 0 ? holds + " beyond the " + count + " that " + countLine + " asks for"
+                                                 : holds + ", but " + countLine + " asks for none (" + count + ")";
+    return "Input.txt " + std::string(one ? "line " : "lines ") + LineList(lines) + asked +
+           (one ? "; it is not read" : "; they are not read");
+}
+
+std::string PositionText(const TPoint3& pos)
+{
+    return "(" + ShortestNumberText(pos[0]) + ", " + ShortestNumberText(pos[1]) + ", " +
+           ShortestNumberText(pos[2]) + ")";
+}
+
+// How far a coordinate lies beyond an edge, to ten digits: "1 ", "6.3 ";
+// nothing for an infinite one.
+std::string DistanceText(long double distance)
+{
+    if (std::isinf(distance))
+        return {};
+    char text[32];
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, double(distance), std::chars_format::general, 10);
+    return std::string(text, end.ptr) + " ";
+}
+
+// Which coordinates of `pos` lie outside 0 .. last, on which side and how
+// far, or "".
+std::string OutsideSides(const TPoint3& pos, int last)
+{
+    static constexpr const char* Names[] = {"x", "y", "z"};
+    std::vector<std::string> sides;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const std::string named = "its " + std::string(Names[c]) + " " + ShortestNumberText(pos[c]) + " is ";
+        if (pos[c] < 0)
+            sides.push_back(named + DistanceText(-static_cast<long double>(pos[c])) + "below 0");
+        else if (pos[c] > last)
+            sides.push_back(named + DistanceText(static_cast<long double>(pos[c]) - last) + "above " +
+                            std::to_string(last));
+    }
+    return JoinedList(sides);
+}
+
+// Points may lie anywhere, but a point outside the grid is often a typing
+// slip or a grid size that was not raised.
+void AddOutsideWarnings(const TInput& input, std::vector<std::string>& warnings)
+{
+    if (input.GridSize <= 0)
+        return;
+    const int last = input.GridSize - 1;
+    std::vector<std::size_t> outside;
+    for (std::size_t p = 0; p < input.Points.size(); ++p) {
+        const TInputPoint& point = input.Points[p];
+        if (Complete(point) && !OutsideSides(point.Pos, last).empty())
+            outside.push_back(p);
+    }
+    for (std::size_t n = 0; n < outside.size() && n < NamedOutsidePoints; ++n) {
+        const std::size_t p = outside[n];
+        const TInputPoint& point = input.Points[p];
+        warnings.push_back(At(point.Tokens[0].Line) + "reference point " + std::to_string(p + 1) + " at " +
+                           PositionText(point.Pos) + " lies outside the grid's box, 0 to " +
+                           std::to_string(last) + " on each axis: " + OutsideSides(point.Pos, last));
+    }
+    if (outside.size() > NamedOutsidePoints) {
+        std::vector<int> lines;
+        for (std::size_t n = NamedOutsidePoints; n < outside.size(); ++n)
+            lines.push_back(input.Points[outside[n]].Tokens[0].Line);
+        const std::size_t more = outside.size() - NamedOutsidePoints;
+        warnings.push_back("Input.txt " + std::string(more == 1 ? "line " : "lines ") + LineList(lines) + ": " +
+                           Plural(long(more), "more reference point lies", "more reference points lie") +
+                           " outside the grid's box, 0 to " + std::to_string(last) + " on each axis");
+    }
+}
+
+bool SamePosition(const TPoint3& a, const TPoint3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+// A point where an earlier one lies sees every point in the same direction
+// as that one: it adds nothing to any spread. Points the file ended before
+// have their own warning.
+void AddSamePositionWarnings(const TInput& input, std::vector<std::string>& warnings)
+{
+    for (std::size_t p = 1; p < input.Points.size() && Complete(input.Points[p]); ++p) {
+        const TInputPoint& point = input.Points[p];
+        for (std::size_t q = 0; q < p; ++q) {
+            if (!SamePosition(point.Pos, input.Points[q].Pos))
+                continue;
+            warnings.push_back(At(point.Tokens[0].Line) + "reference point " + std::to_string(p + 1) + " lies at " +
+                               PositionText(point.Pos) + ", where reference point " + std::to_string(q + 1) +
+                               " on line " + std::to_string(input.Points[q].Tokens[0].Line) +
+                               " lies: it adds nothing to the spread");
+            break;
+        }
+    }
+}
+
+void AddPointWarnings(const TInput& input, std::vector<std::string>& warnings)
+{
+    if (std::string unread = UnreadPointsWarning(input); !unread.empty())
+        warnings.push_back(unread);
+    AddOutsideWarnings(input, warnings);
+    AddSamePositionWarnings(input, warnings);
 }
 
 bool IsRegularFile(const std::string& name)
@@ -164,20 +292,21 @@ std::vector<std::string> LeftoverRuns(int axis, int from)
 
 }  // namespace
 
-std::vector<std::string> InputWarnings(const TWorkState& state, const TInputTrace& input,
-                                       const TWarningScope& scope)
+std::vector<std::string> InputWarnings(const TInput& input, const TWarningScope& scope)
 {
     std::vector<std::string> warnings;
     for (std::size_t p = 0; p < input.Points.size(); ++p) {
         if (!Complete(input.Points[p]))
             break;
-        if (std::string shortLine = ShortLineWarning(input.Points[p], p); !shortLine.empty())
+        if (std::string shortLine = ShortLineWarning(input.Points[p].Tokens, p); !shortLine.empty())
             warnings.push_back(shortLine);
     }
-    if (std::string end = EarlyEndWarning(state, input); !end.empty())
+    if (std::string end = EarlyEndWarning(input); !end.empty())
         warnings.push_back(end);
-    if (scope.InputRead)
-        AddValueWarnings(state, input, scope.PictureShown, warnings);
+    if (!scope.InputRead)
+        return warnings;
+    AddValueWarnings(input, scope.PictureShown, warnings);
+    AddPointWarnings(input, warnings);
     return warnings;
 }
 

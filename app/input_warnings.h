@@ -4,8 +4,7 @@
 // line ("Input.txt line 6: ..."). They change nothing a run does.
 #pragma once
 
-#include "core/input_file.h"
-#include "core/work_state.h"
+#include "core/input_model.h"
 
 #include <string>
 #include <vector>
@@ -17,8 +16,7 @@ struct TWarningScope {
     bool PictureShown = false;
 };
 
-std::vector<std::string> InputWarnings(const TWorkState& state, const TInputTrace& input,
-                                       const TWarningScope& scope);
+std::vector<std::string> InputWarnings(const TInput& input, const TWarningScope& scope);
 
 // Slice files in the working folder that a run with `gridSize` does not
 // write: those of an earlier, larger grid. A warning naming them, or empty.

@@ -19,15 +19,15 @@ std::string WorkingFolder()
 // Input warnings hold for whatever was read; those about the values only once
 // all of them were read. Files beyond the grid matter once the run's own were
 // written, or, when only the input is checked, as the ones a run would leave.
-std::vector<std::string> RunWarnings(const TWorkState& state, const TRunTrace& trace, bool failed,
-                                     const TReportOptions& options)
+std::vector<std::string> RunWarnings(const TRunTrace& trace, bool failed, const TReportOptions& options)
 {
     const bool inputRead = !failed || trace.Step != TRunStep::ReadInput;
+    const TInput& input = trace.Reading.Input;
     std::vector<std::string> warnings =
-        InputWarnings(state, trace.Input, {.InputRead = inputRead, .PictureShown = options.PictureShown});
+        InputWarnings(input, {.InputRead = inputRead, .PictureShown = options.PictureShown});
     const bool slicesDone = !failed || trace.Step > TRunStep::WriteSliceFiles;
     if (slicesDone) {
-        if (std::string leftover = LeftoverSliceWarning(state.GridSize); !leftover.empty())
+        if (std::string leftover = LeftoverSliceWarning(input.GridSize); !leftover.empty())
             warnings.push_back(leftover);
     }
     return warnings;
@@ -35,18 +35,17 @@ std::vector<std::string> RunWarnings(const TWorkState& state, const TRunTrace& t
 
 }  // namespace
 
-TRunReport ReportRun(const TWorkState& state, const TRunTrace& trace, const std::exception* error,
-                     const TReportOptions& options)
+TRunReport ReportRun(const TRunTrace& trace, const std::exception* error, const TReportOptions& options)
 {
     TRunReport report;
     report.Folder = WorkingFolder();
-    report.InputOpened = trace.Input.Opened;
-    report.InputTitle = trace.Input.Title;
+    report.InputOpened = trace.Reading.Opened;
+    report.InputTitle = trace.Reading.Input.Title.substr(0, ShownTitleLimit);
     report.GridComputed = error == nullptr || trace.Step > TRunStep::ComputeErrorGrid;
-    report.Warnings = RunWarnings(state, trace, error != nullptr, options);
+    report.Warnings = RunWarnings(trace, error != nullptr, options);
     if (error != nullptr) {
         report.Failed = true;
-        report.FailureWhere = FailureWhere(state, trace, *error, report.Folder);
+        report.FailureWhere = FailureWhere(trace, *error, report.Folder);
         report.FailureMessage = WithFullStop(error->what());
     }
     return report;
@@ -59,8 +58,8 @@ void RunAndReport(TWorkState& state, StatusSink& status, PixelSurface& picture,
     try {
         RunOnce(state, status, picture, &trace);
     } catch (const std::exception& error) {
-        report = ReportRun(state, trace, &error, options);
+        report = ReportRun(trace, &error, options);
         throw;
     }
-    report = ReportRun(state, trace, nullptr, options);
+    report = ReportRun(trace, nullptr, options);
 }

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+// The title as the window, the pictures and the .vti show it.
+inline constexpr std::size_t ShownTitleLimit = 200;
+
 struct TRunReport {
     std::string Folder;      // the working folder the run read and wrote in
     bool InputOpened = false;
-    std::string InputTitle;  // line 1 of Input.txt, once it was opened
+    std::string InputTitle;  // line 1 of Input.txt, once it was opened, cut at ShownTitleLimit bytes
     bool GridComputed = false;  // the run filled the error grid, even if it failed later
     std::vector<std::string> Warnings;
     bool Failed = false;
@@ -27,8 +30,7 @@ struct TReportOptions {
 };
 
 // The report of a run that has ended: `error` is what ended it, or null.
-TRunReport ReportRun(const TWorkState& state, const TRunTrace& trace, const std::exception* error,
-                     const TReportOptions& options);
+TRunReport ReportRun(const TRunTrace& trace, const std::exception* error, const TReportOptions& options);
 
 // RunOnce with its report, which is complete before the run's error, if
 // any, goes on to the caller.

@@ -18,13 +18,16 @@ void RunOnce(TWorkState& state, StatusSink& status, PixelSurface& picture, TRunT
 {
     status.SetText(WorkingStatus);
     Enter(trace, TRunStep::ReadInput);
-    ReadInput(state, trace != nullptr ? &trace->Input : nullptr);
+    ReadInput(state, trace != nullptr ? &trace->Reading : nullptr);
     Enter(trace, TRunStep::ComputeErrorGrid);
     ComputeErrorGrid(state);
     Enter(trace, TRunStep::WriteSliceFiles);
     WriteSliceFiles(state);
     Enter(trace, TRunStep::DrawMaps);
-    DrawMaps(state, picture);
+    if (picture.KeepsPixels())
+        DrawMaps(state, picture);
+    else
+        CheckMapValues(state);
     Enter(trace, TRunStep::Finished);
     status.SetText(IdleStatus);
 }

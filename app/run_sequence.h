@@ -23,7 +23,7 @@ enum class TRunStep { ReadInput, ComputeErrorGrid, WriteSliceFiles, DrawMaps, Fi
 // (where a failed run stopped) and what the input reading took from the file.
 struct TRunTrace {
     TRunStep Step = TRunStep::ReadInput;
-    TInputTrace Input;
+    TInputReading Reading;
 };
 
 // Reads "Input.txt", computes the error grid, writes the slice files and

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <thread>
@@ -22,9 +23,9 @@ void RunKernel(benchmark::State& bm, TKernel kernel)
         const auto end = std::chrono::steady_clock::now();
         bm.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    bm.counters["points/s"] = benchmark::Counter(
-        double(bm.range(0)) * double(bm.range(0)) * double(bm.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate);
+    // Grid points per second as items: the CSV report the ratios come from
+    // needs every counter in every row, so no counter of its own.
+    bm.SetItemsProcessed(bm.iterations() * std::int64_t(bm.range(0)) * bm.range(0) * bm.range(0));
 }
 
 void BM_ErrorGridLiteral(benchmark::State& bm) { RunKernel(bm, ComputeErrorGridLiteral); }
@@ -44,28 +45,34 @@ void BM_ErrorGridSse2(benchmark::State& bm)
 }
 
 // Arguments: grid size, reference points. The literal kernel needs seconds
-// for the largest case, so it runs once.
+// for the largest case, so it runs once. The CPU time is the whole
+// process's, all threads: the work, which a busy machine does not change
+// as much as the real time.
 BENCHMARK(BM_ErrorGridLiteral)
     ->Args({100, 50})
     ->Iterations(1)
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorGridLiteral)
     ->Args({100, 5})
     ->Args({40, 20})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorGrid)
     ->Args({100, 50})
     ->Args({100, 5})
     ->Args({40, 20})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorGridSse2)
     ->Args({100, 50})
     ->Args({100, 5})
     ->Args({40, 20})
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

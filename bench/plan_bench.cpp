@@ -18,7 +18,7 @@
 
 namespace {
 
-const TGridBox WholeGrid100 = {{0, 0, 0}, {100, 100, 100}};
+const TGridBox WholeGrid100 = {0, 99, 0, 99, 0, 99};
 
 std::vector<TPoint3> StateAnchors(const TWorkState& state)
 {

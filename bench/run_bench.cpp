@@ -1,75 +1,94 @@
-// A whole headless run at the largest input: the runner as a separate
-// process, saving the picture too, with its peak memory.
-#include "bench_inputs.h"
+// Whole headless runs as the runner process a user starts: at the largest
+// input into a new folder and again into the folder that holds its files,
+// and the smallest run, whose time is the program's fixed start. One run
+// saves the picture too and notes the peak memory.
+#include "runner_launch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-void WriteInputFile(const std::filesystem::path& folder, const TWorkState& state)
-{
-    std::FILE* file = std::fopen((folder / "Input.txt").c_str(), "w");
-    if (file == nullptr)
-        std::abort();
-    std::fprintf(file, "benchmark input\n%d\n%.17g\n%d\n", state.GridSize, state.ErrorScale, state.RefCount);
-    for (int s = 0; s < state.RefCount; ++s) {
-        const TPoint3& p = state.RefPoints[s].Pos;
-        std::fprintf(file, "%.17g %.17g %.17g\n", p[0], p[1], p[2]);
-    }
-    std::fclose(file);
-}
+namespace fs = std::filesystem;
 
-// Runs axismap-run in `folder`; returns its peak resident memory in KiB.
-long RunRunner(const std::filesystem::path& folder)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(127);
-        if (AXISMAP_RUNNER_PICTURES)
-            execl(AXISMAP_RUNNER, AXISMAP_RUNNER, "--picture", "maps.png", static_cast<char*>(nullptr));
-        else
-            execl(AXISMAP_RUNNER, AXISMAP_RUNNER, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage = {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
-}
+enum class TFolder { New, HoldingTheFiles };
 
-void BM_WholeHeadlessRun(benchmark::State& bm)
+void WholeRun(benchmark::State& bm, TFolder where, const std::vector<std::string>& arguments)
 {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "axismap-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    TBenchFolder scratch;
+    const TWorkState& input = StateFor(static_cast<int>(bm.range(0)), static_cast<int>(bm.range(1)));
+    if (scratch.Path().empty() || !WriteInputFile(scratch.Path(), input)) {
         bm.SkipWithError("no temporary folder");
         return;
     }
-    WriteInputFile(pattern, StateFor(static_cast<int>(bm.range(0)), static_cast<int>(bm.range(1))));
+    if (where == TFolder::HoldingTheFiles && !RunRunnerIn(scratch.Path(), arguments).Succeeded) {
+        bm.SkipWithError("axismap-run failed");
+        return;
+    }
     long peakKiB = 0;
+    double cpuSeconds = 0;
+    int runs = 0;
     for (auto _ : bm) {
-        long run = RunRunner(pattern);
-        if (run < 0) {
+        fs::path folder = scratch.Path();
+        if (where == TFolder::New) {
+            bm.PauseTiming();
+            // The last run's folder goes first, so that the runs do not pile
+            // up unwritten data.
+            fs::remove_all(scratch.Path() / ("run" + std::to_string(runs)));
+            folder = scratch.Path() / ("run" + std::to_string(++runs));
+            fs::create_directory(folder);
+            fs::copy_file(scratch.Path() / "Input.txt", folder / "Input.txt");
+            bm.ResumeTiming();
+        }
+        const TRunnerCost run = RunRunnerIn(folder, arguments);
+        if (!run.Succeeded) {
             bm.SkipWithError("axismap-run failed");
             break;
         }
-        peakKiB = std::max(peakKiB, run);
+        peakKiB = std::max(peakKiB, run.PeakKiB);
+        cpuSeconds += run.CpuSeconds;
     }
-    fs::remove_all(pattern);
-    // A label, not a counter: the CSV report needs every counter in every row.
-    bm.SetLabel("peak " + std::to_string(peakKiB / 1024) + " MB");
+    // A label, not counters: the CSV report needs every counter in every row.
+    // The CPU time is the runner's, all threads, per run.
+    char label[64];
+    std::snprintf(label, sizeof label, "cpu %.3f ms; peak %ld MB",
+                  1e3 * cpuSeconds / double(std::max<std::int64_t>(bm.iterations(), 1)), peakKiB / 1024);
+    bm.SetLabel(label);
 }
-BENCHMARK(BM_WholeHeadlessRun)->Args({100, 50})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeRunNewFolder(benchmark::State& bm) { WholeRun(bm, TFolder::New, {}); }
+void BM_WholeRunRerun(benchmark::State& bm) { WholeRun(bm, TFolder::HoldingTheFiles, {}); }
+
+void BM_WholeRunWithPicture(benchmark::State& bm)
+{
+    WholeRun(bm, TFolder::HoldingTheFiles,
+             AXISMAP_RUNNER_PICTURES ? std::vector<std::string>{"--picture", "maps.png"}
+                                     : std::vector<std::string>{});
+}
+
+// The runner that only says its version: loading the program and its
+// libraries, the floor under every run.
+void BM_RunnerStartOnly(benchmark::State& bm)
+{
+    TBenchFolder scratch;
+    for (auto _ : bm) {
+        if (!RunRunnerIn(scratch.Path(), {"--version"}).Succeeded) {
+            bm.SkipWithError("axismap-run failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_WholeRunNewFolder)->Args({100, 50})->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(BM_WholeRunRerun)->Args({100, 50})->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(BM_WholeRunWithPicture)->Args({100, 50})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WholeRunRerun)->Args({1, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunnerStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

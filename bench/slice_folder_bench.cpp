@@ -1,5 +1,7 @@
 // Reading a grid-100 folder of results back (300 files, 51 MB) against a
-// plain read of the same bytes.
+// plain read of the same bytes, and the viewer's check that Input.txt
+// belongs to them.
+#include "app/results_match.h"
 #include "bench_inputs.h"
 #include "core/work_state.h"
 #include "output/slice_files.h"
@@ -58,5 +60,24 @@ void BM_PlainReadOfSameBytesGrid100(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * SliceBytesGrid100);
 }
 BENCHMARK(BM_PlainReadOfSameBytesGrid100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the viewer adds to each load: the values of a sample of cells
+// computed again from Input.txt (50 points) and compared with the files.
+void BM_InputMatchCheckGrid100(benchmark::State& state)
+{
+    TGrid100Folder folder;
+    WriteSliceFiles(folder.Work());
+    const TSliceFolder read = ReadSliceFolder(folder.Path());
+    const TWorkState& points = StateFor(100, MaxRefPoints);
+    TInput input;
+    input.GridSize = 100;
+    input.ErrorScale = points.ErrorScale;
+    input.RefCount = points.RefCount;
+    for (int s = 0; s < points.RefCount; ++s)
+        input.Points.push_back({points.RefPoints[s].Pos, {}, {}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(InputResultsNote(input, read.Grid, folder.Path()));
+}
+BENCHMARK(BM_InputMatchCheckGrid100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -35,6 +35,13 @@ endfunction()
 
 install(TARGETS axismap-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 axismap_manual_page(axismap-run)
+# The runner's picture module, where the runner looks for it: ../lib/axismap
+# from its own folder. A private folder, not the multiarch one: nothing
+# else links it.
+if(TARGET axismap-pictures)
+  install(TARGETS axismap-pictures LIBRARY DESTINATION lib/axismap
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 
 if(TARGET axismap)
   axismap_install_window_program(axismap)

@@ -5,29 +5,19 @@
 #include "core/text_reader.h"
 #include "core/work_state.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 inline constexpr const char* InputFileName = "Input.txt";
 
-// What ReadInput took from the file and where. Keeping it changes nothing
-// that is read or stored.
-struct TInputTrace {
-    static constexpr std::size_t TitleLimit = 200;
-    bool Opened = false;
-    std::string Title;  // line 1 without its line end, cut at TitleLimit bytes
-    TInputToken GridSize, ErrorScale, RefCount;
-    std::vector<std::array<TInputToken, 3>> Points;  // those begun, in file order
-};
-
 // Reads grid size, error scale, reference count and the reference points from
-// "Input.txt" in the working directory (or from `fileName`). Values are stored
-// as soon as they are read, so a failure leaves the ones read before it.
-// Throws TIoError, TArithmeticError (a real beyond the range of a double) or
-// TLimitError. Each token read is also noted in `trace`, if given.
-void ReadInput(TWorkState& state, TInputTrace* trace = nullptr, const std::string& fileName = InputFileName);
+// "Input.txt" in the working directory (or from `fileName`) through
+// ReadInputFile. Values are stored as they are read, so a failure leaves the
+// ones read before it. Throws TIoError, TArithmeticError (a real beyond the
+// range of a double) or TLimitError. What was read is kept in `reading`, if
+// given.
+void ReadInput(TWorkState& state, TInputReading* reading = nullptr, const std::string& fileName = InputFileName);
 
 // One number of the input file, as the next token of `input`: 0 when the file
 // has ended; 0 and a recorded failure (invalid numeric input) when the token

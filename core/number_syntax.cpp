@@ -175,6 +175,6 @@ double StoredDouble(const TExtendedReal& real)
 {
     double stored = static_cast<double>(real.Value);
     if (real.Overflow || (std::isinf(stored) && !std::isinf(real.Value)))
-        throw TArithmeticError(OverflowMessage);
+        throw TArithmeticError(TArithmeticKind::Overflow);
     return stored;
 }

@@ -20,6 +20,11 @@ TIoError::TIoError(int code, std::string fileName)
 {
 }
 
+TArithmeticError::TArithmeticError(TArithmeticKind kind)
+    : TRunError(kind == TArithmeticKind::Overflow ? OverflowMessage : InvalidOperationMessage), kind_(kind)
+{
+}
+
 std::string TIoError::MessageFor(int code)
 {
     switch (code) {

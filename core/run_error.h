@@ -24,10 +24,17 @@ private:
     std::string fileName_;
 };
 
-// Overflow or an invalid operation on extreme input values.
+enum class TArithmeticKind { Overflow, InvalidOperation };
+
+// Overflow or an invalid operation on extreme input values; its message
+// follows from its kind.
 class TArithmeticError : public TRunError {
 public:
-    using TRunError::TRunError;
+    explicit TArithmeticError(TArithmeticKind kind);
+    TArithmeticKind Kind() const { return kind_; }
+
+private:
+    TArithmeticKind kind_;
 };
 
 // Input that does not fit the fixed-size work state.

@@ -55,7 +55,11 @@ TSharedFile TSharedFile::OpenForReading(const std::string& name)
 
 TSharedFile TSharedFile::CreateForWriting(const std::string& name)
 {
-    // No O_TRUNC: the old content may only go once no one else holds the file.
+    // No O_TRUNC: the old content may only go once no one else holds the
+    // file, and it goes by being written over. Emptying the file first would
+    // free all its blocks only to allocate them again, which costs more than
+    // the writing; cutting it at the end frees only what the new content
+    // does not cover.
     // Non-blocking, so a FIFO of that name cannot stall the run: it fails at
     // once without a reader, and is refused with one, as it is no file.
     int fd;
@@ -73,15 +77,24 @@ TSharedFile TSharedFile::CreateForWriting(const std::string& name)
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     LockOrThrow(fd, LOCK_EX, name);
-    if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-        int err = errno;
-        ::close(fd);
-        throw TIoError(IoCodeFromErrno(err), name);
-    }
-    return TSharedFile(fd);
+    return TSharedFile(fd, S_ISREG(info.st_mode) ? info.st_size : -1);
 }
 
-TSharedFile::TSharedFile(TSharedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+int TSharedFile::CutAfter(long long length)
+{
+    if (length >= oldSize_)
+        return 0;
+    while (ftruncate(fd_, length) != 0)
+        if (errno != EINTR)
+            return IoCodeFromErrno(errno);
+    oldSize_ = length;
+    return 0;
+}
+
+TSharedFile::TSharedFile(TSharedFile&& other) noexcept : fd_(other.fd_), oldSize_(other.oldSize_)
+{
+    other.fd_ = -1;
+}
 
 TSharedFile& TSharedFile::operator=(TSharedFile&& other) noexcept
 {
@@ -89,6 +102,7 @@ TSharedFile& TSharedFile::operator=(TSharedFile&& other) noexcept
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = other.fd_;
+        oldSize_ = other.oldSize_;
         other.fd_ = -1;
     }
     return *this;

@@ -9,7 +9,9 @@ class TSharedFile {
 public:
     // Both throw TIoError with the code of the failure.
     static TSharedFile OpenForReading(const std::string& name);
-    // Replaces any old content, but only once the exclusive lock is held.
+    // Opens or creates the file for writing its new content over the old
+    // bytes in place, once the exclusive lock is held; CutAfter then drops
+    // what is left of the old content. The file keeps its name and inode.
     static TSharedFile CreateForWriting(const std::string& name);
 
     TSharedFile(TSharedFile&& other) noexcept;
@@ -19,11 +21,16 @@ public:
     ~TSharedFile();  // closes quietly; use Close() to learn of a failure
 
     int Fd() const { return fd_; }
+    // Drops whatever the file held beyond its first `length` bytes (a
+    // regular file opened for writing that was longer). Returns 0 or the
+    // code of the failure.
+    int CutAfter(long long length);
     bool IsOpen() const { return fd_ >= 0; }
     // Returns 0 or the code of a failed close.
     int Close();
 
 private:
-    explicit TSharedFile(int fd) : fd_(fd) {}
+    explicit TSharedFile(int fd, long long oldSize = -1) : fd_(fd), oldSize_(oldSize) {}
     int fd_ = -1;
+    long long oldSize_ = -1;  // a regular file's size when opened for writing
 };

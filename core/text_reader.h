@@ -10,6 +10,15 @@
 // Bytes 0..32 separate tokens; byte 26 ends the file wherever it stands.
 inline constexpr unsigned char EndOfFileMark = 26;
 
+// How a line ended: at an LF, a CR LF, a CR that is the file's last byte,
+// or at the end of the file without a line end.
+enum class TLineEnding { None, Lf, CrLf, Cr };
+
+struct TSkippedLine {
+    std::size_t Length = 0;  // bytes before the line end, all of them
+    TLineEnding Ending = TLineEnding::None;
+};
+
 // Reads from an open file descriptor it does not own, through a small buffer:
 // a run never costs more than the bytes it reads up to.
 class TTextReader {
@@ -27,7 +36,12 @@ public:
     std::string_view NextToken(int limit);
     // Past the next line end: LF, CR LF, or a CR that is the file's last byte.
     // The bytes before the line end go to `text`, if given, up to `limit`.
-    void SkipLine(std::string* text = nullptr, std::size_t limit = 0);
+    TSkippedLine SkipLine(std::string* text = nullptr, std::size_t limit = 0);
+    // Everything left up to the end of the file (or a byte 26) into `bytes`,
+    // at most `limit` of them, read in large blocks. True when more followed.
+    // A failed read ends it quietly: what follows the lines a run reads is
+    // never the run's concern.
+    bool TakeRest(std::string& bytes, std::size_t limit);
 
     // The 1-based line of the next byte, and of the last token's start.
     int Line() const { return linesEnded_ + 1; }

@@ -2,9 +2,11 @@
 
 #include "core/run_error.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -29,9 +31,13 @@ void CheckRefCount(std::int32_t refCount)
 namespace {
 
 // The 24 MB grid lives on huge pages where the system offers them: a run
-// that fills it would otherwise stop for thousands of page faults.
+// that fills it would otherwise stop for thousands of page faults. Fresh
+// anonymous memory reads as zeros, which is the work state's initial content
+// but for its three parameters, so only those are written: start-up touches
+// no page of the grid, and a small run faults in only the pages it writes.
 TWorkState* CreateProgramState()
 {
+    static_assert(std::is_aggregate_v<TWorkState> && std::is_trivially_destructible_v<TWorkState>);
     constexpr std::size_t HugePage = std::size_t{2} << 20;
     const std::size_t size = sizeof(TWorkState) + HugePage;
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -39,7 +45,14 @@ TWorkState* CreateProgramState()
         return new TWorkState();
     auto aligned = (reinterpret_cast<std::uintptr_t>(memory) + HugePage - 1) & ~(HugePage - 1);
     madvise(reinterpret_cast<void*>(aligned), sizeof(TWorkState) & ~(HugePage - 1), MADV_HUGEPAGE);
-    return new (reinterpret_cast<void*>(aligned)) TWorkState();
+    // Beginning the life of a byte array there creates the work state in it
+    // (an aggregate of plain data) without writing a byte.
+    void* storage = new (reinterpret_cast<void*>(aligned)) std::byte[sizeof(TWorkState)];
+    TWorkState* state = std::launder(static_cast<TWorkState*>(storage));
+    state->GridSize = InitialGridSize;
+    state->ErrorScale = InitialErrorScale;
+    state->RefCount = InitialRefCount;
+    return state;
 }
 
 }  // namespace

@@ -17,10 +17,15 @@ struct TRefPoint {
     TPoint3 Dir;  // scaled direction towards the point (scratch)
 };
 
+// What the parameters hold before the first run, which overwrites them.
+inline constexpr std::int32_t InitialGridSize = 100;
+inline constexpr double InitialErrorScale = 0.02;
+inline constexpr std::int32_t InitialRefCount = 5;
+
 struct TWorkState {
-    std::int32_t GridSize = 100;
-    double ErrorScale = 0.02;
-    std::int32_t RefCount = 5;
+    std::int32_t GridSize = InitialGridSize;
+    double ErrorScale = InitialErrorScale;
+    std::int32_t RefCount = InitialRefCount;
     TRefPoint RefPoints[MaxRefPoints] = {};
     TPoint3 GridPoint = {};
     // [axis][i][j][k], k fastest. A run writes only indices below GridSize;

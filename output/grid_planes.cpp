@@ -8,12 +8,19 @@ int CoveredGridSize(const TWorkState& state) { return std::clamp(state.GridSize,
 
 std::vector<double> PlaneOrderedValues(const TWorkState& state, int row)
 {
-    const std::size_t n = std::size_t(CoveredGridSize(state));
-    std::vector<double> values(n * n * n);
+    const int n = CoveredGridSize(state);
+    return n > 0 ? BoxOrderedValues(state, row, WholeGrid(n)) : std::vector<double>();
+}
+
+std::vector<double> BoxOrderedValues(const TWorkState& state, int row, const TGridBox& box)
+{
+    const std::size_t width = std::size_t(box.Width()), depth = std::size_t(box.Depth());
+    std::vector<double> values(std::size_t(box.Points()));
     // The grid is stored k fastest: read it in its own order and scatter.
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-            for (std::size_t k = 0; k < n; ++k)
-                values[(k * n + j) * n + i] = MapValue(state, row, int(i), int(j), int(k));
+    for (int i = box.I0; i <= box.I1; ++i)
+        for (int j = box.J0; j <= box.J1; ++j)
+            for (int k = box.K0; k <= box.K1; ++k)
+                values[(std::size_t(k - box.K0) * depth + std::size_t(j - box.J0)) * width + std::size_t(i - box.I0)] =
+                    MapValue(state, row, i, j, k);
     return values;
 }

@@ -18,7 +18,7 @@ double Doubled(double value)
 {
     double doubled = 2 * value;
     if (std::isinf(doubled) && !std::isinf(value))
-        throw TArithmeticError(OverflowMessage);
+        throw TArithmeticError(TArithmeticKind::Overflow);
     return doubled;
 }
 
@@ -102,6 +102,19 @@ void DrawMaps(const TWorkState& state, PixelSurface& picture)
                 picture.DrawText(MapCellSize * column + MapLabelLeft, MapLabelTop, MapLabel(column));
         }
     }
+}
+
+void CheckMapValues(const TWorkState& state)
+{
+    // The fourth row shows X or Y values of the same cells, which the first
+    // two check; which value fails first does not matter, so the cells are
+    // read in memory order.
+    const int n = TileSize(state);
+    for (int row = RowX; row <= RowZ; ++row)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int column = 0; column < MapColumns; ++column)
+                    Doubled(MapValue(state, row, i, j, MapSliceStep * column));
 }
 
 TMapRecorder::TMapRecorder(PixelSurface& target, const TWorkState& state) : target_(target), state_(state) {}

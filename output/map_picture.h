@@ -34,6 +34,10 @@ std::string MapLabel(int column);
 // Throws TArithmeticError when doubling a finite value overflows.
 void DrawMaps(const TWorkState& state, PixelSurface& picture);
 
+// Throws the TArithmeticError DrawMaps would throw for the state's values,
+// without computing a colour: for a picture nobody keeps.
+void CheckMapValues(const TWorkState& state);
+
 // What a tile pixel showed when it was drawn.
 struct TDrawnPixel {
     int Row = 0, Column = 0;  // the tile's cell

@@ -40,6 +40,15 @@ std::string MapRowWords(const char* separator, int count)
     return words;
 }
 
+std::string MapRowWordList(const char* conjunction)
+{
+    std::string list;
+    for (int row = 0; row < MapRowCount; ++row)
+        list += (row == 0 ? "" : row + 1 == MapRowCount ? std::string(" ") + conjunction + " " : ", ") +
+                std::string(Rows[row].Word);
+    return list;
+}
+
 double LargerOfXAndY(double x, double y)
 {
     double larger = x;

@@ -30,6 +30,8 @@ std::optional<int> MapRowOfWord(std::string_view word);
 
 // The words of the first `count` rows joined by `separator`: "X|Y|Z|XY|XYZ".
 std::string MapRowWords(const char* separator, int count = MapRowCount);
+// The words of all rows as a list in a sentence: "X, Y, Z, XY or XYZ".
+std::string MapRowWordList(const char* conjunction);
 
 // The larger of an X and a Y value as the picture's fourth row shows it: X,
 // replaced by Y unless X is at least Y (so a NaN X gives Y).

@@ -22,12 +22,15 @@ public:
     // Top-left corner of the text at (x, y), in the surface's font, on an
     // opaque white box the size of the text.
     virtual void DrawText(int x, int y, const std::string& text) = 0;
+    // False for a surface that keeps nothing: a run need not colour it.
+    virtual bool KeepsPixels() const { return true; }
 };
 
-// A surface that keeps nothing: a run still does all of its arithmetic (and
-// so raises the same errors), only the pixels go nowhere.
+// A surface that keeps nothing. A run computes no colours for it, but still
+// raises the error its drawing would (CheckMapValues).
 class TDiscardingSurface final : public PixelSurface {
 public:
     void SetPixel(int, int, TRgb) override {}
     void DrawText(int, int, const std::string&) override {}
+    bool KeepsPixels() const override { return false; }
 };

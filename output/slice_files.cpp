@@ -9,6 +9,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -20,12 +21,13 @@ namespace {
 
 // i in 3 characters, j in 4, the value field, CR LF; i and j stay below 100.
 constexpr std::size_t LineMaxLength = 3 + 4 + SliceValueMaxLength + 2;
-// Bytes handed to the system per write call.
-constexpr std::size_t WriteBlockSize = 64 * 1024;
 // Formatting is most of the work, so it runs on worker threads a few files
 // ahead of the writer, which keeps the file order and its failure rules.
 constexpr int FormatterThreads = 2;
 constexpr int FilesAhead = 6;
+// Below this grid size the writer formats alone: starting a thread would
+// cost more than the formatting it takes over.
+constexpr int SmallestGridForWorkers = 24;
 
 char* AppendRightAligned(int number, int width, char* out)
 {
@@ -81,14 +83,18 @@ public:
           buffers_(std::size_t(std::min(FilesAhead, fileCount))),
           readyFile_(buffers_.size(), -1)
     {
+        // Room for the longest lines; left uninitialised, so that only the
+        // pages the usual short lines reach are ever touched.
         std::size_t capacity = std::size_t(state.GridSize) * std::size_t(state.GridSize) * LineMaxLength;
         for (TBuffer& buffer : buffers_)
-            buffer.Text.resize(capacity);
+            buffer.Text = std::make_unique_for_overwrite<char[]>(capacity);
         // Reserved first, so that nothing but starting a thread can fail once
         // one runs: the destructor, which stops and joins them, would not run
         // for a constructor that throws.
         workers_.reserve(FormatterThreads);
-        for (int t = 0; t < std::min(FormatterThreads, fileCount - 1); ++t) {
+        const int workerCount =
+            state.GridSize < SmallestGridForWorkers ? 0 : std::min(FormatterThreads, fileCount - 1);
+        for (int t = 0; t < workerCount; ++t) {
             try {
                 workers_.emplace_back([this] { Work(); });
             } catch (const std::system_error&) {
@@ -120,7 +126,7 @@ public:
         }
         changed_.wait(lock, [&] { return readyFile_[Slot(file)] == file; });
         const TBuffer& buffer = buffers_[Slot(file)];
-        return std::string_view(buffer.Text.data(), buffer.Length);
+        return std::string_view(buffer.Text.get(), buffer.Length);
     }
 
     void Release(int file)
@@ -135,7 +141,7 @@ public:
 
 private:
     struct TBuffer {
-        std::vector<char> Text;
+        std::unique_ptr<char[]> Text;
         std::size_t Length = 0;
     };
 
@@ -160,7 +166,7 @@ private:
         lock.unlock();
         const int n = state_.GridSize;
         TBuffer& buffer = buffers_[Slot(file)];
-        buffer.Length = FormatSlice(state_, file / n, file % n, buffer.Text.data());
+        buffer.Length = FormatSlice(state_, file / n, file % n, buffer.Text.get());
         lock.lock();
         readyFile_[Slot(file)] = file;
         changed_.notify_all();
@@ -178,18 +184,38 @@ private:
     std::vector<std::jthread> workers_;
 };
 
-void WriteAll(const TSharedFile& file, const std::string& name, std::string_view text)
+// Writes text from the start of the file; returns 0 or the code of the
+// failure, and in `written` how many bytes went out before it.
+int WriteAll(int fd, std::string_view text, std::size_t& written)
 {
-    while (!text.empty()) {
-        ssize_t written = ::write(file.Fd(), text.data(), std::min(text.size(), WriteBlockSize));
-        if (written < 0 && errno == EINTR)
+    written = 0;
+    while (written < text.size()) {
+        ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
             continue;
-        if (written < 0)
-            throw TIoError(IoCodeFromErrno(errno), name);
-        if (written == 0)
-            throw TIoError(IoCode::DiskFull, name);
-        text.remove_prefix(std::size_t(written));
+        if (count < 0)
+            return IoCodeFromErrno(errno);
+        if (count == 0)
+            return IoCode::DiskFull;
+        written += std::size_t(count);
     }
+    return 0;
+}
+
+// The new content goes over the old bytes in place and the rest of them is
+// cut off, so the file ends up holding only what this run wrote, also when a
+// write fails part of the way.
+void WriteSliceFile(const std::string& name, std::string_view text)
+{
+    TSharedFile out = TSharedFile::CreateForWriting(name);
+    std::size_t written = 0;
+    int code = WriteAll(out.Fd(), text, written);
+    if (int cut = out.CutAfter(static_cast<long long>(written)); code == 0)
+        code = cut;
+    if (code == 0)
+        code = out.Close();
+    if (code != 0)
+        throw TIoError(code, name);
 }
 
 }  // namespace
@@ -215,11 +241,7 @@ void WriteSliceFiles(const TWorkState& state)
     const int fileCount = 3 * n;
     TSliceFormatter formatter(state, fileCount);
     for (int file = 0; file < fileCount; ++file) {
-        const std::string name = SliceFileName(file / n, file % n);
-        TSharedFile out = TSharedFile::CreateForWriting(name);
-        WriteAll(out, name, formatter.Take(file));
-        if (int code = out.Close())
-            throw TIoError(code, name);
+        WriteSliceFile(SliceFileName(file / n, file % n), formatter.Take(file));
         formatter.Release(file);
     }
 }

@@ -1,6 +1,7 @@
 #include "output/slice_value_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -112,6 +113,73 @@ char* AppendBelowHundred(double value, char* out)
         return out + 9;
     }
     std::memcpy(out, text + 1, SliceValueWidth);
+    return out + SliceValueWidth;
+}
+
+// --- Magnitudes below 100, most of them: one double product ----------------
+
+// |value| * 10^4 as a double is within 2^-34 of the exact product (it is
+// below 10^6 < 2^20), and the first rounding stage moves the value by at
+// most 0.5e-16, 0.5e-12 in units of 10^-4. Unless the product lies within
+// this of a half unit, both stages together round to the unit nearest to it.
+constexpr double HalfUnitMargin = 1e-9;
+
+// The value in units of 10^-4 after both stages, or -1 where the product is
+// too close to a half unit to tell.
+inline std::int64_t RoundedUnitsNearby(double magnitude)
+{
+    const double scaled = magnitude * 10000;
+    auto units = static_cast<std::int64_t>(scaled);  // truncation: scaled >= 0
+    const double fraction = scaled - double(units);  // exact
+    if (std::fabs(fraction - 0.5) <= HalfUnitMargin)
+        return -1;
+    return units + (fraction > 0.5);
+}
+
+// "00" to "99".
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs[std::size_t(2 * n)] = char('0' + n / 10);
+        pairs[std::size_t(2 * n + 1)] = char('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// The first four characters of the field, up to the point, for a whole part
+// below 100: "  7." and " 42." at the whole part, " -7." and "-42." at 100
+// more.
+constexpr auto FieldStarts = [] {
+    std::array<char, 4 * 200> starts{};
+    for (int sign = 0; sign < 2; ++sign) {
+        for (int whole = 0; whole < 100; ++whole) {
+            char* start = &starts[std::size_t(4 * (100 * sign + whole))];
+            start[0] = start[1] = ' ';
+            start[2] = char('0' + whole % 10);
+            start[3] = '.';
+            if (whole >= 10)
+                start[1] = char('0' + whole / 10);
+            if (sign)
+                start[whole >= 10 ? 0 : 1] = '-';
+        }
+    }
+    return starts;
+}();
+
+// Units of 10^-4 below 100.0000 that rounded to at least this take the
+// 128-bit path, which writes the longer field.
+constexpr std::int64_t HundredInUnits = 1000000;
+
+// The field for units of 10^-4 below 100.0000, with its sign.
+inline char* AppendUnits(std::uint32_t units, bool negative, char* out)
+{
+    const std::uint32_t whole = units / 10000;
+    const std::uint32_t fraction = units % 10000;
+    char field[SliceValueWidth];
+    std::memcpy(field, &FieldStarts[4 * (100 * unsigned(negative) + whole)], 4);
+    std::memcpy(field + 4, &DigitPairs[2 * (fraction / 100)], 2);
+    std::memcpy(field + 6, &DigitPairs[2 * (fraction % 100)], 2);
+    std::memcpy(out, field, SliceValueWidth);
     return out + SliceValueWidth;
 }
 
@@ -305,9 +373,13 @@ char* AppendSliceValueExact(double value, char* out)
 
 char* AppendSliceValue(double value, char* out)
 {
-    if (std::fabs(value) < 100)
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 100))
+        return AppendSliceValueExact(value, out);
+    const std::int64_t units = RoundedUnitsNearby(magnitude);
+    if (units < 0 || units >= HundredInUnits)
         return AppendBelowHundred(value, out);
-    return AppendSliceValueExact(value, out);
+    return AppendUnits(std::uint32_t(units), std::signbit(value), out);
 }
 
 std::string SliceValueText(double value)

@@ -20,8 +20,9 @@ inline constexpr int SliceValueMaxLength = 42;
 char* AppendSliceValue(double value, char* out);
 
 // The same field through the plain exact decimal expansion for every value.
-// AppendSliceValue takes a shortcut for magnitudes below 100 that must give
-// the identical text.
+// AppendSliceValue takes shortcuts for magnitudes below 100 that must give
+// the identical text: a double product where it decides the digits, else
+// 128-bit integer arithmetic on the double's exact value.
 char* AppendSliceValueExact(double value, char* out);
 
 std::string SliceValueText(double value);

@@ -11,8 +11,8 @@ namespace {
 // (k fastest).
 std::vector<double> VtkOrder(const std::vector<double>& values, const TGridBox& box)
 {
-    const std::size_t ni = std::size_t(box.Count[0]), nj = std::size_t(box.Count[1]);
-    const std::size_t nk = std::size_t(box.Count[2]);
+    const std::size_t ni = std::size_t(box.Extent(0)), nj = std::size_t(box.Extent(1));
+    const std::size_t nk = std::size_t(box.Extent(2));
     std::vector<double> out(values.size());
     for (std::size_t i = 0; i < ni; ++i)
         for (std::size_t j = 0; j < nj; ++j)
@@ -108,9 +108,9 @@ TOutcome<void> WriteDifferenceVti(const std::string& path, const TComparison& c)
     if (!c.SameGrid)
         return Problem("the two rooms differ in step or region, so B - A has no common grid");
     TVtiImage image;
-    image.Points = c.Region.Count;
+    image.Points = {int(c.Region.Width()), int(c.Region.Depth()), int(c.Region.Height())};
     for (int axis = 0; axis < 3; ++axis)
-        image.Origin[std::size_t(axis)] = c.Region.First[std::size_t(axis)] * c.Step;
+        image.Origin[std::size_t(axis)] = c.Region.Low(axis) * c.Step;
     image.Spacing = c.Step;
     for (int row = 0; row < MapRowCount; ++row)
         image.Arrays.push_back({MapRowInfo(row).Word, c.Difference[std::size_t(row)]});

@@ -88,13 +88,13 @@ TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScal
     if (std::optional<std::string> problem = ErrorScaleProblem(errorScale))
         return Problem(*problem);
     for (int c = 0; c < 3; ++c)
-        if (region.Count[c] < 0 || region.First[c] < 0 || region.First[c] + region.Count[c] > MaxGridSize)
+        if (region.Extent(c) < 0 || region.Low(c) < 0 || region.High(c) >= MaxGridSize)
             return Problem("the region lies outside the grid");
     TEvaluator e;
     e.region_ = region;
     for (int c = 0; c < 3; ++c)
-        e.tiles_[c] = (region.Count[c] + TileSize[c] - 1) / TileSize[c];
-    e.pointCount_ = std::size_t(region.PointCount());
+        e.tiles_[c] = (int(region.Extent(c)) + TileSize[c] - 1) / TileSize[c];
+    e.pointCount_ = std::size_t(region.Points());
     e.limits_ = AxisErrorLimitsFor(errorScale);
     e.threads_ = int(std::thread::hardware_concurrency());
     e.evaluateTiles_ = TilesFor(isa);
@@ -128,8 +128,10 @@ TTileStore TEvaluator::Store() const
 TTilesInput TEvaluator::Input(const TPass& pass, int anchorCount) const
 {
     TTilesInput input;
-    input.First = region_.First;
-    input.Count = region_.Count;
+    for (int c = 0; c < 3; ++c) {
+        input.First[c] = region_.Low(c);
+        input.Count[c] = int(region_.Extent(c));
+    }
     input.Tiles = tiles_;
     input.Store = Store();
     input.Summaries = const_cast<TTileSummary*>(summaries_.data());
@@ -247,14 +249,14 @@ void TEvaluator::Remove(int index)
 
 double TEvaluator::Value(int axis, int i, int j, int k) const
 {
-    const TTilePlace place = TilePlaceOf(tiles_, i - region_.First[0], j - region_.First[1], k - region_.First[2]);
+    const TTilePlace place = TilePlaceOf(tiles_, i - region_.Low(0), j - region_.Low(1), k - region_.Low(2));
     return TileLists(Store(), place.Tile).Value[axis][place.Local];
 }
 
 void TEvaluator::RowValues(int row, std::vector<double>& out) const
 {
     out.resize(pointCount_);
-    const int ni = region_.Count[0], nj = region_.Count[1], nk = region_.Count[2];
+    const int ni = int(region_.Extent(0)), nj = int(region_.Extent(1)), nk = int(region_.Extent(2));
     std::size_t p = 0;
     // Each row of a tile holds TileSize[2] consecutive points along k.
     for (int i = 0; i < ni; ++i) {

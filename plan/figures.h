@@ -3,7 +3,7 @@
 // has them), and the goal measure that ranks layouts.
 #pragma once
 
-#include "output/value_statistics.h"
+#include "output/region_statistics.h"
 #include "plan/room.h"
 
 #include <span>

@@ -55,7 +55,7 @@ TOutcome<TRegionValues> TRegionValues::Compute(const TRoom& room, const TInput& 
     TWorkState& state = *values.state_;
     state.GridSize = 0;
     for (int c = 0; c < 3; ++c)
-        state.GridSize = std::max(state.GridSize, room.Region.First[c] + room.Region.Count[c]);
+        state.GridSize = std::max(state.GridSize, room.Region.High(c) + 1);
     state.ErrorScale = input.ErrorScale;
     state.RefCount = int(anchors.size());
     for (std::size_t s = 0; s < anchors.size(); ++s)
@@ -67,12 +67,12 @@ TOutcome<TRegionValues> TRegionValues::Compute(const TRoom& room, const TInput& 
 void TRegionValues::RowValues(int row, std::vector<double>& out) const
 {
     const TGridBox& r = region_;
-    out.resize(std::size_t(r.PointCount()));
+    out.resize(std::size_t(r.Points()));
     std::size_t p = 0;
     const auto& grid = state_->ErrorGrid;
-    for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i) {
-        for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j) {
-            for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k) {
+    for (int i = r.Low(0); i <= r.High(0); ++i) {
+        for (int j = r.Low(1); j <= r.High(1); ++j) {
+            for (int k = r.Low(2); k <= r.High(2); ++k) {
                 const double x = grid[AxisX][i][j][k], y = grid[AxisY][i][j][k], z = grid[AxisZ][i][j][k];
                 out[p++] = MapRowValue(row, x, y, z);
             }

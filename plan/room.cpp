@@ -101,7 +101,7 @@ std::optional<TRoomProblem> RegionProblem(const TRoom& room)
                                                   AxisNames[c] + " it does (" + PointText(room.RegionMax) +
                                                   " below " + PointText(room.RegionMin) + ")"};
     }
-    if (room.Region.PointCount() <= 0)
+    if (room.Region.Points() <= 0)
         return TRoomProblem{"region.max", "the region " + PointText(room.RegionMin) + " to " +
                                               PointText(room.RegionMax) + " holds no grid point at a step of " +
                                               MetresText(room.Step) +
@@ -112,14 +112,14 @@ std::optional<TRoomProblem> RegionProblem(const TRoom& room)
 
 TGridBox RegionGrid(const TPoint3& low, const TPoint3& high, double step)
 {
-    TGridBox box;
+    int first[3], last[3];
     for (int c = 0; c < 3; ++c) {
-        const long long first = FirstMultipleFrom(low[c], step);
-        const long long count = MultiplesUpTo(high[c], step) - first;
-        box.First[c] = static_cast<int>(std::min<long long>(first, MaxGridSize));
-        box.Count[c] = static_cast<int>(std::clamp<long long>(count, 0, MaxGridSize));
+        const long long from = FirstMultipleFrom(low[c], step);
+        const long long count = MultiplesUpTo(high[c], step) - from;
+        first[c] = static_cast<int>(std::min<long long>(from, MaxGridSize));
+        last[c] = first[c] + static_cast<int>(std::clamp<long long>(count, 0, MaxGridSize)) - 1;
     }
-    return box;
+    return {first[0], last[0], first[1], last[1], first[2], last[2]};
 }
 
 // How many candidates the mount rules give at most (points on two surfaces

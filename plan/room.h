@@ -14,6 +14,7 @@
 
 #include "core/outcome.h"
 #include "core/work_state.h"
+#include "output/grid_box.h"
 
 #include <array>
 #include <optional>
@@ -40,15 +41,6 @@ struct TRoomSettings {
     std::optional<double> Threshold;        // default DefaultShareThreshold
 
     bool operator==(const TRoomSettings&) const = default;
-};
-
-// Grid indices First .. First + Count - 1 along each axis.
-struct TGridBox {
-    std::array<int, 3> First = {};
-    std::array<int, 3> Count = {};
-
-    long long PointCount() const { return (long long)Count[0] * Count[1] * Count[2]; }
-    bool operator==(const TGridBox&) const = default;
 };
 
 struct TMountRules {

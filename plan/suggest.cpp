@@ -156,7 +156,7 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
 {
     const TGoal& goal = result.Goal;
     std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over " +
-                       std::to_string(room.Region.PointCount()) + " grid points; " +
+                       std::to_string(room.Region.Points()) + " grid points; " +
                        std::to_string(result.Candidates) + " mount candidates.\n";
     for (const TChoice& c : result.Choices)
         text += c.Name + ": " + PositionMetresText(c.Candidate.Metres) + " (grid " +

@@ -25,6 +25,12 @@ constexpr int ArrowLength = 34;
 const QColor TextColour(Qt::black);
 const QColor BeyondGridColour(128, 128, 128);
 const QColor FrameColour(190, 190, 190);
+// Columns beyond the grid: no colour of the ramp, so that nobody reads an
+// earlier run's values or the zero of a fresh run (red, the best colour) as
+// this run's.
+const QColor BeyondGridFill(232, 232, 232);
+const QColor BeyondGridHatch(170, 170, 170);
+constexpr int HatchSpacing = 8;
 
 QFont HeaderFont()
 {
@@ -90,17 +96,48 @@ void DrawRowNames(QPainter& painter)
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, QString::fromUtf8(MapRowInfo(row).Name));
 }
 
-// Each tile pixel of the map picture becomes a zoom x zoom square.
-void CopyTiles(QImage& picture, const QImage& maps, int gridSize)
+// Each tile pixel of the map picture becomes a zoom x zoom square; the
+// columns beyond the grid are not copied.
+void CopyTiles(QImage& picture, const QImage& maps, const TWorkState& state)
 {
+    const int gridSize = state.GridSize;
     const int zoom = AnnotatedTileZoom(gridSize);
     for (int row = 0; row < PictureRowCount; ++row) {
         for (int column = 0; column < MapColumns; ++column) {
+            if (BeyondGrid(state, column))
+                continue;
             const QRect tile = AnnotatedTileRect(row, column, gridSize);
             for (int x = 0; x < tile.width(); ++x)
                 for (int y = 0; y < tile.height(); ++y)
                     picture.setPixel(tile.left() + x, tile.top() + y,
                                      maps.pixel(MapCellSize * column + x / zoom, MapCellSize * row + y / zoom));
+        }
+    }
+}
+
+// Grey, hatched and named, where a column's slice lies beyond the grid.
+void DrawBeyondGridTiles(QPainter& painter, const TWorkState& state)
+{
+    painter.setFont(SmallSansFont());
+    const QString text = QStringLiteral("beyond grid %1").arg(state.GridSize);
+    for (int column = 0; column < MapColumns; ++column) {
+        if (!BeyondGrid(state, column))
+            continue;
+        for (int row = 0; row < PictureRowCount; ++row) {
+            const QRect tile = AnnotatedTileRect(row, column, state.GridSize);
+            if (tile.isEmpty())
+                continue;
+            painter.fillRect(tile, BeyondGridFill);
+            painter.save();
+            painter.setClipRect(tile);
+            painter.setPen(BeyondGridHatch);
+            for (int offset = -tile.height(); offset < tile.width(); offset += HatchSpacing)
+                painter.drawLine(tile.left() + offset, tile.bottom(), tile.left() + offset + tile.height(), tile.top());
+            const QRect label = painter.boundingRect(tile, Qt::AlignCenter | Qt::TextWordWrap, text).adjusted(-3, -1, 3, 1);
+            painter.fillRect(label, BeyondGridFill);
+            painter.setPen(TextColour);
+            painter.drawText(tile, Qt::AlignCenter | Qt::TextWordWrap, text);
+            painter.restore();
         }
     }
 }
@@ -146,8 +183,8 @@ void DrawLegend(QPainter& painter, const TWorkState& state)
     const int firstBeyond = (std::max(state.GridSize, 0) + MapSliceStep - 1) / MapSliceStep;
     if (firstBeyond < MapColumns)
         painter.drawText(QPoint(textLeft, top + 26),
-                         QStringLiteral("* beyond the grid of %1 points per axis: these columns show no value of "
-                                        "this run (earlier or zero values).")
+                         QStringLiteral("* beyond the grid of %1 points per axis: this run has no such slice, so "
+                                        "these columns are hatched grey and hold no values.")
                              .arg(state.GridSize));
 }
 
@@ -180,9 +217,10 @@ QImage AnnotatedPicture(const QImage& maps, const TWorkState& state, const std::
     QImage picture(PictureSize(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     if (!maps.isNull())
-        CopyTiles(picture, maps.convertToFormat(QImage::Format_RGB32), state.GridSize);
+        CopyTiles(picture, maps.convertToFormat(QImage::Format_RGB32), state);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawBeyondGridTiles(painter, state);
     DrawFrames(painter, state.GridSize);
     DrawHeader(painter, state, title, picture.width());
     DrawColumnLabels(painter, state);

@@ -14,8 +14,10 @@
 
 // `maps` is the drawn map picture (PictureWidth x PictureHeight). Each
 // tile's pixels keep their colours; tiles of small grids are enlarged by a
-// whole factor so that each grid point is a square of equal pixels. Needs a
-// QGuiApplication (fonts).
+// whole factor so that each grid point is a square of equal pixels. Columns
+// whose slice lies beyond the grid are not copied: what the map picture
+// holds there is an earlier run's or zero (red, the best colour), so they
+// are hatched grey and say "beyond grid N". Needs a QGuiApplication (fonts).
 QImage AnnotatedPicture(const QImage& maps, const TWorkState& state, const std::string& title);
 
 // The whole factor tiles of an N x N grid are enlarged by: as large as fits

@@ -1,6 +1,15 @@
 // Choosing Qt's platform for programs that may run without a display.
 #pragma once
 
+#include <string>
+
+// Why Qt would find no display to open a window on, judged before any Qt
+// object exists (Qt aborts then): neither DISPLAY nor WAYLAND_DISPLAY is
+// set, or QT_QPA_PLATFORM names xcb or wayland without its variable. Empty
+// when a window can open: a display is at hand or QT_QPA_PLATFORM names a
+// platform that needs none, such as offscreen.
+std::string NoDisplayReason();
+
 // Draw on Qt's offscreen platform when neither X11 nor Wayland is at hand and
 // no platform was chosen: pictures and text still need a platform.
 void DefaultToOffscreenPlatform();

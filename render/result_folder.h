@@ -27,5 +27,9 @@ TResultFolder LoadResultFolder(const QString& path);
 // Whether the point lies within half a grid unit of slice k.
 bool OnSlice(const TReferencePoint& point, int k);
 
+// Where a message is read: the window's offers its menu, an export's (on
+// standard error) names no menu or key.
+enum class TViewPlace { Window, Export };
+
 // What the viewer says in place of a view when the folder shows none.
-QString NoViewMessage(const TResultFolder& folder);
+QString NoViewMessage(const TResultFolder& folder, TViewPlace place = TViewPlace::Window);

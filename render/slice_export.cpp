@@ -1,11 +1,12 @@
 #include "render/slice_export.h"
 
 #include "core/work_state.h"
+#include "render/picture_files.h"
 #include "render/slice_picture.h"
 
 #include <QThread>
 
-std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
+std::string ExportSliceView(const QString& path, const TViewerCommandLine& line, std::string* inputNote)
 {
     TResultFolder folder = LoadResultFolder(path);
     for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
@@ -13,7 +14,11 @@ std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
         folder = LoadResultFolder(path);
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read)
-        return NoViewMessage(folder).toStdString();
+        return NoViewMessage(folder, TViewPlace::Export).toStdString();
+    // Only a note on points that are drawn: one on an Input.txt that is
+    // missing or does not read concerns no mark.
+    if (inputNote != nullptr && !folder.Points.empty())
+        *inputNote = folder.InputNote.toStdString();
     const int n = folder.Slices.Grid.GridSize();
     const TSliceChoice choice{line.Row.value_or(AxisX), line.Slice.value_or(0), line.Zoom.value_or(DefaultZoom(n))};
     if (choice.Slice >= n)
@@ -22,7 +27,7 @@ std::string ExportSliceView(const QString& path, const TViewerCommandLine& line)
             .arg(folder.Path)
             .arg(n - 1)
             .toStdString();
-    if (!RenderSliceView(folder, choice).save(QString::fromStdString(line.ExportFile), "PNG"))
-        return "Cannot write the image to " + line.ExportFile + ".";
+    if (const std::string problem = SavePicture(RenderSliceView(folder, choice), line.ExportFile); !problem.empty())
+        return "Cannot write the image to " + line.ExportFile + ": " + problem + (problem.ends_with('.') ? "" : ".");
     return "";
 }

@@ -14,5 +14,6 @@ inline constexpr int BusyRetryMs = 200;
 inline constexpr int BusyRetries = 50;
 
 // Writes the view `line` asks for to its export file. Returns "" or why it
-// could not.
-std::string ExportSliceView(const QString& folder, const TViewerCommandLine& line);
+// could not. What to know about the reference points drawn (an Input.txt
+// that does not belong to these results) goes to `inputNote`, if given.
+std::string ExportSliceView(const QString& folder, const TViewerCommandLine& line, std::string* inputNote = nullptr);

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cstdint>
 
@@ -55,56 +56,106 @@ int TickStepFor(int zoom, const QFontMetrics& metrics)
 
 int CellCentre(int start, int index, int zoom) { return start + index * zoom + zoom / 2; }
 
-void DrawAxes(QPainter& painter, const TSliceLayout& layout, int gridSize, int zoom)
+// The label of tick n along i: centred over its cell, above the tick mark.
+QRect ITickLabel(const QRect& block, int n, int zoom, const QFontMetrics& metrics)
 {
-    const QFontMetrics metrics(painter.font());
-    const QRect& block = layout.Block;
-    for (int n = 0; n < gridSize; n += layout.TickStep) {
-        const QString label = QString::number(n);
-        const int x = CellCentre(block.left(), n, zoom);
-        painter.drawLine(x, block.top() - TickLength, x, block.top() - 1);
-        painter.drawText(QRect(x - 20, block.top() - TickLength - 1 - metrics.height(), 40, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignBottom, label);
-        const int y = CellCentre(block.top(), n, zoom);
-        painter.drawLine(block.left() - TickLength, y, block.left() - 1, y);
-        painter.drawText(QRect(Margin, y - metrics.height() / 2, block.left() - TickLength - 2 - Margin,
-                               metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, label);
-    }
-    // The axis names where their indices grow: i to the right, j downward.
-    painter.drawText(QRect(block.right() + Gap, block.top() - TickLength - 1 - metrics.height(), 40,
-                           metrics.height()),
-                     Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("i →"));
-    painter.drawText(QRect(Margin, block.bottom() + Gap, block.left() - TickLength - 2 - Margin, metrics.height()),
-                     Qt::AlignRight | Qt::AlignTop, QStringLiteral("j ↓"));
+    const int width = metrics.horizontalAdvance(QString::number(n));
+    return QRect(CellCentre(block.left(), n, zoom) - width / 2, block.top() - TickLength - 1 - metrics.height(), width,
+                 metrics.height());
 }
 
-void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder,
-                 const TSliceChoice& choice)
+// The label of tick n along j: left of the tick mark, centred on its cell.
+QRect JTickLabel(const QRect& block, int n, int zoom, const QFontMetrics& metrics)
 {
-    if (choice.Zoom < MarkerZoom)
-        return;
-    const QFontMetrics metrics(painter.font());
+    const int width = metrics.horizontalAdvance(QString::number(n));
+    return QRect(block.left() - TickLength - 2 - width, CellCentre(block.top(), n, zoom) - metrics.height() / 2,
+                 width, metrics.height());
+}
+
+int LastTick(int gridSize, int step) { return (std::max(gridSize, 1) - 1) / step * step; }
+
+void DrawAxes(QPainter& painter, const TSliceLayout& layout)
+{
     const QRect& block = layout.Block;
-    const double radius = std::max(3.0, choice.Zoom / 2.0 - 1);
+    for (int n = 0; n < layout.GridSize; n += layout.TickStep) {
+        const int x = CellCentre(block.left(), n, layout.Zoom);
+        painter.drawLine(x, block.top() - TickLength, x, block.top() - 1);
+        const int y = CellCentre(block.top(), n, layout.Zoom);
+        painter.drawLine(block.left() - TickLength, y, block.left() - 1, y);
+    }
+}
+
+// The boxes a label of `size` may take near a marker of `radius` at
+// `centre`, best first: beside it above right, below right, above left and
+// below left; then, for when other labels have taken those, boxes further
+// out, nearest first.
+std::vector<QRect> LabelPlaces(QPointF centre, double radius, QSize size)
+{
+    const int right = int(std::lround(centre.x() + radius + 2));
+    const int left = int(std::lround(centre.x() - radius - 2)) - size.width();
+    const int above = int(std::lround(centre.y() - radius)) - size.height();
+    const int below = int(std::lround(centre.y() + radius));
+    std::vector<QRect> places{QRect(QPoint(right, above), size), QRect(QPoint(right, below), size),
+                              QRect(QPoint(left, above), size), QRect(QPoint(left, below), size)};
+    constexpr int Steps = 4;
+    const int stepX = size.width() / 2 + 1, stepY = size.height() / 2 + 1;
+    std::vector<std::pair<int, QRect>> further;
+    for (int dy = -Steps; dy <= Steps; ++dy) {
+        for (int dx = -Steps; dx <= Steps; ++dx) {
+            QRect box(QPoint(0, 0), size);
+            box.moveCenter(QPoint(int(std::lround(centre.x())) + dx * stepX, int(std::lround(centre.y())) + dy * stepY));
+            further.emplace_back(dx * dx * stepX * stepX + dy * dy * stepY * stepY, box);
+        }
+    }
+    std::stable_sort(further.begin(), further.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, box] : further)
+        places.push_back(box);
+    return places;
+}
+
+// `box` moved the least to lie within `area` (its top left corner when it
+// is larger).
+QRect MovedInto(QRect box, const QRect& area)
+{
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() + 1 - box.width())));
+    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() + 1 - box.height())));
+    return box;
+}
+
+constexpr double MarkerPen = 3;  // the ring's dark outer pen
+
+double MarkerRadius(int zoom) { return std::max(3.0, zoom / 2.0 - 1); }
+
+QPointF MarkerCentre(const TSliceLayout& layout, const TReferencePoint& point)
+{
+    return {layout.Block.left() + (point.X + 0.5) * layout.Zoom, layout.Block.top() + (point.Y + 0.5) * layout.Zoom};
+}
+
+bool Marked(const TSliceLayout& layout, const TReferencePoint& point, int slice)
+{
+    return layout.Zoom >= MarkerZoom && OnSlice(point, slice) && QRectF(layout.Block).contains(MarkerCentre(layout, point));
+}
+
+void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder, int slice)
+{
+    const double radius = MarkerRadius(layout.Zoom);
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const TReferencePoint& point : folder.Points) {
-        const QPointF centre(block.left() + (point.X + 0.5) * choice.Zoom, block.top() + (point.Y + 0.5) * choice.Zoom);
-        if (!OnSlice(point, choice.Slice) || !QRectF(block).contains(centre))
+        if (!Marked(layout, point, slice))
             continue;
-        painter.setPen(QPen(Qt::black, 3));
+        const QPointF centre = MarkerCentre(layout, point);
+        painter.setPen(QPen(Qt::black, MarkerPen));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, radius, radius);
         painter.setPen(QPen(Qt::white, 1.5));
         painter.drawEllipse(centre, radius, radius);
-        const QString number = QString::number(point.Number);
-        const QRectF label(centre.x() + radius + 2, centre.y() - radius - metrics.height(),
-                           metrics.horizontalAdvance(number) + 4, metrics.height());
-        painter.fillRect(label, Qt::white);
-        painter.setPen(Qt::black);
-        painter.drawText(label, Qt::AlignCenter, number);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const TViewText& label : MarkerLabels(layout, folder.Points, slice, painter.font())) {
+        painter.fillRect(label.Box, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawText(label.Box, Qt::AlignCenter, label.Text);
+    }
 }
 
 void DrawMarkedCell(QPainter& painter, const TSliceLayout& layout, int zoom, QPoint cell)
@@ -166,21 +217,103 @@ TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font)
 {
     const QFontMetrics metrics(font);
     TSliceLayout layout;
-    layout.TickStep = TickStepFor(zoom, metrics);
-    const int side = gridSize * zoom;
+    layout.GridSize = std::max(gridSize, 0);
+    layout.Zoom = std::max(zoom, 1);
+    layout.TickStep = TickStepFor(layout.Zoom, metrics);
+    const int side = layout.GridSize * layout.Zoom;
     const int longestTitle = metrics.horizontalAdvance(Title(RowXYZ, MaxGridSize - 1, MaxGridSize));
     layout.Title = QRect(Margin, Margin, longestTitle, metrics.height());
     const int left = Margin + metrics.horizontalAdvance(QStringLiteral("j ↓ ")) + TickLength + 2;
     const int top = layout.Title.bottom() + 1 + Gap + metrics.height() + TickLength + 1;
     layout.Block = QRect(left, top, side, side);
-    const int barLeft = layout.Block.left() + side + BarGap + metrics.horizontalAdvance(QStringLiteral("i →"));
+
+    // The axis names beyond the last tick labels, which may reach past the
+    // block's edge.
+    const int lastTick = LastTick(layout.GridSize, layout.TickStep);
+    const QRect lastI = ITickLabel(layout.Block, lastTick, layout.Zoom, metrics);
+    const QRect lastJ = JTickLabel(layout.Block, lastTick, layout.Zoom, metrics);
+    const QString iName = QStringLiteral("i →"), jName = QStringLiteral("j ↓");
+    layout.IName = QRect(std::max(layout.Block.right(), lastI.right()) + 1 + Gap, lastI.top(),
+                         metrics.horizontalAdvance(iName), metrics.height());
+    const int jWidth = metrics.horizontalAdvance(jName);
+    layout.JName = QRect(lastJ.right() + 1 - jWidth, std::max(layout.Block.bottom() + Gap, lastJ.bottom() + 1 + Gap / 2),
+                         jWidth, metrics.height());
+
+    const int barLeft = layout.IName.right() + 1 + BarGap - Gap;
     layout.Bar = QRect(barLeft, top, BarWidth, std::max(side, BarMinHeight));
-    const int width = std::max(layout.Bar.right() + 1 + ColourBarLabelRoom(font, Qt::Vertical),
-                               layout.Title.right() + 1) + Margin;
-    const int height = std::max(layout.Block.bottom() + Gap + metrics.height(),
-                                layout.Bar.bottom() + metrics.height() / 2) + 1 + Margin;
+    layout.BarLabels = QRect(layout.Bar.right() + 1, layout.Bar.top() - metrics.height() / 2 - 1,
+                             ColourBarLabelRoom(font, Qt::Vertical), layout.Bar.height() + metrics.height() + 2);
+    const int width = std::max(layout.BarLabels.right(), layout.Title.right()) + 1 + Margin;
+    const int height = std::max(layout.JName.bottom() + 2, layout.Bar.bottom() + metrics.height() / 2 + 1) + Margin;
     layout.Size = QSize(width, height);
+    layout.MarkerArea = QRect(layout.Block.left(), layout.Block.top(), layout.Bar.left() - Gap - layout.Block.left(),
+                              height - Margin - layout.Block.top());
     return layout;
+}
+
+std::vector<TViewText> TickLabels(const TSliceLayout& layout, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    std::vector<TViewText> labels;
+    for (int n = 0; n < layout.GridSize; n += layout.TickStep) {
+        labels.push_back({ITickLabel(layout.Block, n, layout.Zoom, metrics), QString::number(n)});
+        labels.push_back({JTickLabel(layout.Block, n, layout.Zoom, metrics), QString::number(n)});
+    }
+    return labels;
+}
+
+std::vector<TViewText> MarkerLabels(const TSliceLayout& layout, const std::vector<TReferencePoint>& points,
+                                    int slice, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const double radius = MarkerRadius(layout.Zoom);
+    // The markers' rings, pen included: a number hides none where there is room.
+    std::vector<QRect> rings;
+    for (const TReferencePoint& point : points) {
+        if (Marked(layout, point, slice)) {
+            const QPointF centre = MarkerCentre(layout, point);
+            const double reach = radius + MarkerPen / 2;
+            rings.push_back(QRectF(centre - QPointF(reach, reach), centre + QPointF(reach, reach)).toAlignedRect());
+        }
+    }
+    std::vector<TViewText> labels;
+    for (const TReferencePoint& point : points) {
+        if (!Marked(layout, point, slice))
+            continue;
+        const QString number = QString::number(point.Number);
+        const QSize size(metrics.horizontalAdvance(number) + 4, metrics.height());
+        const std::vector<QRect> places = LabelPlaces(MarkerCentre(layout, point), radius, size);
+        const auto free = [&](const QRect& box) {
+            return std::none_of(labels.begin(), labels.end(),
+                                [&](const TViewText& other) { return other.Box.intersects(box); }) &&
+                   std::none_of(rings.begin(), rings.end(), [&](const QRect& ring) { return ring.intersects(box); });
+        };
+        // Moved into the area a place stays beside its marker: a point on the
+        // top edge has its number right of it rather than over the ticks.
+        QRect chosen = MovedInto(places.front(), layout.MarkerArea);
+        for (const QRect& place : places) {
+            if (const QRect box = MovedInto(place, layout.MarkerArea); free(box)) {
+                chosen = box;
+                break;
+            }
+        }
+        labels.push_back({chosen, number});
+    }
+    return labels;
+}
+
+std::vector<TViewText> SliceViewTexts(const TSliceLayout& layout, const TResultFolder& folder,
+                                      const TSliceChoice& choice)
+{
+    const QFont font = SliceViewFont();
+    std::vector<TViewText> texts{{layout.Title, Title(choice.Row, choice.Slice, layout.GridSize)},
+                                 {layout.IName, QStringLiteral("i →")},
+                                 {layout.JName, QStringLiteral("j ↓")}};
+    const std::vector<TViewText> ticks = TickLabels(layout, font);
+    const std::vector<TViewText> points = MarkerLabels(layout, folder.Points, choice.Slice, font);
+    texts.insert(texts.end(), ticks.begin(), ticks.end());
+    texts.insert(texts.end(), points.begin(), points.end());
+    return texts;
 }
 
 int DefaultZoom(int gridSize) { return std::clamp(FitPixels / std::max(gridSize, 1), 1, MaxViewerZoom); }
@@ -200,9 +333,13 @@ void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TResultF
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(layout.Title, Qt::AlignLeft | Qt::AlignVCenter, Title(choice.Row, choice.Slice, grid.GridSize()));
-    DrawAxes(painter, layout, grid.GridSize(), choice.Zoom);
+    painter.drawText(layout.IName, Qt::AlignCenter, QStringLiteral("i →"));
+    painter.drawText(layout.JName, Qt::AlignCenter, QStringLiteral("j ↓"));
+    for (const TViewText& label : TickLabels(layout, font))
+        painter.drawText(label.Box, Qt::AlignCenter, label.Text);
+    DrawAxes(painter, layout);
     painter.drawImage(layout.Block.topLeft(), Zoomed(SliceImage(grid, choice.Row, choice.Slice), choice.Zoom));
-    DrawMarkers(painter, layout, folder, choice);
+    DrawMarkers(painter, layout, folder, choice.Slice);
     if (marked)
         DrawMarkedCell(painter, layout, choice.Zoom, *marked);
     DrawColourBar(painter, layout.Bar, Qt::Vertical, font, Qt::black);

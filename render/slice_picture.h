@@ -13,12 +13,17 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct TSliceChoice {
     int Row = 0;    // 0 X, 1 Y, 2 Z, 3 the larger of X and Y
     int Slice = 0;  // k
     int Zoom = 1;   // pixels per cell
 };
+
+// Reference points marked on the view: from this zoom on a marker fits a
+// cell without hiding the colours around it.
+inline constexpr int MarkerZoom = 3;
 
 // A cell's value as a row shows it, and its text as the slice file writes
 // it; row 3 also has the X and Y texts.
@@ -38,15 +43,42 @@ QRgb FileValueColour(double value);
 // The slice's cells at one pixel each.
 QImage SliceImage(const TSliceGrid& grid, int row, int k);
 
-// Where the parts of the view lie at a zoom.
+// Where the parts of the view lie at a zoom. No two texts overlap: the axis
+// names keep clear of the last tick labels, and the bar's labels of both.
 struct TSliceLayout {
     QSize Size;
+    int GridSize = 0;
+    int Zoom = 1;
     QRect Title;
     QRect Block;  // the cells
-    QRect Bar;    // the colour bar; its labels are right of it
+    QRect Bar;    // the colour bar
+    QRect BarLabels;  // its tick marks and labels, right of it
+    QRect IName, JName;  // "i →" right of the top ticks, "j ↓" below the left ones
+    QRect MarkerArea;    // where reference point labels may go: the block and the room right of and below it
     int TickStep = 1;  // cells between labelled ticks
 };
 TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font);
+
+// A text of the view in the box it fills.
+struct TViewText {
+    QRect Box;
+    QString Text;
+};
+
+// The numbers of the labelled ticks along i (above the block) and j (left
+// of it).
+std::vector<TViewText> TickLabels(const TSliceLayout& layout, const QFont& font);
+
+// The numbers of the reference points marked on the slice, each beside its
+// marker within the layout's MarkerArea, clear of the others where there is
+// room. None below MarkerZoom.
+std::vector<TViewText> MarkerLabels(const TSliceLayout& layout, const std::vector<TReferencePoint>& points,
+                                    int slice, const QFont& font);
+
+// Every text of the view but the colour bar's labels (those lie in
+// BarLabels): title, tick labels, axis names and point numbers.
+std::vector<TViewText> SliceViewTexts(const TSliceLayout& layout, const TResultFolder& folder,
+                                      const TSliceChoice& choice);
 
 // The zoom at which a grid fills about 500 pixels.
 int DefaultZoom(int gridSize);
@@ -63,7 +95,3 @@ QImage RenderSliceView(const TResultFolder& folder, const TSliceChoice& choice);
 
 // The cell under a point of the view, if any.
 std::optional<QPoint> CellAt(const TSliceLayout& layout, int gridSize, QPoint point);
-
-// Reference points marked on the view: from this zoom on a marker fits a
-// cell without hiding the colours around it.
-inline constexpr int MarkerZoom = 3;

@@ -1,5 +1,6 @@
 #include "runner/exports.h"
 
+#include "output/grid_planes.h"
 #include "output/summary_table.h"
 #include "output/vti_file.h"
 
@@ -53,16 +54,30 @@ private:
     std::jthread thread_;  // last: joined before the rest goes
 };
 
+// A region that misses the grid leaves the summary its k = all rows with no
+// points: written all the same, so that a script finds the file, and said.
+void WarnOfAnEmptyRegion(const TRunnerOptions& options, const TWorkState& state)
+{
+    const int n = CoveredGridSize(state);
+    if (options.Quiet || options.Summary.empty() || !options.Region || n <= 0 || ClippedToGrid(*options.Region, n))
+        return;
+    std::fprintf(stderr,
+                 "axismap-run: warning: the region %s lies outside grid %d (indices 0 to %d): the summary counts "
+                 "no points\n",
+                 GridBoxText(*options.Region).c_str(), n, n - 1);
+}
+
 }  // namespace
 
 bool WriteExports(const TRunnerOptions& options, TPictureOutput* pictures, const TWorkState& state,
                   const TRunReport& report, std::vector<std::string>& written)
 {
+    WarnOfAnEmptyRegion(options, state);
     TExportJob grid(options.Vti.empty() ? std::function<void()>()
                                         : [&] { WriteVtiFile(options.Vti, state, report.InputTitle); });
     TExportJob summary(options.Summary.empty()
                            ? std::function<void()>()
-                           : [&] { WriteSummaryTable(options.Summary, state, options.Threshold); });
+                           : [&] { WriteSummaryTable(options.Summary, state, options.Threshold, options.Region); });
     std::string pictureProblem, annotatedProblem;
     if (!options.Picture.empty())
         pictureProblem = pictures->Save(options.Picture);

@@ -1,7 +1,6 @@
 // axismap-run: one run in the working directory, without a window.
 #include "app/input_check.h"
 #include "app/run_report.h"
-#include "app/version.h"
 #include "core/run_error.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
@@ -20,14 +19,18 @@
 
 namespace {
 
-constexpr int Succeeded = 0;
-constexpr int RunFailed = 1;
-constexpr int BadOption = 2;
+constexpr int Succeeded = ExitSucceeded;
+constexpr int RunFailed = ExitFailed;
 
-int ReportBadOption(const std::string& problem)
+int ReportBadOption(const std::string& problem) { return Finish(BadOption("axismap-run", problem)); }
+
+// "--picture, --vti and --summary"
+std::string ListOf(const std::vector<std::string>& items)
 {
-    std::fprintf(stderr, "axismap-run: %s\nTry 'axismap-run --help' for the options.\n", problem.c_str());
-    return BadOption;
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
 }
 
 class TSilentStatus final : public StatusSink {
@@ -51,6 +54,9 @@ void PrintReport(const TRunReport& report, bool quiet)
 
 int CheckOnly(const TRunnerOptions& options)
 {
+    if (const std::vector<std::string> asked = options.ExportsAsked(); !asked.empty() && !options.Quiet)
+        std::fprintf(stderr, "axismap-run: warning: --check writes nothing: the file%s of %s %s not written\n",
+                     asked.size() > 1 ? "s" : "", ListOf(asked).c_str(), asked.size() > 1 ? "are" : "is");
     const TInputCheck check = CheckInput(WorkState(), {.PictureShown = options.WantsPictures()});
     PrintReport(check.Report, options.Quiet);
     if (check.Report.Failed)
@@ -99,24 +105,15 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
 int main(int argc, char** argv)
 {
     TRunnerOptions options;
-    if (std::string problem = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
-        !problem.empty())
-        return ReportBadOption(problem);
-    if (options.Help) {
-        std::fputs(RunnerUsage, stdout);
-        return Succeeded;
-    }
-    if (options.Version) {
-        std::printf("axismap-run %s\n", AxismapVersion);
-        return Succeeded;
-    }
+    if (const TCommandLineEnd end = ParseOptions(ArgumentsOf(argc, argv), options); end.Ends())
+        return Finish(end);
 
     std::unique_ptr<TPictureOutput> pictures;
     if (options.WantsPictures()) {
-        pictures = CreatePictureOutput(argv[0]);
-        if (!pictures)
-            return ReportBadOption("this build has no pictures (built without Qt): "
-                                   "--picture and --annotated are not available");
+        TOutcome<std::unique_ptr<TPictureOutput>> created = CreatePictureOutput(argv[0]);
+        if (!created)
+            return ReportBadOption(created.Why() + ": --picture and --annotated are not available");
+        pictures = std::move(created).Value();
     }
     const TPictureFormatCheck pictureFormat = [&](const std::string& file) {
         return pictures ? pictures->FormatProblem(file) : std::string();

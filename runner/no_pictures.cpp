@@ -2,4 +2,7 @@
 // --annotated are refused as bad options before the run.
 #include "runner/picture_output.h"
 
-std::unique_ptr<TPictureOutput> CreatePictureOutput(char*) { return nullptr; }
+TOutcome<std::unique_ptr<TPictureOutput>> CreatePictureOutput(char*)
+{
+    return Problem("this build has no pictures (built without Qt)");
+}

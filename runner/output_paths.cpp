@@ -67,6 +67,20 @@ std::string RunFileNamed(const fs::path& path, const fs::path& runFolder)
     return {};
 }
 
+// Why -C cannot work in `folder` (given as `given`), or empty.
+std::string FolderProblem(const fs::path& folder, const std::string& given)
+{
+    std::error_code failed;
+    const fs::file_status status = fs::status(folder, failed);
+    if (fs::is_directory(status))
+        return {};
+    if (fs::is_regular_file(status))
+        return Quoted(given) + " is a file, not a folder; '-C' needs a folder";
+    if (fs::exists(status))
+        return Quoted(given) + " is no folder; '-C' needs a folder";
+    return "no folder " + Quoted(given) + " for '-C'";
+}
+
 std::string CheckFile(const TFileOption& option, const fs::path& path, const fs::path& runFolder,
                       const TPictureFormatCheck& pictureFormat)
 {
@@ -104,8 +118,8 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
     fs::path runFolder = start;
     if (!options.Folder.empty()) {
         runFolder = start / options.Folder;
-        if (!fs::is_directory(runFolder, failed))
-            return "no folder " + Quoted(options.Folder) + " for '-C'";
+        if (const std::string problem = FolderProblem(runFolder, options.Folder); !problem.empty())
+            return problem;
     }
     std::vector<fs::path> taken;
     for (const TFileOption& option : FileOptions) {

@@ -1,8 +1,11 @@
-// The runner's pictures. They need Qt's fonts and image writers: a build with
-// Qt draws and saves them (qt_pictures.cpp); one without has none
+// The runner's pictures. They need Qt's fonts and image writers, whose
+// libraries cost more to load than a small run takes: a build with Qt draws
+// and saves them in a module of their own (qt_pictures.cpp), loaded only when
+// a picture is asked for (picture_module.cpp); one without has none
 // (no_pictures.cpp).
 #pragma once
 
+#include "core/outcome.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
 
@@ -26,6 +29,11 @@ public:
                                       const std::string& title) = 0;
 };
 
-// Null in a build without pictures. Sets up what drawing text needs (with no
-// display, Qt's offscreen platform).
-std::unique_ptr<TPictureOutput> CreatePictureOutput(char* programName);
+// Why there are no pictures: a build without them, or a module that cannot
+// be loaded. Sets up what drawing text needs (with no display, Qt's
+// offscreen platform).
+TOutcome<std::unique_ptr<TPictureOutput>> CreatePictureOutput(char* programName);
+
+// The module's one entry, found by name once it is loaded.
+using TPictureModuleEntry = TPictureOutput* (*)(char* programName);
+inline constexpr const char* PictureModuleEntryName = "AxismapCreatePictureOutput";

@@ -1,4 +1,5 @@
-// The runner's pictures drawn on a QImage and saved with Qt's image writers.
+// The runner's picture module: the pictures drawn on a QImage and saved with
+// Qt's image writers.
 #include "runner/picture_output.h"
 #include "render/annotated_picture.h"
 #include "render/picture_files.h"
@@ -6,6 +7,8 @@
 #include "render/qt_platform.h"
 
 #include <QGuiApplication>
+
+#include <type_traits>
 
 namespace {
 
@@ -40,7 +43,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TPictureOutput> CreatePictureOutput(char* programName)
+extern "C" [[gnu::visibility("default")]] TPictureOutput* AxismapCreatePictureOutput(char* programName)
 {
-    return std::make_unique<TQtPictureOutput>(programName);
+    static_assert(std::is_same_v<decltype(&AxismapCreatePictureOutput), TPictureModuleEntry>);
+    return new TQtPictureOutput(programName);
 }

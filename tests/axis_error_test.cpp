@@ -332,7 +332,7 @@ protected:
         SetInput(*literal_, c);
         const std::string literalError = RunCatching([&] { ComputeErrorGridLiteral(*literal_); });
         for (TVectorIsa isa : isas_) {
-            for (int threads : {1, 3}) {
+            for (int threads : {1, 2, 3, 4}) {
                 SetInput(*fast_, c);
                 const std::string fastError =
                     RunCatching([&] { ComputeErrorGridFast(*fast_, threads, isa); });
@@ -525,6 +525,37 @@ TEST_F(FastKernelTest, TiesBetweenPoints)
                 points.push_back({4 - d[0], 4 - d[1], 4 - d[2]});
             }
             break;
+        }
+        Check(TCaseMaker::Make(n, make.Pick(UsualScales), points));
+    }
+}
+
+// With many points the kernel first rules out, per block of grid points
+// along k, the points that cannot come near an extreme: layouts where many
+// come close to one, over several blocks.
+TEST_F(FastKernelTest, ManyPointsOverSeveralBlocks)
+{
+    TCaseMaker make(6);
+    for (int run = 0; run < 8; ++run) {
+        const int n = make.Between(17, 36);
+        std::vector<TPoint3> points;
+        const int count = make.Between(16, MaxRefPoints);
+        for (int s = 0; s < count; ++s) {
+            switch (run % 4) {
+            case 0:  // spread through the grid
+                points.push_back(make.Inside(n));
+                break;
+            case 1:  // on a sphere around the grid's centre: many near-equal extremes
+                points.push_back(TCaseMaker::Plus({n / 2.0, n / 2.0, n / 2.0}, make.Offset(n)));
+                break;
+            case 2:  // on a few lines along k and in a far cluster
+                points.push_back(s % 2 ? TPoint3{double(s % 3), double(n - s % 4), make.Uniform(-3, n + 3)}
+                                       : TCaseMaker::Plus({1e4, -2e4, 10}, make.Offset(1)));
+                break;
+            case 3:  // on grid points and right next to them
+                points.push_back(TCaseMaker::Plus(make.OnGridPoint(n), make.Offset(s % 3 ? 0.0 : 0.008)));
+                break;
+            }
         }
         Check(TCaseMaker::Make(n, make.Pick(UsualScales), points));
     }

@@ -35,13 +35,23 @@ TRange WholeGridRange(const std::string& table)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        if (fields.size() != 8 || fields[1] != "all")
+        if (fields.size() < 8 || fields[1] != "all")
             continue;
         range.Min = std::min(range.Min, std::stod(fields[3]));
         range.Max = std::max(range.Max, std::stod(fields[6]));
     }
     return range;
 }
+
+const std::string QuickStartWarnings =
+    "axismap-run: warning: Input.txt line 6: reference point 2 at (100, 0, 10) lies outside the grid's box, 0 to 99 "
+    "on each axis: its x 100 is 1 above 99\n"
+    "axismap-run: warning: Input.txt line 7: reference point 3 at (0, 100, 20) lies outside the grid's box, 0 to 99 "
+    "on each axis: its y 100 is 1 above 99\n"
+    "axismap-run: warning: Input.txt line 8: reference point 4 at (100, 100, 30) lies outside the grid's box, 0 to "
+    "99 on each axis: its x 100 is 1 above 99 and its y 100 is 1 above 99\n"
+    "axismap-run: warning: Input.txt line 9: reference point 5 at (50, 50, 100) lies outside the grid's box, 0 to "
+    "99 on each axis: its z 100 is 1 above 99\n";
 
 TEST(ExamplesTest, EveryExampleRunsAndShowsContrast)
 {
@@ -56,10 +66,13 @@ TEST(ExamplesTest, EveryExampleRunsAndShowsContrast)
         fs::copy_file(input, "Input.txt");
         TRunnerResult run = RunRunner({"--summary", "summary.csv"});
         EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Stderr, "") << "an example runs without warnings";
-        // The first example is the Quick start's, kept as it always was.
-        if (input.parent_path() == ExamplesFolder)
+        // The first example is the Quick start's, kept as it always was: four
+        // of its points lie one step beyond its grid, and the runner says so.
+        if (input.parent_path() == ExamplesFolder) {
+            EXPECT_EQ(run.Stderr, QuickStartWarnings);
             continue;
+        }
+        EXPECT_EQ(run.Stderr, "") << "an example runs without warnings";
         const TRange range = WholeGridRange(FileText("summary.csv"));
         EXPECT_LE(range.Min, RedSide);
         EXPECT_GE(range.Max, BlueSide);

@@ -5,6 +5,7 @@
 #include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "output/map_picture.h"
+#include "output/region_statistics.h"
 #include "output/summary_table.h"
 #include "support/files.h"
 #include "support/runner_process.h"
@@ -13,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,7 +40,7 @@ std::string Shortest(double value)
 std::string ReferenceRow(const std::string& axis, const std::string& k, std::vector<double> values, double threshold)
 {
     if (values.empty())
-        return axis + "," + k + ",0,,,,,";
+        return axis + "," + k + ",0,,,,,," + Shortest(threshold);
     std::sort(values.begin(), values.end());
     auto rank = [&](double percent) {
         return values[std::size_t(std::ceil(percent / 100 * double(values.size()))) - 1];
@@ -45,14 +48,19 @@ std::string ReferenceRow(const std::string& axis, const std::string& k, std::vec
     const auto atOrBelow = std::count_if(values.begin(), values.end(), [&](double v) { return v <= threshold; });
     return axis + "," + k + "," + std::to_string(values.size()) + "," + Shortest(values.front()) + "," +
            Shortest(rank(50)) + "," + Shortest(rank(95)) + "," + Shortest(values.back()) + "," +
-           ShareText(atOrBelow, static_cast<long long>(values.size()));
+           ShareText(atOrBelow, static_cast<long long>(values.size())) + "," + Shortest(threshold);
 }
 
-std::string ReferenceTable(const TWorkState& state, double threshold)
+// Inclusive ranges i0, i1, j0, j1, k0, k1, as given on the command line.
+using TRegion = std::array<int, 6>;
+
+std::string ReferenceTable(const TWorkState& state, double threshold, std::optional<TRegion> region = {})
 {
     static const char* const Names[] = {"X", "Y", "Z", "XY", "XYZ"};
     const int n = std::max(state.GridSize, 0);
-    std::string table = "axis,k,points,min,median,p95,max,share_at_or_below\n";
+    const TRegion box = region.value_or(TRegion{0, n - 1, 0, n - 1, 0, n - 1});
+    auto inside = [&](int index, int axis) { return index >= box[2 * axis] && index <= box[2 * axis + 1]; };
+    std::string table = "axis,k,points,min,median,p95,max,share_at_or_below,threshold\n";
     // The rows formed from several axes, by their own definition (no NaN here).
     auto value = [&](int row, int i, int j, int k) {
         const double x = state.ErrorGrid[0][i][j][k], y = state.ErrorGrid[1][i][j][k], z = state.ErrorGrid[2][i][j][k];
@@ -65,7 +73,12 @@ std::string ReferenceTable(const TWorkState& state, double threshold)
             std::vector<double> slice;
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
-                    slice.push_back(value(row, i, j, k));
+                    if (inside(i, 0) && inside(j, 1))
+                        slice.push_back(value(row, i, j, k));
+            // A slice outside the region, or one the region's i or j
+            // ranges miss, has no row.
+            if (!inside(k, 2) || slice.empty())
+                continue;
             all.insert(all.end(), slice.begin(), slice.end());
             table += ReferenceRow(Names[row], std::to_string(k), slice, threshold) + "\n";
         }
@@ -86,7 +99,9 @@ TEST(ExportsTest, SummaryIsTheGridsOwnStatistics)
     const TSummaryCase cases[] = {
         {"default threshold", "t\n9\n0.02\n4\n0 0 0\n8 0 1\n0 8 2\n4 4 8\n", {}, 0.1},
         {"a threshold that splits the values", "t\n6\n0.05\n3\n0 0 0\n5 5 0\n0 5 5\n", {"--threshold", "0.2"}, 0.2},
-        {"negative values", "t\n5\n-0.3\n3\n1 2 3\n4 5 6\n1e3 -2 0.5\n", {"--threshold=-1.5"}, -1.5},
+        {"a threshold of many digits", "t\n6\n0.05\n3\n0 0 0\n5 5 0\n0 5 5\n", {"--threshold=0.30000000000000004"},
+         0.30000000000000004},
+        {"negative values", "t\n5\n-0.3\n3\n1 2 3\n4 5 6\n1e3 -2 0.5\n", {"--threshold=1e-3"}, 1e-3},
         {"every value the cap", "t\n4\n0.02\n1\n1 1 1\n", {}, 0.1},
         {"no grid", "t\n0\n0.02\n2\n0 0 0\n1 1 1\n", {}, 0.1},
     };
@@ -104,6 +119,55 @@ TEST(ExportsTest, SummaryIsTheGridsOwnStatistics)
         ComputeErrorGrid(*state);
         EXPECT_EQ(FileText("summary.csv"), ReferenceTable(*state, c.ThresholdValue));
     }
+}
+
+struct TRegionCase {
+    const char* Name;
+    std::string Option;
+    std::optional<TRegion> Expected;  // the box counted, within the grid; none: no point
+};
+
+// --region counts only its box, clipped to the grid: the rows of its slices
+// and the row k = all over it.
+TEST(ExportsTest, SummaryOfARegion)
+{
+    const std::string input = "t\n7\n0.03\n4\n0 0 0\n6 1 2\n1 6 4\n3 3 6\n";
+    const TRegionCase cases[] = {
+        {"inside the grid", "1:3,2:5,0:4", TRegion{1, 3, 2, 5, 0, 4}},
+        {"one point", "2:2,3:3,6:6", TRegion{2, 2, 3, 3, 6, 6}},
+        {"single indices", "2,3,6", TRegion{2, 2, 3, 3, 6, 6}},
+        {"clipped on every side", "-5:2,4:90,-1:100", TRegion{0, 2, 4, 6, 0, 6}},
+        {"the whole grid", "0:6,0:6,0:6", TRegion{0, 6, 0, 6, 0, 6}},
+        {"beyond the grid", "7:9,0:6,0:6", std::nullopt},
+    };
+    auto state = std::make_unique<TWorkState>();
+    for (const TRegionCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder folder;
+        TScratchFolder::WriteFile("Input.txt", input);
+        TRunnerResult run = RunRunner({"--summary", "summary.csv", "--threshold", "0.12", "--region", c.Option});
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+        ReadInput(*state);
+        ComputeErrorGrid(*state);
+        // No box at all: an empty range along i.
+        EXPECT_EQ(FileText("summary.csv"),
+                  ReferenceTable(*state, 0.12, c.Expected.value_or(TRegion{1, 0, 0, 6, 0, 6})));
+        if (c.Expected) {
+            EXPECT_EQ(run.Stderr, "");
+        } else {
+            EXPECT_EQ(run.Stderr, "axismap-run: warning: the region 7:9,0:6,0:6 lies outside grid 7 (indices 0 to 6): "
+                                  "the summary counts no points\n");
+        }
+    }
+    // The rows of a region: its slices only, each with its own count.
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", input);
+    ASSERT_EQ(RunRunner({"--summary", "s.csv", "--region=1:3,2:5,4:5"}).ExitCode, 0);
+    const std::string table = FileText("s.csv");
+    EXPECT_NE(table.find("\nX,4,12,"), std::string::npos) << table;
+    EXPECT_NE(table.find("\nX,5,12,"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\nX,3,"), std::string::npos) << table;
+    EXPECT_NE(table.find("\nXYZ,all,24,"), std::string::npos) << table;
 }
 
 TEST(ExportsTest, ShareHasFourDecimalsRoundedToNearestTiesToEven)

@@ -7,6 +7,7 @@
 #include "core/input_file.h"
 #include "core/run_error.h"
 #include "output/slice_files.h"
+#include "support/child_process.h"
 #include "support/files.h"
 #include "support/runner_process.h"
 #include "support/scratch_folder.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +27,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,7 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int GridSize = 6;
-const std::string Input = "fault test\n6\n0.02\n5\n0 0 0\n6 0 1\n0 6 2\n6 6 3\n3 3 6\n";
+// Points on the grid's box, so that the run gives no warning.
+const std::string Input = "fault test\n6\n0.02\n5\n0 0 0\n5 0 1\n0 5 2\n5 5 3\n3 3 5\n";
 
 // The slice files of a clean run of Input, made once in a folder of its own.
 const std::map<std::string, std::string>& CleanRunFiles()
@@ -141,6 +143,15 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
          [] { fs::create_symlink("/dev/full", "X001.txt"); },
          [] { fs::remove("X001.txt"); },
          "X001.txt: the disk is full", "I/O error 112.", {"X000.txt"}, {}},
+        {"disk full while writing Y001.txt over an earlier run's files",
+         [&] {
+             TScratchFolder::WriteFile("X000.txt", std::string(2000, '#'));
+             TScratchFolder::WriteFile("Y002.txt", heldBytes);
+             fs::create_symlink("/dev/full", "Y001.txt");
+         },
+         [] { fs::remove("Y001.txt"); },
+         "Y001.txt: the disk is full", "I/O error 112.", Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 1)}),
+         {{"Y002.txt", heldBytes}}},
         {"a folder named Y002.txt",
          [] { fs::create_directory("Y002.txt"); },
          [] { fs::remove("Y002.txt"); },
@@ -255,18 +266,13 @@ TEST_F(FaultTest, WorkingFolderRemovedBeforeTheRun)
 // The dynamic loader of an exec'd runner needs descriptors of its own, so
 // this fault is made in a forked copy of the test: it uses up every
 // descriptor it may have, then runs the run's steps, and reports each
-// outcome (code and message as the runner prints it) through a pipe.
+// outcome (code and message as the runner prints it).
 TEST_F(FaultTest, TooManyOpenFiles)
 {
     const auto& clean = CleanRunFiles();
     TScratchFolder folder;
     TScratchFolder::WriteFile(InputFileName, Input);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
+    const std::optional<std::string> lines = TextFromChild([] {
         auto state = std::make_unique<TWorkState>();
         auto describe = [](const std::function<void()>& step) {
             try {
@@ -278,10 +284,8 @@ TEST_F(FaultTest, TooManyOpenFiles)
             }
             return std::string("0 done\n");
         };
-        auto outcome = [&](const std::function<void()>& step) {
-            std::string line = describe(step);
-            [[maybe_unused]] auto ignored = ::write(report[1], line.data(), line.size());
-        };
+        std::string lines;
+        auto outcome = [&](const std::function<void()>& step) { lines += describe(step); };
         rlimit limit = {64, 64};
         ::setrlimit(RLIMIT_NOFILE, &limit);
         std::vector<int> filler;
@@ -301,17 +305,8 @@ TEST_F(FaultTest, TooManyOpenFiles)
             ComputeErrorGrid(*state);
             WriteSliceFiles(*state);
         });
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string lines;
-    char block[256];
-    for (ssize_t count; (count = ::read(report[0], block, sizeof block)) > 0;)
-        lines.append(block, std::size_t(count));
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return lines;
+    });
     EXPECT_EQ(lines,
               "4 Too many open files.\n"
               "4 Too many open files.\n"

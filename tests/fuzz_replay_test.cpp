@@ -1,14 +1,17 @@
 // Replays the fuzz target's seed corpus and every input it ever broke the
 // run with, so they stay checked without the fuzzer (and under the
 // sanitizers of the sanitize build).
+#include "core/input_file.h"
 #include "support/files.h"
 #include "support/input_report_check.h"
+#include "support/input_round_trip_check.h"
 #include "support/input_run_check.h"
 #include "support/room_check.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,6 +72,34 @@ TEST(FuzzReplayTest, ReportsOfTheCorpus)
             EXPECT_EQ(CheckInputReport(bytes, *state), "");
         }
     }
+}
+
+// The input writer's round trip on the same inputs.
+TEST(FuzzReplayTest, RoundTripsOfTheCorpus)
+{
+    for (const char* folder : {"corpus", "regressions"}) {
+        for (const fs::path& file : FilesIn(FuzzFolder / folder)) {
+            SCOPED_TRACE(file.string());
+            std::string bytes = FileText(file);
+            TScratchFolder scratch;
+            EXPECT_EQ(CheckInputRoundTrip(bytes), "");
+        }
+    }
+}
+
+// The round-trip checker must see a writer that loses something.
+TEST(FuzzReplayTest, RoundTripCheckerSeesALoss)
+{
+    TScratchFolder scratch;
+    TScratchFolder::WriteFile("Input.txt", "t\n2\n0.5\n1\n1 2 3   north\n");
+    TInput input = ReadInputFile("Input.txt").Input;
+    TInput lost = input;
+    lost.Points[0].Rest.Text = "   south";
+    EXPECT_NE(RoundTripDifference(input, lost), "");
+    lost = input;
+    lost.ErrorScale = std::nextafter(input.ErrorScale, 1.0);
+    EXPECT_NE(RoundTripDifference(input, lost), "");
+    EXPECT_EQ(RoundTripDifference(input, input), "");
 }
 
 // Room.toml's seeds: rooms that write back to themselves, refusals that

@@ -1,17 +1,29 @@
 // Large, strange and extreme input files, run end to end through the runner.
 // Most cases are checked against a plain input that must mean the same: both
-// runs must end alike and write the same files byte for byte.
+// runs must end alike and write the same files byte for byte. The sweep over
+// every byte value runs the runner's steps in this process, and a sample of
+// it through the runner, which must end each sample alike.
+#include "app/run_report.h"
+#include "core/run_error.h"
+#include "output/pixel_surface.h"
 #include "support/files.h"
 #include "support/runner_process.h"
 #include "support/scratch_folder.h"
+#include "support/silent_status.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <exception>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -63,13 +75,54 @@ TRunOutcome RunOn(const std::string& bytes, const std::function<void()>& prepare
     return outcome;
 }
 
-// Plain inputs recur across cases; each is run once.
-const TRunOutcome& PlainOutcome(const std::string& bytes)
+// The work state of the runs in this process, each time as the runner
+// starts with it. Everything but the grid is put back: a run computes every
+// cell it then reads, and clearing 24 MB a run would cost more than the run.
+TWorkState& StartedState()
 {
-    static std::map<std::string, TRunOutcome> known;
-    auto found = known.find(bytes);
+    static_assert(std::is_trivially_copyable_v<TWorkState> && std::is_standard_layout_v<TWorkState>);
+    static const auto start = std::make_unique<TWorkState>();
+    static const auto state = std::make_unique<TWorkState>();
+    constexpr std::size_t gridBegin = offsetof(TWorkState, ErrorGrid);
+    constexpr std::size_t gridEnd = gridBegin + sizeof TWorkState::ErrorGrid;
+    auto* to = reinterpret_cast<unsigned char*>(state.get());
+    const auto* from = reinterpret_cast<const unsigned char*>(start.get());
+    std::memcpy(to, from, gridBegin);
+    std::memcpy(to + gridEnd, from + gridEnd, sizeof(TWorkState) - gridEnd);
+    return *state;
+}
+
+// What `axismap-run --quiet` does with `bytes` as Input.txt, done in this
+// process: the same steps on a work state as the runner starts with, and the
+// same ending: exit status, last line of standard error, files left.
+TRunOutcome RunInProcess(const std::string& bytes)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", bytes);
+    TSilentStatus status;
+    TDiscardingSurface picture;
+    TRunReport report;
+    try {
+        RunAndReport(StartedState(), status, picture, {.PictureShown = false}, report);
+    } catch (const std::exception& error) {
+        const std::string message =
+            report.FailureMessage.empty() ? WithFullStop(error.what()) : report.FailureMessage;
+        return {1, message + "\n", WrittenFiles()};
+    }
+    return {0, "", WrittenFiles()};
+}
+
+using TRunWay = TRunOutcome (*)(const std::string&);
+
+TRunOutcome RunThroughRunner(const std::string& bytes) { return RunOn(bytes); }
+
+// Plain inputs recur across cases; each is run once each way.
+const TRunOutcome& PlainOutcome(const std::string& bytes, TRunWay run = RunThroughRunner)
+{
+    static std::map<std::pair<TRunWay, std::string>, TRunOutcome> known;
+    auto found = known.find({run, bytes});
     if (found == known.end())
-        found = known.emplace(bytes, RunOn(bytes)).first;
+        found = known.emplace(std::pair(run, bytes), run(bytes)).first;
     return found->second;
 }
 
@@ -172,8 +225,8 @@ std::string ByteCaseName(const char* position, int b)
 }
 
 // In a sanitized build the leak check at each exit costs more than the run
-// itself; over a thousand runs of the same code paths it is left to the
-// other tests of the runner.
+// itself; over a hundred runs of the same code paths it is left to the other
+// tests of the runner (the runs in this process are checked at its exit).
 class TLeakCheckOff {
 public:
     TLeakCheckOff()
@@ -198,9 +251,10 @@ private:
     bool changed_ = false;
 };
 
-TEST(HostileInputTest, EveryByteValueInEveryPlaceThatMatters)
+// Where a byte of any value is put, and what the input then means.
+const std::vector<TBytePosition>& BytePositions()
 {
-    const std::vector<TBytePosition> positions = {
+    static const std::vector<TBytePosition> positions = {
         {"in the title",
          [](char b) { return "ti" + std::string(1, b) + "tle\n2\n0.5\n2\n1 2 3\n4 5 6\n"; },
          [](int b) {
@@ -259,11 +313,32 @@ TEST(HostileInputTest, EveryByteValueInEveryPlaceThatMatters)
              return b == 26 ? std::string("title\n2\n0\n0\n") : Base;
          }},
     };
-    TLeakCheckOff quicker;
-    for (const TBytePosition& position : positions) {
+    return positions;
+}
+
+TEST(HostileInputTest, EveryByteValueInEveryPlaceThatMatters)
+{
+    for (const TBytePosition& position : BytePositions()) {
         for (int b = 0; b < 256; ++b) {
             SCOPED_TRACE(ByteCaseName(position.Name, b));
-            EXPECT_EQ(RunOn(position.Hostile(char(b))), PlainOutcome(position.Plain(b)));
+            EXPECT_EQ(RunInProcess(position.Hostile(char(b))), PlainOutcome(position.Plain(b), RunInProcess));
+        }
+    }
+}
+
+// The bytes that end a line, a token or the input, and one of each other
+// kind, through the runner itself: it must end each as the run in this
+// process did, and as the plain form.
+TEST(HostileInputTest, TheRunnerEndsSampleBytesAsTheSweepDid)
+{
+    const int samples[] = {0, '\t', '\n', '\r', 26, ' ', '$', '+', '-', '.', '0', '7', 'e', 'z', 0xff};
+    TLeakCheckOff quicker;
+    for (const TBytePosition& position : BytePositions()) {
+        for (int b : samples) {
+            SCOPED_TRACE(ByteCaseName(position.Name, b));
+            const TRunOutcome outcome = RunOn(position.Hostile(char(b)));
+            EXPECT_EQ(outcome, PlainOutcome(position.Plain(b)));
+            EXPECT_EQ(outcome, RunInProcess(position.Hostile(char(b))));
         }
     }
 }

@@ -1,10 +1,12 @@
 #include "core/input_file.h"
 #include "core/run_error.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,7 +208,7 @@ const TTraceCase TraceCases[] = {
     {"a lone CR belongs to its line", "a\rb\n2\r3\n0.5\n0\n", "a\rb", {{2, "2"}, {3, "0.5"}, {4, "0"}}},
     {"the file ends early", "title\n4\n", "title", {{2, "4"}, {3, ""}, {3, ""}}},
     {"empty file", "", "", {{1, ""}, {1, ""}, {1, ""}}},
-    {"a long title is cut", std::string(300, 't') + "\n1\n1\n0\n", std::string(200, 't'),
+    {"a long title is cut", std::string(5000, 't') + "\n1\n1\n0\n", std::string(TInput::TitleLimit, 't'),
      {{2, "1"}, {3, "1"}, {4, "0"}}},
 };
 
@@ -216,15 +220,16 @@ TEST_F(InputFileTest, TraceNotesTitleAndTheLineOfEveryToken)
         auto plain = UntouchedState();
         ReadInput(*plain);
         auto traced = UntouchedState();
-        TInputTrace trace;
-        ReadInput(*traced, &trace);
+        TInputReading reading;
+        ReadInput(*traced, &reading);
         EXPECT_EQ(std::memcmp(plain.get(), traced.get(), sizeof(TWorkState)), 0);
 
-        EXPECT_TRUE(trace.Opened);
-        EXPECT_EQ(trace.Title, c.Title);
-        std::vector<TInputToken> values = {trace.GridSize, trace.ErrorScale, trace.RefCount};
-        for (const auto& point : trace.Points)
-            values.insert(values.end(), point.begin(), point.end());
+        EXPECT_TRUE(reading.Opened);
+        EXPECT_EQ(reading.Input.Title, c.Title);
+        EXPECT_EQ(reading.Input.TitleCut, c.Title.size() == TInput::TitleLimit);
+        std::vector<TInputToken> values;
+        for (const TInputValue& value : InputValues(reading.Input))
+            values.push_back(*value.Token);
         ASSERT_EQ(values.size(), c.Values.size());
         for (std::size_t v = 0; v < values.size(); ++v) {
             EXPECT_EQ(values[v].Line, c.Values[v].Line) << "value " << v;
@@ -386,16 +391,41 @@ TEST_F(InputFileTest, FileHeldByAWriter)
     EXPECT_EQ(state->GridSize, 10);
 }
 
+// Runs `work` as a user whom file permissions bind and returns what it
+// returned. Root passes every permission check, so as root `work` runs in a
+// copy of the test that gives root up for the user nobody.
+std::string AsOrdinaryUser(const std::function<std::string()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    // nobody must be able to reach the working folder, only not the file.
+    if (::chmod(".", 0711) != 0)
+        return "cannot open the working folder to nobody";
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    const std::optional<std::string> said = TextFromChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            return "cannot become nobody: " + std::string(std::strerror(errno));
+        return work();
+    });
+    return said.value_or("the copy of the test as nobody did not finish");
+}
+
 TEST_F(InputFileTest, UnreadableFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not apply to root";
+    const auto readAndTell = [] {
+        auto state = UntouchedState();
+        std::string message;
+        const std::optional<int> code = IoFailureOfRead(*state, message);
+        return code ? std::to_string(*code) + " " + message : "read";
+    };
     TScratchFolder::WriteFile(InputFileName, "title\n10\n0.5\n0\n");
+    // The same reader reads the file while it may.
+    ASSERT_EQ(::chmod(InputFileName, 0644), 0);
+    EXPECT_EQ(AsOrdinaryUser(readAndTell), "read");
     ASSERT_EQ(::chmod(InputFileName, 0), 0);
-    auto state = UntouchedState();
-    std::string message;
-    EXPECT_EQ(IoFailureOfRead(*state, message), 5);
-    EXPECT_EQ(message, "File access denied");
+    EXPECT_EQ(AsOrdinaryUser(readAndTell), "5 File access denied");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -119,15 +120,21 @@ TEST(DrawMapsTest, OverflowOnlyForDrawnFiniteValues)
         auto state = EmptyState(2);
         state->ErrorGrid[c.Axis][c.I][c.J][c.K] = c.Value;
         TRecordingSurface picture;
-        if (c.Throws) {
-            try {
-                DrawMaps(*state, picture);
-                ADD_FAILURE() << "no error for " << c.Value;
-            } catch (const TArithmeticError& error) {
-                EXPECT_STREQ(error.what(), "Floating point overflow");
+        // The check for a picture nobody keeps must fail exactly where the
+        // drawing does.
+        const std::function<void()> ways[] = {[&] { DrawMaps(*state, picture); },
+                                              [&] { CheckMapValues(*state); }};
+        for (const auto& draw : ways) {
+            if (c.Throws) {
+                try {
+                    draw();
+                    ADD_FAILURE() << "no error for " << c.Value;
+                } catch (const TArithmeticError& error) {
+                    EXPECT_STREQ(error.what(), "Floating point overflow");
+                }
+            } else {
+                EXPECT_NO_THROW(draw()) << c.Value;
             }
-        } else {
-            EXPECT_NO_THROW(DrawMaps(*state, picture)) << c.Value;
         }
     }
 }

@@ -42,11 +42,13 @@ TEST(MapRowsTest, CombinedRowsTakeTheLaterAxisUnlessTheEarlierIsAtLeastAsLarge)
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(std::isnan(MapRowValue(RowXY, c.X, c.Y, c.Z)), std::isnan(c.XY));
-        if (!std::isnan(c.XY))
+        if (!std::isnan(c.XY)) {
             EXPECT_EQ(MapRowValue(RowXY, c.X, c.Y, c.Z), c.XY);
+        }
         EXPECT_EQ(std::isnan(MapRowValue(RowXYZ, c.X, c.Y, c.Z)), std::isnan(c.XYZ));
-        if (!std::isnan(c.XYZ))
+        if (!std::isnan(c.XYZ)) {
             EXPECT_EQ(MapRowValue(RowXYZ, c.X, c.Y, c.Z), c.XYZ);
+        }
     }
     EXPECT_EQ(MapRowValue(RowX, 1, 2, 3), 1);
     EXPECT_EQ(MapRowValue(RowY, 1, 2, 3), 2);

@@ -48,7 +48,7 @@ public:
     {
         int n = 1;
         for (int c = 0; c < 3; ++c)
-            n = std::max(n, region.First[c] + region.Count[c]);
+            n = std::max(n, region.High(c) + 1);
         state_->GridSize = n;
         state_->ErrorScale = scale;
         state_->RefCount = int(anchors.size());
@@ -69,9 +69,9 @@ private:
 ::testing::AssertionResult SameAsKernel(const TEvaluator& e, const TWorkState& state)
 {
     const TGridBox& r = e.Region();
-    for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i)
-        for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j)
-            for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k)
+    for (int i = r.Low(0); i <= r.High(0); ++i)
+        for (int j = r.Low(1); j <= r.High(1); ++j)
+            for (int k = r.Low(2); k <= r.High(2); ++k)
                 for (int c = 0; c < 3; ++c)
                     if (!SameBits(e.Value(c, i, j, k), state.ErrorGrid[c][i][j][k]))
                         return ::testing::AssertionFailure()
@@ -84,9 +84,9 @@ private:
 std::vector<double> KernelRow(const TWorkState& state, const TGridBox& r, int row)
 {
     std::vector<double> values;
-    for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i)
-        for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j)
-            for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k)
+    for (int i = r.Low(0); i <= r.High(0); ++i)
+        for (int j = r.Low(1); j <= r.High(1); ++j)
+            for (int k = r.Low(2); k <= r.High(2); ++k)
                 values.push_back(MapValue(state, row, i, j, k));
     return values;
 }
@@ -110,12 +110,12 @@ public:
 
     TGridBox Region()
     {
-        TGridBox box;
+        int low[3], high[3];
         for (int c = 0; c < 3; ++c) {
-            box.First[c] = Between(0, 4);
-            box.Count[c] = Between(1, 13);
+            low[c] = Between(0, 4);
+            high[c] = low[c] + Between(1, 13) - 1;
         }
-        return box;
+        return {low[0], high[0], low[1], high[1], low[2], high[2]};
     }
 
     // Anchors of the kinds that matter: anywhere around the region, on a
@@ -125,7 +125,7 @@ public:
         const int kind = Between(0, 9);
         TPoint3 p;
         for (int c = 0; c < 3; ++c)
-            p[c] = Uniform(box.First[c] - 3, box.First[c] + box.Count[c] + 3);
+            p[c] = Uniform(box.Low(c) - 3, box.High(c) + 4);
         if (kind == 0)
             for (double& x : p)
                 x = std::round(x);
@@ -198,7 +198,7 @@ TEST(PlanEvaluatorTest, RemovingEveryAnchorAndAddingBack)
 {
     TKernelGrid kernel;
     TLayoutMaker make(5);
-    const TGridBox region = {{1, 0, 2}, {9, 11, 10}};
+    const TGridBox region = {1, 9, 0, 10, 2, 11};
     for (TVectorIsa isa : MachineIsas()) {
         TEvaluator e = TEvaluator::Create(region, 0.02, isa).Value();
         std::vector<TPoint3> anchors;
@@ -225,7 +225,7 @@ TEST(PlanEvaluatorTest, RemovingEveryAnchorAndAddingBack)
 TEST(PlanEvaluatorTest, ExtremeCoordinatesAndScales)
 {
     TKernelGrid kernel;
-    const TGridBox region = {{0, 0, 0}, {5, 6, 9}};
+    const TGridBox region = {0, 4, 0, 5, 0, 8};
     const std::vector<std::vector<TPoint3>> layouts = {
         {{1e120, 2, 3}, {0, 0, 0}, {4, 5, 6}},
         {{1e-250, 3, 3}, {2, -1e-230, 7}, {4, 4, 0}},
@@ -254,9 +254,9 @@ TEST(PlanEvaluatorTest, ExtremeCoordinatesAndScales)
 
 TEST(PlanEvaluatorTest, RefusesWhatARunCannotCompute)
 {
-    const TGridBox region = {{0, 0, 0}, {3, 3, 3}};
+    const TGridBox region = {0, 2, 0, 2, 0, 2};
     EXPECT_FALSE(TEvaluator::Create(region, 1e304).Ok());
-    EXPECT_FALSE(TEvaluator::Create({{90, 0, 0}, {20, 3, 3}}, 0.02).Ok());
+    EXPECT_FALSE(TEvaluator::Create({90, 109, 0, 2, 0, 2}, 0.02).Ok());
     TEvaluator e = TEvaluator::Create(region, 0.02).Value();
     EXPECT_FALSE(e.Add({std::numeric_limits<double>::infinity(), 0, 0}).Ok());
     EXPECT_FALSE(e.Add({std::nan(""), 0, 0}).Ok());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -23,11 +24,22 @@ TRoom Read(const std::string& text)
     return room ? room.Value() : TRoom{};
 }
 
+// A region as its first grid index and its number of points per axis.
+struct TRegionSpan {
+    std::array<int, 3> First, Count;
+
+    TGridBox Box() const
+    {
+        return {First[0], First[0] + Count[0] - 1, First[1], First[1] + Count[1] - 1, First[2],
+                First[2] + Count[2] - 1};
+    }
+};
+
 struct TGridCase {
     const char* Text;
     double Step;
     int GridSize;
-    TGridBox Region;
+    TRegionSpan Region;
 };
 
 TEST(PlanRoomTest, StepGridSizeAndRegion)
@@ -57,7 +69,7 @@ TEST(PlanRoomTest, StepGridSizeAndRegion)
         const TRoom room = Read(c.Text);
         EXPECT_EQ(room.Step, c.Step);
         EXPECT_EQ(room.GridSize, c.GridSize);
-        EXPECT_EQ(room.Region, c.Region);
+        EXPECT_EQ(room.Region, c.Region.Box());
     }
 }
 
@@ -221,7 +233,7 @@ TEST(PlanRoomTest, WarehouseExample)
         ReadRoomFile((std::filesystem::path(AXISMAP_SOURCE_DIR) / "examples/warehouse/Room.toml").string());
     ASSERT_TRUE(room.Ok()) << room.Why();
     EXPECT_EQ(room.Value().GridSize, 81);
-    EXPECT_EQ(room.Value().Region, (TGridBox{{0, 0, 2}, {81, 41, 7}}));
+    EXPECT_EQ(room.Value().Region, (TGridBox{0, 80, 0, 40, 2, 8}));
     EXPECT_EQ(room.Value().Goal.Row, 4);
     EXPECT_EQ(room.Value().Goal.Measure, TMeasure::P95);
     EXPECT_EQ(room.Value().Goal.Threshold, 0.15);

@@ -39,9 +39,9 @@ public:
         Compute(anchors, scale);
         std::vector<double> values;
         const TGridBox& r = room_.Region;
-        for (int i = r.First[0]; i < r.First[0] + r.Count[0]; ++i)
-            for (int j = r.First[1]; j < r.First[1] + r.Count[1]; ++j)
-                for (int k = r.First[2]; k < r.First[2] + r.Count[2]; ++k)
+        for (int i = r.Low(0); i <= r.High(0); ++i)
+            for (int j = r.Low(1); j <= r.High(1); ++j)
+                for (int k = r.Low(2); k <= r.High(2); ++k)
                     values.push_back(MapValue(*state_, row, i, j, k));
         return values;
     }
@@ -208,7 +208,7 @@ TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
     for (std::string line; std::getline(summary, line);) {
         const std::size_t comma = line.find(',');
         if (line.compare(comma, 5, ",all,") == 0)
-            expected += line.substr(0, comma) + line.substr(comma + 4) + ",0.1\n";
+            expected += line.substr(0, comma) + line.substr(comma + 4) + "\n";
     }
     const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &input}}, {true});
     ASSERT_TRUE(board.Ok()) << board.Why();
@@ -316,11 +316,11 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
         const std::vector<double> va = brute.Row(a, row), vb = brute.Row(b, row);
         ASSERT_EQ(c.Difference[std::size_t(row)].size(), va.size());
         // Evaluator order k fastest; the difference map i fastest.
-        for (int i = 0; i < r.Count[0]; ++i)
-            for (int j = 0; j < r.Count[1]; ++j)
-                for (int k = 0; k < r.Count[2]; ++k) {
-                    const std::size_t p = (std::size_t(i) * r.Count[1] + j) * r.Count[2] + k;
-                    const std::size_t q = (std::size_t(k) * r.Count[1] + j) * r.Count[0] + i;
+        for (int i = 0; i < int(r.Extent(0)); ++i)
+            for (int j = 0; j < int(r.Extent(1)); ++j)
+                for (int k = 0; k < int(r.Extent(2)); ++k) {
+                    const std::size_t p = (std::size_t(i) * int(r.Extent(1)) + j) * int(r.Extent(2)) + k;
+                    const std::size_t q = (std::size_t(k) * int(r.Extent(1)) + j) * int(r.Extent(0)) + i;
                     EXPECT_EQ(c.Difference[std::size_t(row)][q], vb[p] - va[p]);
                 }
         EXPECT_TRUE(SameFigures(c.A[std::size_t(row)], brute.Figures(a, row)));

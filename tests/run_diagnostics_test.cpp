@@ -113,6 +113,8 @@ const TWarningCase WarningCases[] = {
      {"Input.txt line 5: reference point 1 has only 2 numbers on its line: its z was taken from line 6, and the "
       "rest of line 6 was skipped"},
      1},
+    {"a point line beyond the count", "t\n4\n0.02\n" + TwoPoints + "1 1 1   spare\n", {}, {},
+     {"Input.txt line 7 holds a point beyond the 2 that line 4 asks for; it is not read"}, 0},
     {"the values' warnings hold for a run that fails later", "t\n2\n1e308\n1\n0 0 0\n", {}, {},
      {"Input.txt line 4: 1 reference point: with fewer than two there is no spread, so every value is the cap "
       "99.9999"},

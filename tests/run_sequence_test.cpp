@@ -153,6 +153,40 @@ TEST(RunOnceTest, FailureEndsRunAtItsStep)
     }
 }
 
+// A surface that keeps nothing gets no drawing calls, yet values too large
+// to colour fail the run exactly as when the picture is drawn.
+class TUnkeptSurface final : public PixelSurface {
+public:
+    void SetPixel(int, int, TRgb) override { ++Calls; }
+    void DrawText(int, int, const std::string&) override { ++Calls; }
+    bool KeepsPixels() const override { return false; }
+    int Calls = 0;
+};
+
+TEST(RunOnceTest, APictureNobodyKeepsIsNotDrawnButFailsAlike)
+{
+    const std::string huge = InputText(1, "-3e307", "10 10 10\n-10 -10 -10\n");
+    for (const std::string& input : {InputText(3, "0.02", TwoPoints), huge}) {
+        TScratchFolder folder;
+        TScratchFolder::WriteFile("Input.txt", input);
+        std::string messages[2];
+        for (int keeps = 0; keeps < 2; ++keeps) {
+            auto state = std::make_unique<TWorkState>();
+            TStepLog log;
+            TUnkeptSurface unkept;
+            TRecordingSurface kept;
+            try {
+                RunOnce(*state, log, keeps ? static_cast<PixelSurface&>(kept) : unkept);
+            } catch (const TRunError& error) {
+                messages[keeps] = error.what();
+            }
+            EXPECT_EQ(unkept.Calls, 0);
+        }
+        EXPECT_EQ(messages[0], messages[1]);
+        EXPECT_EQ(messages[0], input == huge ? "Floating point overflow" : "");
+    }
+}
+
 TEST(RunOnceTest, MissingInputLeavesGridFilesAndPictureAsTheyWere)
 {
     TScratchFolder folder;

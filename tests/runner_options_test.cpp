@@ -30,16 +30,44 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
 {
     const TBadOptionCase cases[] = {
         {"an unknown option", {"--fast"}, "axismap-run: unknown option '--fast'"},
+        {"an argument that is no option", {"Input.txt"}, "axismap-run: unexpected argument 'Input.txt'"},
         {"a file option at the end", {"--vti"}, "axismap-run: '--vti' needs a file name"},
-        {"an option for a file name", {"--summary", "--quiet"}, "axismap-run: '--summary' needs a file name"},
+        {"an option for a file name", {"--summary", "--quiet"},
+         "axismap-run: '--summary' needs a file name, not '--quiet'"},
         {"an empty file name", {"--summary="}, "axismap-run: '--summary' needs a file name"},
         {"a flag with a value", {"--check=yes"}, "axismap-run: '--check' takes no value"},
-        {"a threshold that is no number", {"--threshold", "0,1"}, "'--threshold' needs a number, not '0,1'"},
-        {"an infinite threshold", {"--threshold=inf"}, "'--threshold' needs a number, not 'inf'"},
-        {"a threshold at the end", {"--threshold"}, "'--threshold' needs a number"},
+        {"a threshold that is no number", {"--threshold", "0,1"},
+         "axismap-run: '--threshold' needs a finite number above 0, not '0,1'"},
+        {"an infinite threshold", {"--threshold=inf"}, "'--threshold' needs a finite number above 0, not 'inf'"},
+        {"a threshold beyond the doubles", {"--threshold=1e999"},
+         "'--threshold' needs a finite number above 0, not '1e999'"},
+        {"a negative threshold", {"--threshold", "-1"}, "'--threshold' needs a finite number above 0, not '-1'"},
+        {"a threshold of 0", {"--threshold", "0"}, "'--threshold' needs a finite number above 0, not '0'"},
+        {"a threshold at the end", {"--threshold"}, "axismap-run: '--threshold' needs a number above 0"},
         {"a file option twice", {"--summary", "a.csv", "--summary=b.csv"}, "'--summary' is given twice"},
+        {"a flag twice", {"--check", "--check"}, "axismap-run: '--check' is given twice"},
+        {"a flag twice by two names", {"--quiet", "-q"}, "axismap-run: '-q' is given twice"},
+        {"-C twice by two names", {"-C", "sub", "--folder", "sub"}, "axismap-run: '--folder' is given twice"},
+        {"-C without a value", {"--check", "-C"}, "axismap-run: '-C' needs a folder"},
+        {"-C with an option for a folder", {"-C", "--check"}, "axismap-run: '-C' needs a folder, not '--check'"},
         {"-C to a folder that does not exist", {"-C", "nowhere"}, "no folder 'nowhere' for '-C'"},
-        {"-C to a file", {"--folder=Input.txt"}, "no folder 'Input.txt' for '-C'"},
+        {"-C to a file", {"--folder=Input.txt"},
+         "axismap-run: 'Input.txt' is a file, not a folder; '-C' needs a folder"},
+        {"a region of two ranges", {"--summary", "s.csv", "--region", "1:2,3:4"},
+         "axismap-run: '--region' takes I0:I1,J0:J1,K0:K1, whole grid indices, not '1:2,3:4': it has 2 ranges, not 3 "
+         "(i, j and k)"},
+        {"a region that runs backwards", {"--summary", "s.csv", "--region=0:5,5:0,0:1"},
+         "not '0:5,5:0,0:1': the range of j, '5:0', runs backwards"},
+        {"a region with no number", {"--summary", "s.csv", "--region", "a:1,0:1,0:1"},
+         "not 'a:1,0:1,0:1': 'a' is no grid index"},
+        {"a region with a range of three ends", {"--summary", "s.csv", "--region", "0:1:2,0:1,0:1"},
+         "the range of i, '0:1:2', has more than one ':'"},
+        {"a region with an empty range", {"--summary", "s.csv", "--region", "0:1,,0:1"},
+         "not '0:1,,0:1': '' is no grid index"},
+        {"a region without a summary", {"--region", "0:1,0:1,0:1"},
+         "axismap-run: '--region' limits the summary: give --summary too"},
+        {"a region twice", {"--summary", "s.csv", "--region", "0:1,0:1,0:1", "--region", "0:1,0:1,0:1"},
+         "'--region' is given twice"},
         {"a file in a folder that does not exist", {"--summary", "no/such/table.csv"}, "/no/such' for '--summary'"},
         {"a grid file not named .vti", {"--vti", "grid.txt"}, "which needs a file name ending in .vti"},
         {"a folder for a file", {"--summary", "sub"}, "sub' is a folder; '--summary' needs a file name"},
@@ -83,7 +111,8 @@ TEST(RunnerOptionsTest, HelpListsEveryOption)
     TRunnerResult run = RunRunner({"--help"});
     EXPECT_EQ(run.ExitCode, 0);
     for (const char* option : {"-C DIR", "--folder DIR", "--picture FILE", "--annotated FILE.png", "--vti FILE.vti",
-                               "--summary FILE.csv", "--threshold T", "--check", "--quiet", "--help", "--version"})
+                               "--summary FILE.csv", "--threshold T", "--region I0:I1,J0:J1,K0:K1", "--check",
+                               "-q, --quiet", "-h, --help", "--version"})
         EXPECT_NE(run.Stdout.find(option), std::string::npos) << option;
 }
 
@@ -130,8 +159,19 @@ TEST(RunnerOptionsTest, CheckReadsTheInputAndWritesNothing)
                               "the points show no spread along an axis; the picture's colours run from red at 0 to "
                               "blue at 0.5, so this scale uses 0.0500 to 0.5 of them\n");
     EXPECT_EQ(run.Stderr,
+              "axismap-run: warning: --check writes nothing: the file of --summary is not written\n"
               "axismap-run: warning: Input.txt line 6: reference point 2 has only 2 numbers on its line: its z was "
               "taken from line 7, and the rest of line 7 was skipped\n");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"Input.txt"});
+
+    TRunnerResult two = RunRunner({"--check", "--vti=g.vti", "--summary", "s.csv", "--region", "0:1,0:1,0:1"});
+    EXPECT_EQ(two.ExitCode, 0);
+    EXPECT_TRUE(two.Stderr.starts_with(
+        "axismap-run: warning: --check writes nothing: the files of --vti and --summary are not written\n"))
+        << two.Stderr;
+    TRunnerResult quiet = RunRunner({"--check", "--quiet", "--summary", "s.csv"});
+    EXPECT_EQ(quiet.ExitCode, 0);
+    EXPECT_EQ(quiet.Stderr, "");
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"Input.txt"});
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +55,8 @@ protected:
     {
         return axis * 30 + i + j * 0.01 + k * 0.0001;
     }
+
+    void ExpectEveryLineFromItsCell(int gridSize);
 
     void ExpectCompleteFile(const std::string& name, int gridSize)
     {
@@ -166,11 +170,18 @@ TEST_F(SliceFilesTest, TwoDigitIndicesKeepTheirFieldWidths)
     EXPECT_EQ(text.substr((39 * 40 + 39) * 17, 17), " 39  39  0.0000\r\n");
 }
 
-// Every line of every file against the cell it must come from, on a grid
-// large enough for the formatting to run ahead of the writing.
+// Every line of every file against the cell it must come from: on a grid
+// the writer formats alone, and on one large enough for the formatting to
+// run ahead of the writing.
 TEST_F(SliceFilesTest, EveryLineComesFromItsCellAndNoCellBeyondTheGridIsRead)
 {
-    const int n = 30;
+    for (int n : {23, 30})
+        ExpectEveryLineFromItsCell(n);
+}
+
+void SliceFilesTest::ExpectEveryLineFromItsCell(int n)
+{
+    SCOPED_TRACE(n);
     state_->GridSize = n;
     FillWithCellCodes(n);
     WriteSliceFiles(*state_);
@@ -180,7 +191,7 @@ TEST_F(SliceFilesTest, EveryLineComesFromItsCellAndNoCellBeyondTheGridIsRead)
             std::string expected;
             for (int i = 0; i < n; ++i) {
                 for (int j = 0; j < n; ++j) {
-                    char prefix[16];
+                    char prefix[32];
                     std::snprintf(prefix, sizeof prefix, "%3d%4d", i, j);
                     expected += prefix + SliceValueText(CellCode(axis, i, j, k)) + "\r\n";
                 }
@@ -211,11 +222,62 @@ TEST_F(SliceFilesTest, ReplacesOldContentAndLeavesFilesOfALargerEarlierRun)
     EXPECT_EQ(rewritten.substr(0, 17), "  0   0  0.5000\r\n");
 }
 
+// A rerun writes each file in place: a reader that holds one open from
+// before sees the new bytes, and old bytes beyond the new content are gone.
+TEST_F(SliceFilesTest, RerunWritesEachFileInPlace)
+{
+    state_->GridSize = 3;
+    TScratchFolder::WriteFile("X000.txt", std::string(1000, '#'));  // longer than the new content
+    TScratchFolder::WriteFile("X001.txt", "short");
+    const int heldOpen = ::open("X000.txt", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(heldOpen, 0);
+    WriteSliceFiles(*state_);
+
+    const std::string expected = FileText("X002.txt");
+    EXPECT_EQ(FileText("X000.txt"), expected);
+    EXPECT_EQ(FileText("X001.txt"), expected);
+    std::string seen(2000, '?');
+    const ssize_t count = ::pread(heldOpen, seen.data(), seen.size(), 0);
+    ::close(heldOpen);
+    ASSERT_GE(count, 0);
+    EXPECT_EQ(seen.substr(0, std::size_t(count)), expected);
+}
+
+// A write that fails part of the way through a file (here at a file size
+// limit) leaves only the new bytes before it, never old bytes after them.
+TEST_F(SliceFilesTest, WriteFailingInAFileLeavesOnlyItsNewBytes)
+{
+    constexpr long Limit = 100;
+    state_->GridSize = 5;
+    TScratchFolder::WriteFile("X000.txt", std::string(1000, '#'));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {Limit, Limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            WriteSliceFiles(*state_);
+        } catch (const TIoError&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no I/O error at the size limit";
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"X000.txt"});
+    const std::string partial = FileText("X000.txt");
+
+    WriteSliceFiles(*state_);
+    EXPECT_EQ(partial, FileText("X000.txt").substr(0, Limit));
+}
+
 // A failure on one file: the files before it are complete, the failing one is
 // closed, and no later file is created although it may be formatted already.
 TEST_F(SliceFilesTest, FileNameTakenByAFolderFailsWithAccessDenied)
 {
-    const int n = 20;
+    const int n = 30;
     state_->GridSize = n;
     fs::create_directory("Y001.txt");
     try {
@@ -239,7 +301,7 @@ TEST_F(SliceFilesTest, FullDiskFailsWithCode112)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    const int n = 20;
+    const int n = 30;
     state_->GridSize = n;
     fs::create_symlink("/dev/full", "X001.txt");
     try {

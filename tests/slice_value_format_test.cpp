@@ -196,6 +196,24 @@ TEST(SliceValueSweep, TiesOfTheSecondStage)
     }
 }
 
+// Values whose product with 10^4 lies just inside and just outside the
+// margin around a half unit, where the double product stops deciding.
+TEST(SliceValueSweep, AroundTheMarginOfTheDoubleProduct)
+{
+    std::mt19937_64 random(10000);
+    const double offsets[] = {0, 1e-12, 5e-10, 9e-10, 1e-9, 1.1e-9, 2e-9, 1e-8};
+    for (int n = 0; n < 3000; ++n) {
+        const double halfUnit = double(random() % 999999) + 0.5;
+        for (double offset : offsets) {
+            for (double sign : {-1.0, 1.0}) {
+                const double value = (halfUnit + sign * offset * (1 + double(random() % 1000) / 1000)) / 1e4;
+                ExpectNeighboursMatch(value, 1);
+                ExpectMatchesReference(-value);
+            }
+        }
+    }
+}
+
 TEST(SliceValueSweep, RandomValuesBelowHundred)
 {
     std::mt19937_64 random(100);

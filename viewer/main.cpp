@@ -1,41 +1,62 @@
 // axismap-view: a folder of results, one slice at a time; with --export,
-// one view written as PNG without a window.
+// one view written as a picture without a window.
 #include "app/command_line.h"
+#include "render/picture_files.h"
 #include "render/qt_platform.h"
-#include "viewer/viewer_window.h"
 #include "render/slice_export.h"
+#include "viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const Program = "axismap-view";
+
+int Export(const QString& folder, const TViewerCommandLine& line, char* programName)
+{
+    DefaultToOffscreenPlatform();
+    QuietQtMessages();
+    // Qt sees only the program name, never our options.
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+    if (const std::string problem = PictureFormatProblem(line.ExportFile); !problem.empty())
+        return Finish(BadOption(Program, problem));
+    std::string inputNote;
+    const std::string problem = ExportSliceView(folder, line, &inputNote);
+    if (!inputNote.empty())
+        std::fprintf(stderr, "%s: warning: %s\n", Program, inputNote.c_str());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", Program, problem.c_str());
+        return ExitFailed;
+    }
+    return ExitSucceeded;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     const TViewerCommandLine line = ReadViewerCommandLine(ArgumentsOf(argc, argv));
-    std::fputs(line.Output.c_str(), stdout);
-    std::fputs(line.Errors.c_str(), stderr);
-    if (line.Exit >= 0)
-        return line.Exit;
+    if (line.Ends())
+        return Finish(line);
     const QString folder = line.Folder.empty() ? QDir::currentPath() : QString::fromStdString(line.Folder);
+    if (!line.ExportFile.empty())
+        return Export(folder, line, argv[0]);
+    // Without a display Qt would abort with its list of platforms.
+    if (const std::string reason = NoDisplayReason(); !reason.empty()) {
+        std::fprintf(stderr, "%s: no display for the window (%s); --export FILE.png writes the view without one.\n",
+                     Program, reason.c_str());
+        return ExitFailed;
+    }
 
-    // Qt sees only the program name, never our options.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    if (!line.ExportFile.empty()) {
-        DefaultToOffscreenPlatform();
-        QuietQtMessages();
-        QGuiApplication application(qtArgc, qtArgv);
-        const std::string problem = ExportSliceView(folder, line);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "axismap-view: %s\n", problem.c_str());
-            return 1;
-        }
-        return 0;
-    }
     QApplication application(qtArgc, qtArgv);
-    TViewerWindow window(folder, TViewerStart{line.Row, line.Slice, line.Zoom});
-    window.show();
-    return application.exec();
+    return RunViewerWindow(folder, line);
 }

@@ -3,6 +3,7 @@
 #include "core/value_rules.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QPen>
 #include <QValueAxis>
 
@@ -39,6 +40,10 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
     }
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->setTitle(QStringLiteral("Click a cell for the profile through it along k"));
+    // The plot gets the height that the chart's usual margins would take.
+    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
 }

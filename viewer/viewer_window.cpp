@@ -6,6 +6,7 @@
 #include "output/slice_files.h"
 #include "widgets/application.h"
 #include "render/map_readout.h"
+#include "app/viewer_request.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -32,6 +34,17 @@ namespace {
 constexpr int SettleMs = 300;
 constexpr int PageSlices = 10;
 constexpr int SidePanelWidth = 260;
+// The window's size where the screen has room: the slice of a grid of 100
+// at its first zoom, the list of points and a profile of some 300 pixels.
+constexpr QSize PreferredSize(1180, 1000);
+// Room for the window manager's frame, unknown until the window is shown.
+constexpr QSize FrameAllowance(16, 48);
+// The profile's least height: its title and axes and a plot of about 150
+// pixels, enough to tell the lines apart.
+constexpr int ProfileMinHeight = 250;
+// How long a second viewer waits for the first to answer before it opens a
+// window of its own.
+constexpr int HandOverWaitMs = 5000;
 
 QString PointLine(const TReferencePoint& point)
 {
@@ -70,6 +83,8 @@ void TSliceWidget::Show(const TResultFolder& folder, const TSliceChoice& choice,
     painter.end();
     setFixedSize(layout_.Size);
     update();
+    if (cursor_ && CellHovered)
+        CellHovered(CellUnder(mapFromGlobal(*cursor_)));
 }
 
 void TSliceWidget::paintEvent(QPaintEvent*)
@@ -87,6 +102,7 @@ std::optional<QPoint> TSliceWidget::CellUnder(QPoint point) const
 
 void TSliceWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    cursor_ = event->globalPosition().toPoint();
     if (CellHovered)
         CellHovered(CellUnder(event->position().toPoint()));
     QWidget::mouseMoveEvent(event);
@@ -102,6 +118,7 @@ void TSliceWidget::mousePressEvent(QMouseEvent* event)
 
 void TSliceWidget::leaveEvent(QEvent* event)
 {
+    cursor_.reset();
     if (CellHovered)
         CellHovered(std::nullopt);
     QWidget::leaveEvent(event);
@@ -128,8 +145,39 @@ TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) :
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
 
-    resize(1180, 900);
+    instance_.Requested = [this](const std::vector<std::string>& arguments) { return FollowRequest(arguments); };
     OpenFolder(folder);
+    FitScreen();
+}
+
+// The preferred size or less, within the screen's room for windows.
+void TViewerWindow::FitScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize room = available.size() - FrameAllowance;
+    const QSize size = PreferredSize.boundedTo(room);
+    resize(size);
+    move(available.topLeft() + QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2));
+}
+
+void TViewerWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!heightShared_) {
+        heightShared_ = true;
+        ShareHeight();
+    }
+}
+
+// The slice gets the height it needs where that leaves the profile its
+// least, and never less than half (the list of points shares it); the
+// profile gets the rest. Done once the window is laid out at its size.
+void TViewerWindow::ShareHeight()
+{
+    const int total = split_->height() - split_->handleWidth();
+    const int slice = view_->height() + 2 * scroll_->frameWidth();
+    const int top = std::max(std::min(slice, total - ProfileMinHeight), total / 2);
+    split_->setSizes({top, total - top});
 }
 
 QWidget* TViewerWindow::BuildView()
@@ -162,10 +210,10 @@ QWidget* TViewerWindow::BuildView()
         profile_->ShowProfile(folder_.Slices.Grid, cell.x(), cell.y(), choice_.Slice);
         ShowChoice();
     };
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidget(view_);
-    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll_ = new QScrollArea(page);
+    scroll_->setWidget(view_);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->setFocusPolicy(Qt::NoFocus);
 
     auto* side = new QWidget(page);
     auto* sideLayout = new QVBoxLayout(side);
@@ -180,22 +228,25 @@ QWidget* TViewerWindow::BuildView()
 
     side->setMaximumWidth(SidePanelWidth + 100);
     auto* top = new QSplitter(Qt::Horizontal, page);
-    top->addWidget(scroll);
+    top->addWidget(scroll_);
     top->addWidget(side);
     top->setStretchFactor(0, 1);
     top->setStretchFactor(1, 0);
     top->setSizes({1000, SidePanelWidth});
     profile_ = new TProfileChart(page);
-    profile_->setMinimumHeight(200);
-    auto* split = new QSplitter(Qt::Vertical, page);
-    split->addWidget(top);
-    split->addWidget(profile_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    profile_->setMinimumHeight(ProfileMinHeight);
+    split_ = new QSplitter(Qt::Vertical, page);
+    split_->addWidget(top);
+    split_->addWidget(profile_);
+    split_->setChildrenCollapsible(false);
+    // The slice keeps the height it was given (it scrolls); a taller
+    // window makes the profile taller.
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(controls);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     return page;
 }
 
@@ -241,6 +292,7 @@ bool TViewerWindow::ShowsResults() const { return folder_.Slices.Status == TSlic
 
 void TViewerWindow::OpenFolder(const QString& path)
 {
+    instance_.Hold(path);
     profileCell_.reset();
     profile_->Clear();
     // Shown as it is, even while a run writes it: the watcher and the retry
@@ -306,9 +358,14 @@ void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
     pages_->setCurrentIndex(1);
     const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
     notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
-    statusBar()->showMessage(note + (reloaded ? QStringLiteral("Reloaded: the files were rewritten. ") : QString()) +
-                             ignored);
-    ShowChoice();
+    statusBar()->clearMessage();
+    ShowChoice();  // reads the cell under the cursor into the status bar
+    // A note about what was read wins over the cell readout until the
+    // cursor moves.
+    const QString news =
+        note + (reloaded ? QStringLiteral("Reloaded: the files were rewritten. ") : QString()) + ignored;
+    if (!news.isEmpty())
+        statusBar()->showMessage(news);
 }
 
 void TViewerWindow::Watch()
@@ -330,6 +387,26 @@ void TViewerWindow::Watch()
             present << path;
     if (!present.isEmpty())
         watcher_.addPaths(present);
+}
+
+std::optional<QString> TViewerWindow::FollowRequest(const std::vector<std::string>& arguments)
+{
+    const TViewerCommandLine line = ReadViewerCommandLine(arguments);
+    if (line.Exit >= 0 || !line.ExportFile.empty() || !SameFolder(QString::fromStdString(line.Folder), folder_.Path))
+        return std::nullopt;
+    if (line.Row)
+        choice_.Row = *line.Row;
+    if (line.Zoom)
+        choice_.Zoom = std::clamp(*line.Zoom, 1, MaxViewerZoom);
+    if (line.Slice && ShowsResults())
+        choice_.Slice = std::clamp(*line.Slice, 0, folder_.Slices.Grid.GridSize() - 1);
+    else if (line.Slice)
+        wantedSlice_ = line.Slice;  // shown once the folder holds results
+    ShowChoice();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(AxisOption(choice_.Row))).arg(choice_.Slice);
 }
 
 void TViewerWindow::SetRow(int row)
@@ -430,4 +507,14 @@ void TViewerWindow::SaveImage(const QString& fileName) const
 {
     if (!RenderSliceView(folder_, choice_).save(fileName, "PNG"))
         throw std::runtime_error("Cannot write the image to " + fileName.toStdString());
+}
+
+int RunViewerWindow(const QString& folder, const TViewerCommandLine& line)
+{
+    TViewerWindow window(folder, TViewerStart{line.Row, line.Slice, line.Zoom});
+    if (!window.HoldsFolder() &&
+        AskViewerOf(folder, ViewerRequestArguments(folder.toStdString(), line), HandOverWaitMs))
+        return 0;
+    window.show();
+    return QApplication::exec();
 }

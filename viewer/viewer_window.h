@@ -8,8 +8,11 @@
 #include "viewer/profile_chart.h"
 #include "render/slice_picture.h"
 #include "render/result_folder.h"
+#include "widgets/viewer_instance.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +24,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The slice as a picture that tells which cell is under the cursor.
 class TSliceWidget : public QWidget {
@@ -30,6 +35,9 @@ public:
     const TSliceLayout& Layout() const { return layout_; }
     const QImage& Picture() const { return picture_; }
 
+    // Called with the cell under the cursor when the cursor moves, and
+    // again when a new slice, axis or zoom is shown under a cursor that has
+    // not moved; nullopt when the cursor is over no cell.
     std::function<void(std::optional<QPoint> cell)> CellHovered;
     std::function<void(QPoint cell)> CellClicked;
 
@@ -42,6 +50,9 @@ protected:
 private:
     std::optional<QPoint> CellUnder(QPoint point) const;
     TSliceLayout layout_;
+    // Where the cursor is, on screen, while it is over the view: the view
+    // may have scrolled under it since.
+    std::optional<QPoint> cursor_;
     QImage picture_;
     int gridSize_ = 0;
 };
@@ -58,6 +69,15 @@ public:
     void OpenFolder(const QString& path);
     // Reads the folder again and keeps axis, slice and zoom.
     void Reload();
+
+    // Whether this window answers for its folder: the first viewer on a
+    // folder does, and shows what a later one or the window's double click
+    // asks for.
+    bool HoldsFolder() const { return instance_.Holds(); }
+    // Shows what a viewer command line asks for (axis, slice, zoom) and
+    // comes to the front; what it shows then ("XY 8"), or nullopt when the
+    // line asks for another folder or is no valid command line.
+    std::optional<QString> FollowRequest(const std::vector<std::string>& arguments);
 
     void SetRow(int row);
     void SetSlice(int k);
@@ -78,7 +98,12 @@ public:
     QListWidget* PointList() const { return points_; }
     bool ShowsResults() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FitScreen();
+    void ShareHeight();
     void BuildMenus();
     QWidget* BuildView();
     void BuildShortcuts();
@@ -98,6 +123,8 @@ private:
     std::optional<int> wantedSlice_;  // from the command line, until a grid is read
     std::optional<QPoint> profileCell_;
     QStackedWidget* pages_;
+    QSplitter* split_;
+    QScrollArea* scroll_;
     QLabel* message_;
     TSliceWidget* view_;
     TProfileChart* profile_;
@@ -110,5 +137,11 @@ private:
     QList<QAction*> axisActions_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
+    TViewerInstance instance_;
+    bool heightShared_ = false;
 };
 
+// The viewer's window on `folder` until it is closed, its exit status; or 0
+// at once when the viewer already open on the folder shows what `line`
+// asks for instead.
+int RunViewerWindow(const QString& folder, const TViewerCommandLine& line);

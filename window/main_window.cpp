@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "render/map_readout.h"
 #include "render/picture_font.h"
+#include "widgets/viewer_instance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +49,10 @@ public:
 private:
     QWidget& widget_;
 };
+
+// How long a double click waits for an open viewer to answer before it
+// starts one.
+constexpr int ViewerAnswerMs = 3000;
 
 }  // namespace
 
@@ -175,11 +180,18 @@ void TForm1::ShowRunOnStart(const TRunReport* report)
 
 void TForm1::OpenViewer(const TDrawnPixel& tile)
 {
+    const QString folder = QDir::currentPath();
+    const QStringList arguments = ViewerArguments(folder, tile);
+    // The viewer already open on the folder shows the tile and comes to the front.
+    std::vector<std::string> request;
+    for (const QString& argument : arguments)
+        request.push_back(argument.toStdString());
+    if (AskViewerOf(folder, request, ViewerAnswerMs))
+        return;
     const QString program = ViewerProgram();
     if (program.isEmpty())
         throw std::runtime_error("Cannot open the viewer: axismap-view is neither beside axismap nor on PATH");
-    const QString folder = QDir::currentPath();
-    if (!StartDetached(program, ViewerArguments(folder, tile), folder))
+    if (!StartDetached(program, arguments, folder))
         throw std::runtime_error("Cannot start " + program.toStdString());
 }
 

@@ -56,8 +56,9 @@ public:
     // the caller.
     void STARTClick();
 
-    // Opens the tile in the viewer, a process of its own. Throws when the
-    // viewer cannot be started.
+    // Shows the tile in the viewer open on the working folder, or else
+    // starts one, a process of its own. Throws when the viewer cannot be
+    // started.
     void OpenViewer(const TDrawnPixel& tile);
     // How a program is started, detached from this one; tests replace it.
     std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>

@@ -126,6 +126,10 @@ AXISMAP_LANES_INLINE TRoundedLanes AxisErrorLanes(const TAxisErrorLimits& limits
     return {noSpread ? Splat(CappedError) : computed, spread.Sure & (noSpread | quotient.Sure)};
 }
 
+// The types below hold lanes whose width follows the instruction set: each
+// file that includes this one keeps its own (anonymous namespace).
+namespace {
+
 // What the pass needs of every point for one row of grid points (i, j, *):
 // computed once per row, per thread.
 struct TRowTables {
@@ -141,8 +145,21 @@ struct TRowTables {
     int NearRowCount;
 };
 
+// Point s's approximate direction components from each lane's grid point.
+struct TApproxDirections {
+    TLanes Dir[3];
+};
+
+// Dist and Dir along an axis, as the extended computation rounds them.
+struct TDirectionLanes {
+    TRoundedLanes Dist, Dir;
+};
+
+}  // namespace
+
 // The tables of the row (i, j) for the first `count` points of `pos`, a
-// zero-padded table of PointTableSize entries per axis.
+// zero-padded table of PointTableSize entries per axis; the padding of the
+// last group of lanes is filled too.
 AXISMAP_LANES_INLINE void PrepareRowTables(TRowTables& t, const double (&pos)[3][PointTableSize], int count,
                                            double i, double j)
 {
@@ -156,15 +173,12 @@ AXISMAP_LANES_INLINE void PrepareRowTables(TRowTables& t, const double (&pos)[3]
         StoreLanes(&t.DeltaLo[1][s], dy.Lo);
         StoreLanes(&t.SquaredXYHi[s], squared.Hi);
         StoreLanes(&t.SquaredXYLo[s], squared.Lo);
+        StoreLanes(&t.ApproxSquaredXY[s], dx.Hi * dx.Hi + dy.Hi * dy.Hi);
     }
     t.NearRowCount = 0;
-    for (int s = 0; s < count; ++s) {
-        const double dx = t.DeltaHi[0][s];
-        const double dy = t.DeltaHi[1][s];
-        t.ApproxSquaredXY[s] = dx * dx + dy * dy;
-        if (std::fabs(dx) < NearGridPoint && std::fabs(dy) < NearGridPoint)
+    for (int s = 0; s < count; ++s)
+        if (std::fabs(t.DeltaHi[0][s]) < NearGridPoint && std::fabs(t.DeltaHi[1][s]) < NearGridPoint)
             t.NearRow[t.NearRowCount++] = s;
-    }
 }
 
 // Lanes (bit l) whose grid point (i, j, gridZ[l]) has a point within
@@ -182,9 +196,6 @@ AXISMAP_LANES_INLINE int NearLanes(const TRowTables& t, const double* posZ, TLan
 }
 
 // Point s's approximate direction components from each lane's grid point.
-struct TApproxDirections {
-    TLanes Dir[3];
-};
 AXISMAP_LANES_INLINE TApproxDirections ApproxDirections(const TRowTables& t, const double* posZ, int s,
                                                         TLanes gridZ)
 {
@@ -193,18 +204,33 @@ AXISMAP_LANES_INLINE TApproxDirections ApproxDirections(const TRowTables& t, con
     return {{t.DeltaHi[0][s] * scale, t.DeltaHi[1][s] * scale, dz * scale}};
 }
 
-// Dist and Dir along axis c, as the extended computation rounds them, of
+// Dist and Dir along axis C, as the extended computation rounds them, of
 // each lane's point (a point number) from the lane's grid point.
-struct TDirectionLanes {
-    TRoundedLanes Dist, Dir;
-};
-AXISMAP_LANES_INLINE TDirectionLanes ExactDirectionLanes(const TRowTables& t, const double* posZ, int count,
-                                                         TLaneMask point, TLanes gridZ, int c)
+template <int C>
+AXISMAP_LANES_INLINE void ExactDirectionLanes(const TRowTables& t, const double* posZ, int count, TLaneMask point,
+                                              TLanes gridZ, TRoundedLanes& dist, TRoundedLanes& dir)
 {
     const TLanePair squaredXY = {Gather(t.SquaredXYHi, point, count), Gather(t.SquaredXYLo, point, count)};
     const TLanePair dz = ExactDifference(Gather(posZ, point, count), gridZ);
-    const TRoundedLanes dist = ScaledDistanceLanes(squaredXY, dz);
-    const TLanePair delta =
-        c == 2 ? dz : TLanePair{Gather(t.DeltaHi[c], point, count), Gather(t.DeltaLo[c], point, count)};
-    return {dist, DirectionLanes(delta, dist.Value)};
+    dist = ScaledDistanceLanes(squaredXY, dz);
+    if constexpr (C == AxisZ) {
+        dir = DirectionLanes(dz, dist.Value);
+    } else {
+        const TLanePair delta = {Gather(t.DeltaHi[C], point, count), Gather(t.DeltaLo[C], point, count)};
+        dir = DirectionLanes(delta, dist.Value);
+    }
+}
+
+// The same for an axis known only at run time.
+AXISMAP_LANES_INLINE TDirectionLanes ExactDirectionLanes(const TRowTables& t, const double* posZ, int count,
+                                                         TLaneMask point, TLanes gridZ, int c)
+{
+    TDirectionLanes exact;
+    if (c == AxisX)
+        ExactDirectionLanes<AxisX>(t, posZ, count, point, gridZ, exact.Dist, exact.Dir);
+    else if (c == AxisY)
+        ExactDirectionLanes<AxisY>(t, posZ, count, point, gridZ, exact.Dist, exact.Dir);
+    else
+        ExactDirectionLanes<AxisZ>(t, posZ, count, point, gridZ, exact.Dist, exact.Dir);
+    return exact;
 }

@@ -3,6 +3,9 @@
 
 #include "core/work_state.h"
 
+#include <array>
+#include <span>
+
 // Euclidean distance divided by 5, carried in extended precision and rounded
 // to double once.
 double PointDistance(TPoint3 a, TPoint3 b);
@@ -27,6 +30,11 @@ TVectorIsa BestVectorIsa();
 // result depends on either.
 void ComputeErrorGridFast(TWorkState& state, int threadCount,
                           TVectorIsa isa = TVectorIsa::Best);
+
+// The three axis errors (X, Y, Z) at grid point (i, j, k) for `points` (at
+// most MaxRefPoints), exactly as ComputeErrorGrid stores them there: for
+// checking a few cells without a work state. Throws as ComputeErrorGrid does.
+std::array<double, 3> AxisErrorsAt(double errorScale, std::span<const TPoint3> points, int i, int j, int k);
 
 // The plain point-by-point, pair-by-pair computation. Any faster kernel must
 // give bit-identical results; tests and benchmarks compare against this one.

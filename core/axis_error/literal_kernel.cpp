@@ -15,7 +15,7 @@ double StoreAsDouble(long double value)
 {
     double stored = static_cast<double>(value);
     if (std::isinf(stored) && !std::isinf(value))
-        throw TArithmeticError(OverflowMessage);
+        throw TArithmeticError(TArithmeticKind::Overflow);
     return stored;
 }
 
@@ -23,7 +23,7 @@ double DirectionComponent(double pos, double grid, double dist)
 {
     long double component = UnroundedDirection(pos, grid, dist);
     if (std::isnan(component))
-        throw TArithmeticError(InvalidOperationMessage);
+        throw TArithmeticError(TArithmeticKind::InvalidOperation);
     return StoreAsDouble(component);
 }
 
@@ -38,12 +38,12 @@ void SetDirections(TRefPoint& ref, const TPoint3& gridPoint)
         ref.Dir[c] = DirectionComponent(ref.Pos[c], gridPoint[c], ref.Dist);
 }
 
-double AxisSpread(const TWorkState& state, int axis)
+double AxisSpread(const TRefPoint* points, int count, int axis)
 {
     double spread = 0;
-    for (int s = 0; s < state.RefCount; ++s) {
+    for (int s = 0; s < count; ++s) {
         for (int t = 0; t < s; ++t) {
-            double diff = ExtendedSpread(state.RefPoints[s].Dir[axis], state.RefPoints[t].Dir[axis]);
+            double diff = ExtendedSpread(points[s].Dir[axis], points[t].Dir[axis]);
             if (!(spread >= diff))
                 spread = diff;
         }
@@ -78,8 +78,24 @@ void ComputeErrorGridLiteral(TWorkState& state)
                     SetDirections(state.RefPoints[s], state.GridPoint);
                 for (int axis = 0; axis < 3; ++axis)
                     state.ErrorGrid[axis][i][j][k] =
-                        AxisErrorFromSpread(state.ErrorScale, AxisSpread(state, axis));
+                        AxisErrorFromSpread(state.ErrorScale, AxisSpread(state.RefPoints, state.RefCount, axis));
             }
         }
     }
+}
+
+std::array<double, 3> AxisErrorsAt(double errorScale, std::span<const TPoint3> points, int i, int j, int k)
+{
+    CheckRefCount(std::int32_t(points.size()));
+    TRefPoint refs[MaxRefPoints];
+    const TPoint3 gridPoint = {double(i), double(j), double(k)};
+    const int count = int(points.size());
+    for (int s = 0; s < count; ++s) {
+        refs[s].Pos = points[std::size_t(s)];
+        SetDirections(refs[s], gridPoint);
+    }
+    std::array<double, 3> errors;
+    for (int axis = 0; axis < 3; ++axis)
+        errors[std::size_t(axis)] = AxisErrorFromSpread(errorScale, AxisSpread(refs, count, axis));
+    return errors;
 }

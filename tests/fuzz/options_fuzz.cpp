@@ -1,6 +1,11 @@
 // libFuzzer target: any command line (the bytes cut into arguments at each
-// NUL) is either refused with a reason or read into options that hold: no
-// file or folder name empty or looking like an option, a finite threshold.
+// NUL), read by each program's option table (the runner's, the viewer's and
+// the window's), either ends the program with a status and a message or
+// gives options that hold: no file or folder name empty or looking like an
+// option, a finite threshold above 0, a region lowest first, a view within
+// its ranges.
+#include "app/command_line.h"
+#include "output/map_rows.h"
 #include "runner/options.h"
 
 #include <cmath>
@@ -24,6 +29,57 @@ void CheckName(const std::string& name)
         Broken("a name that looks like an option was taken");
 }
 
+// 0 with the usage or version, 1 (an unusable folder), 2 with a message that
+// names the program and where to find the options.
+void CheckEnd(const TCommandLineEnd& end, const std::string& program, bool folderChecked)
+{
+    if (end.Exit == ExitSucceeded && (end.Output.empty() || !end.Errors.empty()))
+        Broken("an exit 0 without the usage or version");
+    if (end.Exit == ExitFailed && (!folderChecked || end.Errors.rfind(program + ": ", 0) != 0))
+        Broken("an exit 1 that is no folder's problem");
+    if (end.Exit == ExitBadOption &&
+        (end.Errors.rfind(program + ": ", 0) != 0 || !end.Errors.ends_with(" --help' for the options.\n")))
+        Broken("a refusal without the program's name or the way to its options");
+    if (end.Exit < -1 || end.Exit > ExitBadOption)
+        Broken("an exit status outside 0 to 2");
+}
+
+void CheckRunner(const std::vector<std::string>& arguments)
+{
+    TRunnerOptions options;
+    const TCommandLineEnd end = ParseOptions(arguments, options);
+    CheckEnd(end, "axismap-run", false);
+    if (end.Ends())
+        return;
+    for (const std::string* name : {&options.Folder, &options.Picture, &options.Annotated, &options.Vti,
+                                    &options.Summary})
+        CheckName(*name);
+    if (!std::isfinite(options.Threshold) || !(options.Threshold > 0))
+        Broken("a threshold that is not a finite number above 0");
+    if (options.Region) {
+        const TGridBox& box = *options.Region;
+        if (box.I0 > box.I1 || box.J0 > box.J1 || box.K0 > box.K1)
+            Broken("a region that runs backwards");
+        if (options.Summary.empty())
+            Broken("a region without a summary");
+    }
+}
+
+void CheckViewer(const std::vector<std::string>& arguments)
+{
+    const TViewerCommandLine line = ReadViewerCommandLine(arguments);
+    CheckEnd(line, "axismap-view", true);
+    if (line.Ends())
+        return;
+    CheckName(line.ExportFile);
+    if (line.Row && (*line.Row < 0 || *line.Row >= MapRowCount))
+        Broken("a map row outside the table");
+    if (line.Slice && (*line.Slice < 0 || *line.Slice >= MaxGridSize))
+        Broken("a slice outside the grid's limit");
+    if (line.Zoom && (*line.Zoom < 1 || *line.Zoom > MaxViewerZoom))
+        Broken("a zoom outside 1 to 32");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -35,14 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             arguments.back().push_back(char(data[b]));
     }
-    TRunnerOptions options;
-    const std::string problem = ParseOptions(arguments, options);
-    if (!problem.empty())
-        return 0;
-    for (const std::string* name : {&options.Folder, &options.Picture, &options.Annotated, &options.Vti,
-                                    &options.Summary})
-        CheckName(*name);
-    if (!std::isfinite(options.Threshold))
-        Broken("a threshold that is not finite");
+    CheckRunner(arguments);
+    CheckViewer(arguments);
+    CheckEnd(ReadWindowCommandLine(arguments), "axismap", true);
     return 0;
 }

@@ -36,6 +36,7 @@ programs=(axismap-run "${window_programs[@]}")
     echo "share/man/man1/$p.1.gz"
   done
   for p in "${window_programs[@]}"; do echo "share/applications/$p.desktop"; done
+  if [ "$has_window" = 1 ]; then echo "lib/axismap/axismap-pictures.so"; fi
   if ((${#window_programs[@]})); then echo "share/icons/hicolor/scalable/apps/axismap.svg"; fi
   (cd "$source/examples" && find . -type f | sed 's|^\./|share/doc/axismap/examples/|')
 } | sort >"$scratch/expected"
@@ -56,10 +57,10 @@ while read -r file; do
 done <"$scratch/expected"
 
 # The build tree must not be needed at run time.
-for p in "${programs[@]}"; do
-  [ -x "$prefix/bin/$p" ] || continue
-  if readelf -d "$prefix/bin/$p" | grep -E 'RUNPATH|RPATH' | grep -q -F "$build"; then
-    fail "bin/$p still searches the build tree for libraries"
+for file in "${programs[@]/#/bin/}" lib/axismap/axismap-pictures.so; do
+  [ -f "$prefix/$file" ] || continue
+  if readelf -d "$prefix/$file" | grep -E 'RUNPATH|RPATH' | grep -q -F "$build"; then
+    fail "$file still searches the build tree for libraries"
   fi
 done
 

@@ -12,7 +12,8 @@ build=$(cd "$1" && pwd) version=$2 has_window=$3 has_viewer=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/install/common.sh
 . "$here/common.sh"
-need_tools cmake cpack dpkg-deb dpkg-shlibdeps readelf
+# CPack finds the programs to pack with file.
+need_tools cmake cpack dpkg-deb dpkg-shlibdeps readelf file
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/axismap-package-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -51,7 +52,7 @@ depends_on libc6
 depends_on libstdc++6
 qt_libraries=()
 if [ "$has_window" = 1 ]; then
-  qt_libraries+=(libqt6core6 libqt6gui6 libqt6widgets6)
+  qt_libraries+=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6)
   echo "$depends" | tr ',' '\n' | grep -q -x -E ' *fonts-dejavu-core *' ||
     fail "Depends does not name fonts-dejavu-core: '$depends'"
 fi
@@ -85,7 +86,7 @@ done <"$scratch/contents"
 
 # Programs are packed stripped: no debug sections.
 dpkg-deb -x "$deb" "$scratch/root"
-for program in "$scratch"/root/usr/bin/*; do
+for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/axismap/*; do
   if readelf -S -W "$program" | grep -q -E '\.debug_|\.symtab'; then
     fail "$(basename "$program") is packed with symbols"
   fi

@@ -14,3 +14,7 @@ add_test(NAME DebianPackage
 set_tests_properties(InstallLayout DebianPackage PROPERTIES
   RESOURCE_LOCK axismap_install_manifest
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+# The longest tests of the suite, so ctest -j starts them first rather than
+# leaving them alone at the end (the unit of COST: seconds, roughly).
+set_tests_properties(DebianPackage PROPERTIES COST 30)
+set_tests_properties(InstallLayout PROPERTIES COST 20)

@@ -1,15 +1,24 @@
-# PROGRAM must not need Qt Widgets: no NEEDED entry of its dynamic section
-# names libQt6Widgets (read with readelf, whose output does not depend on
-# the language).
-execute_process(COMMAND readelf -d ${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE dynamic)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "readelf cannot read ${PROGRAM}")
+# The runner (PROGRAM) loads no Qt library at its start, and its picture
+# module (MODULE) needs Qt Gui but never Qt Widgets: read from the NEEDED
+# entries of their dynamic sections (readelf, whose output does not depend
+# on the language).
+function(needed file out)
+  execute_process(COMMAND readelf -d ${file} RESULT_VARIABLE status OUTPUT_VARIABLE dynamic)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf cannot read ${file}")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" entries "${dynamic}")
+  set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
+needed(${PROGRAM} program)
+if(program MATCHES "libQt6")
+  message(FATAL_ERROR "${PROGRAM} loads Qt at its start: ${program}")
 endif()
-string(FIND "${dynamic}" "libQt6Gui" gui)
-if(gui EQUAL -1)
-  message(FATAL_ERROR "${PROGRAM} needs no Qt Gui: the check reads the wrong section")
+needed(${MODULE} module)
+if(NOT module MATCHES "libQt6Gui")
+  message(FATAL_ERROR "${MODULE} needs no Qt Gui: the check reads the wrong section")
 endif()
-string(FIND "${dynamic}" "libQt6Widgets" widgets)
-if(NOT widgets EQUAL -1)
-  message(FATAL_ERROR "${PROGRAM} needs Qt Widgets")
+if(module MATCHES "libQt6Widgets")
+  message(FATAL_ERROR "${MODULE} needs Qt Widgets")
 endif()

@@ -4,16 +4,12 @@
 #include "app/run_report.h"
 #include "support/input_run_check.h"
 #include "support/scratch_folder.h"
+#include "support/silent_status.h"
 
 #include <exception>
 #include <vector>
 
 namespace {
-
-class TSilentStatus final : public StatusSink {
-public:
-    void SetText(const std::string&) override {}
-};
 
 bool IsSliceFileName(const std::string& text)
 {

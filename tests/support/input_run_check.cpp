@@ -205,11 +205,6 @@ bool StillHeld(const std::string& name)
     return held;
 }
 
-bool IsArithmeticMessage(const char* text)
-{
-    return std::strcmp(text, OverflowMessage) == 0 || std::strcmp(text, InvalidOperationMessage) == 0;
-}
-
 enum class TReadOutcome { Read, Failed };
 
 // Only the numbers can fail on a readable regular file.
@@ -221,7 +216,7 @@ std::string ReadProblem(TWorkState& state, TReadOutcome& outcome)
     } catch (const TIoError& error) {
         return error.Code() == IoCode::InvalidNumber ? "" : "unexpected I/O error " + std::to_string(error.Code());
     } catch (const TArithmeticError& error) {
-        return std::strcmp(error.what(), OverflowMessage) == 0 ? "" : "unexpected error: " + std::string(error.what());
+        return error.Kind() == TArithmeticKind::Overflow ? "" : "unexpected error: " + std::string(error.what());
     } catch (const TLimitError& error) {
         bool beyond = state.GridSize > MaxGridSize || state.RefCount > MaxRefPoints;
         return beyond ? "" : "limit error within the limits: " + std::string(error.what());
@@ -256,8 +251,8 @@ std::string ComputeAndWriteProblem(TWorkState& state)
 {
     try {
         ComputeErrorGrid(state);
-    } catch (const TArithmeticError& error) {
-        return IsArithmeticMessage(error.what()) ? "" : "unexpected error: " + std::string(error.what());
+    } catch (const TArithmeticError&) {
+        return "";  // overflow or an infinite coordinate: the run's own errors
     }
     try {
         WriteSliceFiles(state);

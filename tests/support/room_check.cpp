@@ -12,8 +12,8 @@ std::string CheckRoom(const TRoom& room)
     if (room.GridSize < 1 || room.GridSize > MaxGridSize)
         return "grid size " + std::to_string(room.GridSize);
     for (int c = 0; c < 3; ++c)
-        if (room.Region.Count[c] < 1 || room.Region.First[c] < 0 ||
-            room.Region.First[c] + room.Region.Count[c] > room.GridSize)
+        if (room.Region.Extent(c) < 1 || room.Region.Low(c) < 0 ||
+            room.Region.High(c) >= room.GridSize)
             return "region outside the grid along axis " + std::to_string(c);
     const TOutcome<TRoom> again = ReadRoomText(RoomFileText(room.Settings));
     if (!again)

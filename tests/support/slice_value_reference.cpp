@@ -22,10 +22,17 @@ std::string Multiply(const std::string& digits, std::uint64_t factor)
     return std::string(reversed.rbegin(), reversed.rend());
 }
 
+// digits * factor^times, taking as many factors a pass as stay within 2^32:
+// the carry of Multiply stays below ten times its factor.
 std::string MultiplyRepeatedly(std::string digits, std::uint64_t factor, int times)
 {
-    while (times-- > 0)
-        digits = Multiply(digits, factor);
+    constexpr std::uint64_t PassLimit = std::uint64_t{1} << 32;
+    while (times > 0) {
+        std::uint64_t pass = 1;
+        for (; times > 0 && pass * factor <= PassLimit; --times)
+            pass *= factor;
+        digits = Multiply(digits, pass);
+    }
     return digits;
 }
 

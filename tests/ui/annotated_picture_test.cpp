@@ -34,8 +34,8 @@ int DarkPixels(const QImage& image, const QRect& area)
     return dark;
 }
 
-// The tiles keep every pixel of the map picture (small grids as squares of
-// equal pixels); around them, the header, names and scale.
+// The tiles within the grid keep every pixel of the map picture (small grids
+// as squares of equal pixels); around them, the header, names and scale.
 TEST(AnnotatedPictureTest, TilesAreTheMapPicturesOwnPixels)
 {
     for (int gridSize : {100, 37, 20, 7, 1}) {
@@ -49,7 +49,7 @@ TEST(AnnotatedPictureTest, TilesAreTheMapPicturesOwnPixels)
 
         int differing = 0;
         for (int row = 0; row < 4; ++row) {
-            for (int column = 0; column < MapColumns; ++column) {
+            for (int column = 0; MapSliceStep * column < gridSize && column < MapColumns; ++column) {
                 const QRect tile = AnnotatedTileRect(row, column, gridSize);
                 ASSERT_EQ(tile.width(), gridSize * zoom);
                 ASSERT_TRUE(annotated.rect().contains(tile));
@@ -70,6 +70,44 @@ TEST(AnnotatedPictureTest, TilesAreTheMapPicturesOwnPixels)
                                               4 * MapCellSize)),
                   100)
             << "colour bar and its labels";
+    }
+}
+
+// A column whose slice lies beyond a small grid shows no colour of the
+// ramp: neither the red of a fresh run's zeros (the colour of the best
+// values) nor an earlier run's values, but grey hatching that names the grid.
+TEST(AnnotatedPictureTest, ColumnsBeyondTheGridAreHatchedGrey)
+{
+    TQImageSurface maps;
+    DrawMaps(*PatternState(100), maps);  // an earlier, larger run left its tiles
+    for (bool earlierRun : {false, true}) {
+        for (int gridSize : {36, 20, 7, 1}) {
+            SCOPED_TRACE(testing::Message() << "grid " << gridSize << (earlierRun ? " after grid 100" : " fresh"));
+            auto state = PatternState(gridSize);
+            TQImageSurface fresh;
+            TQImageSurface& drawn = earlierRun ? maps : fresh;
+            DrawMaps(*state, drawn);
+            const QImage annotated = AnnotatedPicture(drawn.Image(), *state, "small room");
+            const int firstBeyond = (gridSize + MapSliceStep - 1) / MapSliceStep;
+            ASSERT_LT(firstBeyond, MapColumns);
+            for (int row = 0; row < 4; ++row) {
+                for (int column = firstBeyond; column < MapColumns; ++column) {
+                    const QRect tile = AnnotatedTileRect(row, column, gridSize);
+                    int coloured = 0, hatch = 0, text = 0;
+                    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+                        for (int x = tile.left(); x <= tile.right(); ++x) {
+                            const QRgb pixel = annotated.pixel(x, y);
+                            coloured += qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel);
+                            hatch += qGray(pixel) > 140 && qGray(pixel) < 200;
+                            text += qGray(pixel) < 100;
+                        }
+                    }
+                    EXPECT_EQ(coloured, 0) << "row " << row << ", column " << column;
+                    EXPECT_GT(hatch, tile.width() * tile.height() / 20) << "row " << row << ", column " << column;
+                    EXPECT_GT(text, 20) << "row " << row << ", column " << column << ": the words";
+                }
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "render/map_readout.h"
+#include "widgets/viewer_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -31,9 +33,11 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
+// The points lie inside every grid used here, so that no warning about them
+// joins the ones a test expects.
 std::string InputFor(const std::string& title, int grid, const std::string& scale)
 {
-    return title + "\n" + std::to_string(grid) + "\n" + scale + "\n3\n0 0 0\n10 0 3\n2 9 30\n";
+    return title + "\n" + std::to_string(grid) + "\n" + scale + "\n3\n0 0 0\n9 0 3\n2 9 8\n";
 }
 
 // Closes each error box as soon as it opens and keeps its text.
@@ -204,13 +208,22 @@ TEST(MapReadoutTest, StartTooltipShowsTitlesAsTheyAre)
               "The last run failed: File not found. Press START to run again.");
 }
 
+// The window, shown, in a scratch folder whose Input.txt asks for grid 12.
+struct TGrid12Window {
+    TGrid12Window()
+    {
+        TScratchFolder::WriteFile("Input.txt", InputFor("grid 12", 12, "0.02"));
+        Form.show();
+    }
+    TScratchFolder Folder;
+    std::unique_ptr<TWorkState> State = std::make_unique<TWorkState>();
+    TForm1 Form{*State};
+};
+
 TEST(MapReadoutTest, DoubleClickOnATileOpensTheViewerThere)
 {
-    TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", InputFor("grid 12", 12, "0.02"));
-    auto state = std::make_unique<TWorkState>();
-    TForm1 form(*state);
-    form.show();
+    TGrid12Window window;
+    TForm1& form = window.Form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     struct TStart {
         QString Program;
@@ -257,6 +270,48 @@ TEST(MapReadoutTest, DoubleClickOnATileOpensTheViewerThere)
     QTest::mouseDClick(form.Image1, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(boxes.Texts, std::vector<QString>{"Cannot start " + viewer + "."});
     EXPECT_EQ(form.START->text(), "START");
+}
+
+// A second double click on the same folder shows its tile in the viewer the
+// first one opened, which comes to the front; no second viewer starts.
+TEST(MapReadoutTest, SecondDoubleClickShowsTheTileInTheOpenViewer)
+{
+    TGrid12Window window;
+    TForm1& form = window.Form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::vector<std::unique_ptr<QProcess>> viewers;
+    form.StartDetached = [&](const QString& program, const QStringList& arguments, const QString& where) {
+        auto& viewer = viewers.emplace_back(std::make_unique<QProcess>());
+        viewer->setWorkingDirectory(where);
+        viewer->start(program, arguments);
+        return viewer->waitForStarted();
+    };
+    TBoxCloser boxes;
+    PressStart(form);
+    ASSERT_TRUE(boxes.Texts.empty());
+
+    const QString path = QDir::currentPath();
+    const auto shown = [&] { return AskViewerOf(path, {path.toStdString()}, 5000).value_or(QString()); };
+    QTest::mouseDClick(form.Image1, Qt::LeftButton, {}, QPoint(240 + 5, 120 + 6));
+    ASSERT_EQ(viewers.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().isEmpty() || viewers[0]->state() == QProcess::NotRunning; },
+                                30000));
+    EXPECT_EQ(shown(), "Y 8");
+    QTest::mouseDClick(form.Image1, Qt::LeftButton, {}, QPoint(120 + 1, 240 + 1));
+    EXPECT_EQ(viewers.size(), 1u) << "a second viewer";
+    EXPECT_EQ(shown(), "Z 4");
+    EXPECT_TRUE(boxes.Texts.empty());
+
+    // Once it is closed, the next double click starts a viewer again.
+    viewers[0]->terminate();
+    ASSERT_TRUE(viewers[0]->waitForFinished(30000));
+    QTest::mouseDClick(form.Image1, Qt::LeftButton, {}, QPoint(1080 + 2, 360 + 11));
+    ASSERT_EQ(viewers.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().isEmpty() || viewers[1]->state() == QProcess::NotRunning; },
+                                30000));
+    EXPECT_EQ(shown(), "XY 11");  // slice 36 is beyond grid 12: the last
+    viewers[1]->terminate();
+    viewers[1]->waitForFinished(30000);
 }
 
 }  // namespace

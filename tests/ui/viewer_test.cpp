@@ -13,6 +13,7 @@
 #include "support/scratch_folder.h"
 #include "render/map_readout.h"
 #include "render/qimage_surface.h"
+#include "widgets/viewer_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,14 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,6 +43,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -174,12 +181,12 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
     } const cases[] = {
         {{"empty", "--export", "a.png"}, 1,
          "axismap-view: No slice files in " + (folder.Path() / "empty").string() +
-             ". Open a folder of results (Ctrl+O) or run axismap there.\n"},
+             ". Name a folder of results, or run axismap-run there first.\n"},
         {{results, "--slice", "4", "--export", "a.png"}, 1,
          "axismap-view: Slice 4 is beyond the grid of " + results.toStdString() + ": its slices are 0 to 3.\n"},
         {{results, "--export", "no/such/folder/a.png"}, 1,
-         "axismap-view: Cannot write the image to no/such/folder/a.png.\n"},
-        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'.\n"},
+         "axismap-view: Cannot write the image to no/such/folder/a.png: "},
+        {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
@@ -199,18 +206,32 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
                                  "\"  0   1  0.05\".\n");
 }
 
+// Runs `input` in the working folder, as the window does; the work state it
+// leaves.
+std::unique_ptr<TWorkState> RunOn(const std::string& input, PixelSurface& picture)
+{
+    TScratchFolder::WriteFile("Input.txt", input);
+    auto state = std::make_unique<TWorkState>();
+    struct TQuiet final : StatusSink {
+        void SetText(const std::string&) override {}
+    } status;
+    RunOnce(*state, status, picture);
+    return state;
+}
+
+void RunOn(const std::string& input)
+{
+    TDiscardingSurface picture;
+    RunOn(input, picture);
+}
+
 // The slices the window shows, exported, agree with its tiles pixel for
 // pixel wherever the four decimals of the file keep the colour step.
 TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
 {
     TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", "three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n");
-    auto state = std::make_unique<TWorkState>();
-    struct TQuiet final : StatusSink {
-        void SetText(const std::string&) override {}
-    } status;
     TQImageSurface picture;
-    RunOnce(*state, status, picture);
+    const auto state = RunOn("three points\n40\n0.02\n3\n0 0 0\n39 5 10\n10 39 36\n", picture);
     int compared = 0, kept = 0;
     TFileValues files(40);
     for (int row = 0; row < PictureRowCount; ++row) {
@@ -245,11 +266,13 @@ TEST(ViewerExportTest, SlicesMatchTheMainPictureTiles)
 TEST(ViewerExportTest, ReferencePointsOnTheSliceAreMarked)
 {
     TScratchFolder folder;
-    WriteSliceFiles(*TestGrid(10, 7));
+    const std::string input = "points\n10\n0.02\n2\n3 4 2.4\n7 7 2.6\n";
+    RunOn(input);
+    fs::remove("Input.txt");
     const QString path = QString::fromStdString(folder.Path().string());
     const TSliceChoice choice{AxisZ, 2, 8};
     const QImage plain = RenderSliceView(LoadResultFolder(path), choice);
-    TScratchFolder::WriteFile("Input.txt", "points\n10\n0.02\n2\n3 4 2.4\n7 7 2.6\n");
+    TScratchFolder::WriteFile("Input.txt", input);
     const TResultFolder withPoints = LoadResultFolder(path);
     ASSERT_EQ(withPoints.Points.size(), 2u);
     EXPECT_EQ(withPoints.Points[0].Position, "(3, 4, 2.4)");
@@ -271,6 +294,168 @@ TEST(ViewerExportTest, ReferencePointsOnTheSliceAreMarked)
     EXPECT_GT(changed, 20);
     // At zoom 1 a marker would hide the cells: none is drawn.
     EXPECT_EQ(RenderSliceView(withPoints, {AxisZ, 2, 1}), RenderSliceView(LoadResultFolder(path), {AxisZ, 2, 1}));
+}
+
+// Points in the corners and along the edges of the slice, two of them side
+// by side: where their numbers meet the tick labels and each other.
+std::vector<TReferencePoint> EdgePoints(int n)
+{
+    const double last = n - 1;
+    const double places[][2] = {{0, 0}, {last, 0}, {0, last}, {last, last}, {last / 2, 0}, {0, last / 2},
+                                {last, last / 2}, {last / 2, last}, {1, 0}, {1, 1}, {last - 1, 0}};
+    std::vector<TReferencePoint> points;
+    for (const auto& [x, y] : places)
+        if (x >= 0 && x <= last && y <= last)
+            points.push_back({int(points.size()) + 1, x, y, 4, QString()});
+    return points;
+}
+
+// No text of the view overlaps another, the cells, the colour bar or its
+// labels, or leaves the picture; the point numbers stay beside the block.
+TEST(ViewerLayoutTest, TextsNeverOverlap)
+{
+    for (int n : {1, 2, 9, 10, 37, 51, 81, 99, 100}) {
+        for (int zoom : {1, 2, 3, 4, 5, 6, 7, 8, 12, DefaultZoom(n)}) {
+            SCOPED_TRACE(testing::Message() << "grid " << n << ", zoom " << zoom);
+            const TSliceLayout layout = LayoutSlice(n, zoom, SliceViewFont());
+            TResultFolder folder;
+            folder.Points = EdgePoints(n);
+            const std::vector<TViewText> texts = SliceViewTexts(layout, folder, {RowXY, 4, zoom});
+            const std::vector<TViewText> numbers = MarkerLabels(layout, folder.Points, 4, SliceViewFont());
+            EXPECT_EQ(numbers.size(), zoom >= MarkerZoom ? folder.Points.size() : 0u);
+            const QRect picture(QPoint(0, 0), layout.Size);
+            EXPECT_TRUE(picture.contains(layout.BarLabels));
+            // Point numbers come last; on a small block, where eleven points
+            // share a few cells, they may have to cover each other.
+            const std::size_t firstNumber = texts.size() - numbers.size();
+            for (std::size_t a = 0; a < texts.size(); ++a) {
+                const TViewText& text = texts[a];
+                ASSERT_TRUE(picture.contains(text.Box)) << text.Text.toStdString();
+                ASSERT_FALSE(text.Box.intersects(layout.Bar) || text.Box.intersects(layout.BarLabels))
+                    << text.Text.toStdString();
+                if (a >= firstNumber && n * zoom < 100)
+                    continue;
+                for (std::size_t b = a + 1; b < texts.size(); ++b)
+                    ASSERT_FALSE(text.Box.intersects(texts[b].Box))
+                        << '"' << text.Text.toStdString() << "\" and \"" << texts[b].Text.toStdString() << '"';
+            }
+            for (const TViewText& number : numbers)
+                ASSERT_TRUE(layout.MarkerArea.contains(number.Box)) << number.Text.toStdString();
+            for (const TViewText& text : TickLabels(layout, SliceViewFont()))
+                ASSERT_FALSE(text.Box.intersects(layout.Block)) << text.Text.toStdString();
+        }
+    }
+}
+
+// The view draws its texts where the layout says: beyond the cells, their
+// tick marks, the markers and the colour bar, every pixel that is not white
+// lies in a text's box.
+TEST(ViewerLayoutTest, InkOnlyWhereTheLayoutPutsIt)
+{
+    TScratchFolder scratch;
+    for (int n : {81, 100, 12}) {
+        WriteSliceFiles(*TestGrid(n, 20));
+        TScratchFolder::WriteFile("Input.txt", "none\n" + std::to_string(n) + "\n0.02\n0\n");
+        TResultFolder folder = LoadResultFolder(QString::fromStdString(scratch.Path().string()));
+        ASSERT_EQ(folder.Slices.Status, TSliceFolderStatus::Read);
+        folder.Points = EdgePoints(n);
+        for (int zoom : {1, 3, 4, 6}) {
+            SCOPED_TRACE(testing::Message() << "grid " << n << ", zoom " << zoom);
+            const TSliceChoice choice{RowXY, 4, zoom};
+            const QImage view = RenderSliceView(folder, choice);
+            const TSliceLayout layout = LayoutSlice(n, zoom, SliceViewFont());
+            ASSERT_EQ(view.size(), layout.Size);
+            // The cells, their tick marks and the rings of the markers on
+            // the edge cells, which reach a few pixels out.
+            std::vector<QRect> drawn{layout.Block.adjusted(-6, -6, 6, 6), layout.Bar, layout.BarLabels};
+            for (const TViewText& text : SliceViewTexts(layout, folder, choice))
+                drawn.push_back(text.Box.adjusted(-1, 0, 1, 0));  // glyphs may reach a pixel out
+            int stray = 0;
+            for (int y = 0; y < view.height(); ++y)
+                for (int x = 0; x < view.width(); ++x)
+                    if (view.pixel(x, y) != qRgb(255, 255, 255) &&
+                        std::none_of(drawn.begin(), drawn.end(), [&](const QRect& r) { return r.contains(x, y); }))
+                        ++stray;
+            EXPECT_EQ(stray, 0);
+        }
+    }
+}
+
+// Sets the time Input.txt was last written, `seconds` after X000.txt's.
+void SaveInputAt(int seconds)
+{
+    fs::last_write_time("Input.txt", fs::last_write_time("X000.txt") + std::chrono::seconds(seconds));
+}
+
+const std::string RunInput = "room\n12\n0.02\n4\n0 0 0\n11 0 5\n0 11 8   north\n6 6 11\n";
+const std::string MovedPoint = "room\n12\n0.02\n4\n0 0 0\n11 0 5\n0 11 8   north\n6 5 11\n";
+const std::string ChangedNote =
+    " The points marked are those of Input.txt now, not those of these maps.";
+
+// Whether the points drawn are those the maps were computed from: the
+// values at a sample of cells, computed again from Input.txt, against the
+// files' texts; the times say only whether it was saved after them.
+TEST(ViewerInputNoteTest, SaysWhenInputTxtDoesNotBelongToTheResults)
+{
+    TScratchFolder folder;
+    RunOn(RunInput);
+    const QString path = QString::fromStdString(folder.Path().string());
+    EXPECT_EQ(LoadResultFolder(path).InputNote, "");
+
+    // Saved again unchanged (or touched): its points still give these maps.
+    SaveInputAt(60);
+    EXPECT_EQ(LoadResultFolder(path).InputNote, "");
+
+    // A point moved after the run.
+    TScratchFolder::WriteFile("Input.txt", MovedPoint);
+    SaveInputAt(60);
+    const std::string edited = LoadResultFolder(path).InputNote.toStdString();
+    EXPECT_TRUE(edited.starts_with("Input.txt was changed after these results were computed: at ")) << edited;
+    EXPECT_NE(edited.find(" cells checked differ)."), std::string::npos) << edited;
+    EXPECT_TRUE(edited.ends_with(ChangedNote)) << edited;
+    ASSERT_EQ(LoadResultFolder(path).Points.size(), 4u);
+
+    // The same, but older than the files (a copied folder): it does not match.
+    SaveInputAt(-60);
+    EXPECT_TRUE(LoadResultFolder(path).InputNote.startsWith("Input.txt does not match these results: at "));
+
+    // Another error scale gives other values too.
+    TScratchFolder::WriteFile("Input.txt", "room\n12\n0.03\n4\n0 0 0\n11 0 5\n0 11 8\n6 6 11\n");
+    EXPECT_TRUE(LoadResultFolder(path).InputNote.startsWith("Input.txt was changed after these results"));
+
+    // An input a run fails on.
+    TScratchFolder::WriteFile("Input.txt", "room\n12\n0.02\n2\n1e5120 0 0\n1 1 1\n");
+    EXPECT_EQ(LoadResultFolder(path).InputNote.toStdString(),
+              "Input.txt was changed after these results were computed: a run on it fails (Invalid floating point "
+              "operation.)." + ChangedNote);
+
+    // Another grid size, and an input that does not read.
+    TScratchFolder::WriteFile("Input.txt", "room\n10\n0.02\n0\n");
+    EXPECT_EQ(LoadResultFolder(path).InputNote,
+              "Input.txt asks for grid 10 but the slice files hold grid 12: its points may not belong to these results.");
+    TScratchFolder::WriteFile("Input.txt", "room\n12\n0,02\n0\n");
+    const TResultFolder unread = LoadResultFolder(path);
+    EXPECT_EQ(unread.InputNote, "Input.txt line 3: '0,02' is not a real number. No reference points are marked.");
+    EXPECT_TRUE(unread.Points.empty());
+}
+
+// The headless export says the same on standard error, and still exports.
+TEST(ViewerInputNoteTest, TheExportWarnsOfAnInputEditedAfterTheRun)
+{
+    TScratchFolder folder;
+    RunOn(RunInput);
+    const QString path = QString::fromStdString(folder.Path().string());
+    const QStringList arguments = {path, "--zoom", "4", "--export", "view.png"};
+    TProgramResult result = RunViewerWithoutDisplay(arguments);
+    EXPECT_EQ(result.Exit, 0);
+    EXPECT_EQ(result.Errors, "");
+
+    TScratchFolder::WriteFile("Input.txt", MovedPoint);
+    SaveInputAt(60);
+    result = RunViewerWithoutDisplay(arguments);
+    EXPECT_EQ(result.Exit, 0);
+    EXPECT_EQ(result.Errors, "axismap-view: warning: " + LoadResultFolder(path).InputNote.toStdString() + "\n");
+    EXPECT_TRUE(fs::exists("view.png"));
 }
 
 // --- The window --------------------------------------------------------------
@@ -327,6 +512,51 @@ TEST_F(ViewerWindowTest, ValueUnderTheCursorIsTheFileText)
     const QString y = QString::fromStdString(files.Text(AxisY, 5, 2, 1));
     const QString larger = files.Value(AxisX, 5, 2, 1) >= files.Value(AxisY, 5, 2, 1) ? x : y;
     EXPECT_EQ(Status(), "Larger of X and Y, slice 5, i 2, j 1: " + larger + " (X " + x + ", Y " + y + ")");
+}
+
+// The cursor stays where it is while keys change what lies under it: the
+// status bar reads the new slice, axis or zoom at once, or nothing when the
+// cursor is over no cell any more.
+TEST_F(ViewerWindowTest, ReadoutFollowsWhatIsShownUnderAStillCursor)
+{
+    const int n = 8;
+    WriteSliceFiles(*TestGrid(n, 18));
+    Open({AxisX, 5, 4});
+    const auto readout = [&](int row, int k, int i, int j) {
+        return CellReadoutOf(Window().Folder().Slices.Grid, row, i, j, k);
+    };
+    Hover(6, 2);
+    ASSERT_EQ(Status(), readout(AxisX, 5, 6, 2));
+    struct TStep {
+        QKeyCombination Keys;
+        int Row, Slice;
+    } const steps[] = {
+        {Qt::Key_Right, AxisX, 6},
+        {Qt::CTRL | Qt::Key_2, AxisY, 6},
+        {Qt::Key_Home, AxisY, 0},
+        {Qt::CTRL | Qt::Key_5, RowXYZ, 0},
+        {Qt::Key_End, RowXYZ, 7},
+        {Qt::CTRL | Qt::Key_4, RowXY, 7},
+        {Qt::Key_Left, RowXY, 6},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.Keys).toString().toStdString());
+        QTest::keyClick(&Window(), step.Keys.key(), step.Keys.keyboardModifiers());
+        ASSERT_EQ(Window().Choice().Row, step.Row);
+        ASSERT_EQ(Window().Choice().Slice, step.Slice);
+        EXPECT_EQ(Status(), readout(step.Row, step.Slice, 6, 2));
+    }
+    // The cursor is 26 pixels right of the block's left edge and 10 below
+    // its top: over cell (5, 2) at zoom 5, over no cell at zoom 3 (i 8 of
+    // a grid of 8) nor at zoom 1.
+    Window().SetZoom(5);
+    EXPECT_EQ(Status(), readout(RowXY, 6, 5, 2));
+    Window().SetZoom(3);
+    EXPECT_EQ(Status(), "");
+    Window().SetZoom(5);
+    EXPECT_EQ(Status(), readout(RowXY, 6, 5, 2));
+    Window().SetZoom(1);
+    EXPECT_EQ(Status(), "");
 }
 
 TEST_F(ViewerWindowTest, KeysReachEverySlice)
@@ -488,6 +718,105 @@ TEST_F(ViewerWindowTest, SavedImageIsTheView)
     EXPECT_EQ(QImage("saved.png").convertToFormat(QImage::Format_RGB32),
               RenderSliceView(Window().Folder(), Window().Choice()));
     EXPECT_THROW(Window().SaveImage("no/such/folder/saved.png"), std::runtime_error);
+}
+
+// The window fits the screen's room for windows, the slice gets the room
+// it needs, and the profile keeps a plot tall enough to read; it grows with
+// the window.
+TEST_F(ViewerWindowTest, FitsTheScreenWithAReadableProfile)
+{
+    WriteSliceFiles(*TestGrid(100, 21));
+    Open();
+    const QRect available = Window().screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(Window().frameGeometry()))
+        << Window().frameGeometry().height() << " pixels tall on a screen of " << available.height();
+    Click(10, 20);
+    const auto plotHeight = [&] { return Window().Profile()->chart()->plotArea().height(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() > 0; }, 5000));
+    const double opened = plotHeight();
+    EXPECT_GE(opened, 150);
+    // Dragged down to its least height, the plot still reads.
+    auto* split = qobject_cast<QSplitter*>(Window().Profile()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    const int least = Window().Profile()->minimumHeight();
+    split->setSizes({split->height() - split->handleWidth() - least, least});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window().Profile()->height() == Window().Profile()->minimumHeight(); }, 5000));
+    QTest::qWait(100);  // the chart lays itself out on its next events
+    EXPECT_GE(plotHeight(), 150) << "with the profile " << Window().Profile()->height() << " pixels tall";
+    // It grows with the window.
+    const double smallest = plotHeight();
+    Window().resize(Window().width(), Window().height() + 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() >= smallest + 250; }, 5000)) << plotHeight();
+}
+
+// --- One viewer per folder -----------------------------------------------------
+
+// What the open viewer of `folder` shows ("XY 8"), or "" when none answers.
+std::string ShownBy(const QString& folder)
+{
+    return AskViewerOf(folder, {folder.toStdString()}, 5000).value_or(QString()).toStdString();
+}
+
+// Waits until a viewer answers for `folder`, or `viewer` ends.
+bool Answers(const QString& folder, const QProcess& viewer)
+{
+    return QTest::qWaitFor([&] { return !ShownBy(folder).empty() || viewer.state() == QProcess::NotRunning; }, 30000) &&
+           viewer.state() == QProcess::Running;
+}
+
+// A second axismap-view on a folder that a viewer shows hands what it was
+// asked for to that viewer and ends; only one viewer runs, showing it.
+TEST(ViewerInstanceTest, SecondViewerOnAFolderShowsItsTileInTheFirst)
+{
+    TScratchFolder scratch;
+    fs::create_directory("other");
+    fs::current_path("other");
+    WriteSliceFiles(*TestGrid(5, 23));
+    fs::current_path(scratch.Path());
+    WriteSliceFiles(*TestGrid(12, 22));
+    const QString path = QString::fromStdString(scratch.Path().string());
+    QProcess first;
+    first.start(QStringLiteral(AXISMAP_VIEWER), {path, "--axis", "Y", "--slice", "2"});
+    ASSERT_TRUE(Answers(path, first)) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(ShownBy(path), "Y 2");
+
+    struct TCase {
+        QStringList Arguments;
+        std::string Shown;
+    } const cases[] = {
+        {{path, "--axis", "XY", "--slice", "9"}, "XY 9"},
+        {{path + "/.", "--slice", "40", "--zoom", "3"}, "XY 11"},  // another name; beyond the grid: the last slice
+        {{"--axis", "XYZ"}, "XYZ 11"},                             // the working folder
+        {{"other/..", "--axis", "Z", "--slice", "0"}, "Z 0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        QProcess second;
+        second.start(QStringLiteral(AXISMAP_VIEWER), c.Arguments);
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        EXPECT_EQ(ShownBy(path), c.Shown);
+    }
+
+    // Another folder has a viewer of its own; a bad request is refused.
+    const QString other = path + "/other";
+    QProcess third;
+    third.start(QStringLiteral(AXISMAP_VIEWER), {other, "--slice", "3"});
+    ASSERT_TRUE(Answers(other, third));
+    EXPECT_EQ(ShownBy(other), "X 3");
+    EXPECT_EQ(ShownBy(path), "Z 0");
+    EXPECT_EQ(AskViewerOf(path, {path.toStdString(), "--axis", "W"}, 5000), std::nullopt);
+    EXPECT_EQ(AskViewerOf(path, {other.toStdString()}, 5000), std::nullopt) << "asked for another folder";
+    EXPECT_EQ(ShownBy(path), "Z 0");
+
+    for (QProcess* viewer : {&first, &third}) {
+        viewer->terminate();
+        ASSERT_TRUE(viewer->waitForFinished(30000));
+    }
+    EXPECT_EQ(ShownBy(path), "") << "a viewer that ended answers no more";
 }
 
 }  // namespace

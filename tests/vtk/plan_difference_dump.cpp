@@ -83,17 +83,19 @@ int main(int argc, char** argv)
     if (out == nullptr)
         return 1;
     const TGridBox& box = r.Region;
-    for (int axis = 0; axis < 3; ++axis)
-        std::fwrite(&box.Count[axis], sizeof(std::int32_t), 1, out);
     for (int axis = 0; axis < 3; ++axis) {
-        const double origin = box.First[axis] * r.Step;
+        const std::int32_t points = std::int32_t(box.Extent(axis));
+        std::fwrite(&points, sizeof points, 1, out);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const double origin = box.Low(axis) * r.Step;
         std::fwrite(&origin, sizeof origin, 1, out);
     }
     std::fwrite(&r.Step, sizeof r.Step, 1, out);
     for (int row = 0; row < MapRowCount; ++row)
-        for (int k = box.First[2]; k < box.First[2] + box.Count[2]; ++k)
-            for (int j = box.First[1]; j < box.First[1] + box.Count[1]; ++j)
-                for (int i = box.First[0]; i < box.First[0] + box.Count[0]; ++i) {
+        for (int k = box.Low(2); k <= box.High(2); ++k)
+            for (int j = box.Low(1); j <= box.High(1); ++j)
+                for (int i = box.Low(0); i <= box.High(0); ++i) {
                     const double difference = MapValue(*b, row, i, j, k) - MapValue(*a, row, i, j, k);
                     std::fwrite(&difference, sizeof difference, 1, out);
                 }

@@ -1,7 +1,7 @@
 // The selection behind the summary's and the planner's ranks against a
 // plain sort, on the value sets that trouble a radix selection: duplicates
 // that fill whole rounds, negatives, infinities, neighbouring doubles.
-#include "output/value_statistics.h"
+#include "output/region_statistics.h"
 
 #include <gtest/gtest.h>
 

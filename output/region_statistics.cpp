@@ -1,5 +1,6 @@
-#include "output/value_statistics.h"
+#include "output/region_statistics.h"
 
+#include "output/grid_planes.h"
 #include "output/shortest_number.h"
 
 #include <algorithm>
@@ -84,6 +85,11 @@ double ValueAtIndex(std::span<const double> values, std::size_t index)
     std::vector<double> few(left.begin(), left.end());
     std::nth_element(few.begin(), few.begin() + std::ptrdiff_t(index), few.end());
     return few[index];
+}
+
+TValueStatistics RegionStatistics(const TWorkState& state, int row, const TGridBox& box, double threshold)
+{
+    return StatisticsOf(BoxOrderedValues(state, row, box), threshold);
 }
 
 std::string StatisticsFields(const TValueStatistics& s)

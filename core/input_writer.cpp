@@ -1,0 +1,227 @@
+// Writing an input back as Input.txt: every text checked to read back as
+// itself, every number in a text that reads back as its double, and the file
+// replaced only once the new one is complete.
+#include "core/input_model.h"
+
+#include "core/text_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Links followed before a name counts as a circle, as the system counts.
+constexpr int MostLinks = 40;
+
+const char* LineEndText(TLineEnd end) { return end == TLineEnd::Lf ? "\n" : "\r\n"; }
+
+// Why `text` would not read back as itself on a line of its own, or "".
+std::string LineTextProblem(std::string_view text, TLineEnd end)
+{
+    if (text.find('\n') != std::string_view::npos)
+        return "holds a line end";
+    if (text.find(char(EndOfFileMark)) != std::string_view::npos)
+        return "holds a byte 26, which ends the file";
+    if (end == TLineEnd::Lf && text.ends_with('\r'))
+        return "ends in a CR, which would join the LF after it";
+    return {};
+}
+
+std::string RestProblem(const TInputLineRest& rest, TLineEnd end)
+{
+    if (rest.Cut)
+        return "is longer than " + std::to_string(TInput::RestLimit) + " bytes and was cut when it was read";
+    if (!rest.Text.empty() && static_cast<unsigned char>(rest.Text.front()) > ' ')
+        return "does not begin with a blank, so it would join the number before it";
+    return LineTextProblem(rest.Text, end);
+}
+
+// Why a double has no text in the file (InputNumberText gave none).
+std::string NumberProblem(double value)
+{
+    if (std::isnan(value))
+        return "is not a number (NaN), which no text reads as";
+    return "has no text that reads back as exactly it";  // never seen: kept as a refusal, not a wrong file
+}
+
+std::string PointLabel(std::size_t p) { return "point " + std::to_string(p + 1); }
+
+// The whole file, or why the input cannot be written so that it reads back
+// as itself.
+TOutcome<std::string> InputText(const TInput& input)
+{
+    const TLineEnd end = input.LineEnd;
+    const std::string eol = LineEndText(end);
+    if (input.TitleCut)
+        return Problem("the title is longer than " + std::to_string(TInput::TitleLimit) +
+                       " bytes and was cut when it was read");
+    if (std::string why = LineTextProblem(input.Title, end); !why.empty())
+        return Problem("the title " + why);
+    if (input.GridSize > MaxGridSize)
+        return Problem("grid size " + std::to_string(input.GridSize) + " is above the limit of " +
+                       std::to_string(MaxGridSize));
+    if (input.RefCount > MaxRefPoints)
+        return Problem("reference point count " + std::to_string(input.RefCount) + " is above the limit of " +
+                       std::to_string(MaxRefPoints));
+    const std::size_t wanted = input.RefCount > 0 ? std::size_t(input.RefCount) : 0;
+    if (input.Points.size() != wanted)
+        return Problem("the reference point count is " + std::to_string(input.RefCount) + " but " +
+                       std::to_string(input.Points.size()) + " points are given");
+    if (input.TailCut)
+        return Problem("what follows the points is longer than " + std::to_string(TInput::TailLimit) +
+                       " bytes and was cut when it was read");
+    if (input.Tail.find(char(EndOfFileMark)) != std::string::npos)
+        return Problem("what follows the points holds a byte 26, which ends the file");
+
+    struct TRestLine {
+        const TInputLineRest& Rest;
+        std::string Label;
+    };
+    std::vector<TRestLine> rests = {
+        {input.GridSizeRest, "the grid size"}, {input.ErrorScaleRest, "the error scale"},
+        {input.RefCountRest, "the reference point count"}};
+    for (std::size_t p = 0; p < input.Points.size(); ++p)
+        rests.push_back({input.Points[p].Rest, PointLabel(p)});
+    for (const TRestLine& line : rests)
+        if (std::string why = RestProblem(line.Rest, end); !why.empty())
+            return Problem("the text after " + line.Label + " " + why);
+
+    std::vector<std::string> numbers = {InputNumberText(input.ErrorScale)};
+    if (numbers.back().empty())
+        return Problem("the error scale " + NumberProblem(input.ErrorScale));
+    static constexpr const char* Axes[] = {"x", "y", "z"};
+    for (std::size_t p = 0; p < input.Points.size(); ++p) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            numbers.push_back(InputNumberText(input.Points[p].Pos[c]));
+            if (numbers.back().empty())
+                return Problem("the " + std::string(Axes[c]) + " of " + PointLabel(p) + " " +
+                               NumberProblem(input.Points[p].Pos[c]));
+        }
+    }
+
+    std::string text = input.Title + eol;
+    text += std::to_string(input.GridSize) + input.GridSizeRest.Text + eol;
+    text += numbers[0] + input.ErrorScaleRest.Text + eol;
+    text += std::to_string(input.RefCount) + input.RefCountRest.Text + eol;
+    for (std::size_t p = 0; p < input.Points.size(); ++p) {
+        for (std::size_t c = 0; c < 3; ++c)
+            text += (c > 0 ? " " : "") + numbers[1 + 3 * p + c];
+        text += input.Points[p].Rest.Text + eol;
+    }
+    return text + input.Tail;
+}
+
+std::string SystemReason(int err) { return std::strerror(err); }
+
+// The file a name stands for: a link is followed to what it names, so that
+// writing through it changes the file the user linked and keeps the link.
+TOutcome<fs::path> LinkTarget(const fs::path& path)
+{
+    fs::path target = path;
+    for (int hops = 0;; ++hops) {
+        std::error_code failed;
+        if (!fs::is_symlink(fs::symlink_status(target, failed)))
+            return target;
+        if (hops == MostLinks)
+            return Problem(path.string() + " is a link that leads in a circle");
+        const fs::path next = fs::read_symlink(target, failed);
+        if (failed)
+            return Problem("cannot follow the link " + target.string() + ": " + failed.message());
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+// A new file beside `target`, made with the usual permissions (the umask
+// applies, as to any new file); empty name on failure, with errno set.
+int CreateBeside(const fs::path& target, std::string& name)
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target.string() + ".partial-" + std::to_string(random() % 1000000000);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
+// The old file's owner, where the system allows it (as root); elsewhere the
+// new file is the writer's, as any file saved anew.
+void KeepOwner(int fd, const struct stat& old)
+{
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return;  // not allowed: the writer's own
+}
+
+// Replaces the file `target` by `bytes` whole, or leaves it as it was.
+TOutcome<void> ReplaceFile(const fs::path& target, std::string_view bytes)
+{
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return Problem(target.string() + " is not a file" + (S_ISDIR(old.st_mode) ? " but a folder" : ""));
+    std::string temporary;
+    const int fd = CreateBeside(target, temporary);
+    if (fd < 0)
+        return Problem("cannot create a file beside " + target.string() + ": " + SystemReason(errno));
+    // An existing file keeps who may read and write it.
+    if (exists)
+        KeepOwner(fd, old);
+    bool written = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
+    written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(temporary.c_str());
+        return Problem("cannot write " + target.string() + ": " + SystemReason(written ? errno : writeError));
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        return Problem("cannot replace " + target.string() + ": " + SystemReason(err));
+    }
+    return {};
+}
+
+}  // namespace
+
+TOutcome<void> WriteInputFile(const std::string& path, const TInput& input)
+{
+    TOutcome<std::string> text = InputText(input);
+    if (!text)
+        return Problem("cannot write " + path + ": " + text.Why());
+    TOutcome<fs::path> target = LinkTarget(path);
+    if (!target)
+        return Problem(target.Why());
+    return ReplaceFile(target.Value(), text.Value());
+}
