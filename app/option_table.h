@@ -53,6 +53,9 @@ struct TOption {
     // Takes the value given (a flag: ""); called once, in the order of the
     // command line, and only when the whole command line parses.
     TValueReader Read{};
+    // An operand that may be given any number of times ("FOLDER..."); its
+    // reader is called once for each.
+    bool Repeats = false;
 };
 
 struct TCommand {
@@ -62,6 +65,9 @@ struct TCommand {
     std::vector<TOption> Options{};  // in the usage's order; -h/--help and --version are added
     std::string Notes{};  // the usage's lines after the options
     std::vector<TCommand> Verbs{};  // a program's verbs, each with its own options and --help
+    // A program whose verbs may be left out: without one it goes on with
+    // an empty Verb instead of refusing the command line.
+    bool VerbOptional = false;
 };
 
 // The exit statuses every program shares.

@@ -2,6 +2,7 @@
 
 #include "output/export_file.h"
 #include "output/map_rows.h"
+#include "output/shortest_number.h"
 #include "output/vti_file.h"
 #include "plan/layout.h"
 
@@ -27,12 +28,6 @@ struct TStatistic {
 };
 constexpr TStatistic Statistics[] = {
     {"worst", TMeasure::Worst}, {"p95", TMeasure::P95}, {"median", TMeasure::Median}, {"share", TMeasure::Share}};
-
-std::string Padded(std::string text, std::size_t width)
-{
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
 
 // B - A of a statistic as text: values with 4 decimals, the difference of
 // two shares exactly, to 4 decimals.
@@ -97,6 +92,9 @@ std::string ComparisonText(const std::string& nameA, const std::string& nameB, c
                 worse += (worse.empty() ? "" : ", ") + label;
         }
     }
+    const double thresholdA = c.A[0].Threshold, thresholdB = c.B[0].Threshold;
+    text += "share: the part of the region's grid points at or below " + ShortestNumberText(thresholdA) +
+            (thresholdB == thresholdA ? "" : " in A, " + ShortestNumberText(thresholdB) + " in B") + "\n";
     text += "A: " + nameA + "\nB: " + nameB + "\n";
     text += "Better in B: " + (better.empty() ? std::string("nothing") : better) + "\n";
     text += "Worse in B: " + (worse.empty() ? std::string("nothing") : worse) + "\n";

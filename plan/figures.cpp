@@ -75,6 +75,33 @@ std::string GoalText(int row, TMeasure measure, double threshold)
     return text;
 }
 
+std::string Padded(std::string text, std::size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+namespace {
+
+constexpr std::size_t ValueColumn = 10;
+
+}  // namespace
+
+std::string FiguresColumns(const TFigures& figures)
+{
+    const TValueStatistics& v = figures.Values;
+    if (v.Points <= 0)
+        return "no points";
+    return Padded(ValueText(v.Max), ValueColumn) + Padded(ValueText(v.P95), ValueColumn) +
+           Padded(ValueText(v.Median), ValueColumn) + ShareText(v.AtOrBelow, v.Points);
+}
+
+std::string FiguresColumnsHeading(double threshold)
+{
+    return Padded("worst", ValueColumn) + Padded("p95", ValueColumn) + Padded("median", ValueColumn) +
+           "share at or below " + ShortestNumberText(threshold);
+}
+
 std::string FiguresCsvFields(const TFigures& figures)
 {
     return std::string(MapRowInfo(figures.Row).Word) + "," + StatisticsFields(figures.Values) + "," +

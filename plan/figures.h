@@ -43,6 +43,15 @@ std::string ValueText(double value);
 std::string ScoreText(const TScore& score);
 // "XYZ p95", "X share at or below 0.1".
 std::string GoalText(int row, TMeasure measure, double threshold);
+
+// Text padded with blanks on the right to `width` characters.
+std::string Padded(std::string text, std::size_t width);
+// The figures in the columns of a table a person reads: worst, p95,
+// median (4 decimals, as the slice files have them) and the share at or
+// below the threshold; "no points" for an empty region.
+std::string FiguresColumns(const TFigures& figures);
+// Their heading: "worst     p95       median    share at or below 0.1".
+std::string FiguresColumnsHeading(double threshold);
 // The figures in the columns axis,points,min,median,p95,max,
 // share_at_or_below,threshold (numbers as in the summary table).
 inline constexpr const char* FiguresCsvHeader = "axis,points,min,median,p95,max,share_at_or_below,threshold";

@@ -1,5 +1,7 @@
 #include "plan/new_plan.h"
 
+#include "plan/room_file.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -24,6 +26,7 @@ TOutcome<TNewPlan> NewPlan(const TPoint3& size, std::optional<double> step)
     settings.Step = room.Value().Step;
     TNewPlan plan;
     plan.Room = settings;
+    plan.RoomText = RoomFileText(settings) + "\n" + RoomDefaultsComment(room.Value());
     TInput& input = plan.Input;
     input.Title = "Room of " + SizeText(size) + ", " + MetresText(room.Value().Step) + " m per grid unit";
     input.GridSize = room.Value().GridSize;

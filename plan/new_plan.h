@@ -10,6 +10,9 @@
 struct TNewPlan {
     TRoomSettings Room;  // the size and the step, which Input.txt's units depend on
     TInput Input;        // no anchors; the grid size that covers the room
+    // Room.toml's text: the settings, then the optional tables at their
+    // defaults as comments.
+    std::string RoomText;
 };
 
 // Refused, with why, for a size or step that ResolveRoom refuses.

@@ -6,9 +6,12 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -293,11 +296,46 @@ std::string RoomFileText(const TRoomSettings& s)
     return text;
 }
 
+std::string RoomDefaultsComment(const TRoom& room)
+{
+    const TMountRules& m = room.Mounts;
+    std::string surfaces;
+    for (const auto& [on, surface] : {std::pair{m.Walls, TSurface::Walls}, std::pair{m.Ceiling, TSurface::Ceiling},
+                                      std::pair{m.Floor, TSurface::Floor}, std::pair{m.Inside, TSurface::Inside}})
+        if (on)
+            surfaces += (surfaces.empty() ? "" : ", ") + TomlWord(SurfaceWord(surface));
+    // Each line padded so that the notes after it stand in one column.
+    auto line = [](const std::string& text, const char* note) {
+        std::string padded = "# " + text;
+        padded.resize(std::max<std::size_t>(padded.size() + 1, 36), ' ');
+        return padded + "# " + note + "\n";
+    };
+    return "# The optional tables, each key at its default; take away a line's '#' to\n"
+           "# set it.\n#\n" +
+           line("[region]", "where positions are wanted") +
+           line("min = " + TomlNumbers(room.RegionMin), "metres, the lowest corner") +
+           line("max = " + TomlNumbers(room.RegionMax), "metres, the highest corner") + "#\n" +
+           line("[mounts]", "where anchors may go") +
+           line("surfaces = [" + surfaces + "]", "any of walls, ceiling, floor, inside") +
+           line("height = " + TomlNumbers(std::array<double, 2>{m.HeightMin, m.HeightMax}),
+                "metres of z allowed on walls") +
+           line("spacing = " + TomlNumber(m.Spacing), "metres between candidates") + "#\n" +
+           line("[goal]", "what a layout is judged by") +
+           line("axis = " + TomlWord(MapRowInfo(room.Goal.Row).Word), "X, Y, Z, XY or XYZ") +
+           line("measure = " + TomlWord(MeasureWord(room.Goal.Measure)), "worst, p95, median or share") +
+           line("threshold = " + TomlNumber(room.Goal.Threshold), "for share; always reported");
+}
+
 TOutcome<void> WriteRoomFile(const std::string& path, const TRoomSettings& settings)
+{
+    return WriteRoomText(path, RoomFileText(settings));
+}
+
+TOutcome<void> WriteRoomText(const std::string& path, const std::string& text)
 {
     try {
         TExportFile file(path);
-        file.Write(RoomFileText(settings));
+        file.Write(text);
         file.Commit();
     } catch (const TExportError& error) {
         return Problem(Shown(path) + ": cannot be written: " + error.what());

@@ -29,6 +29,12 @@ TOutcome<TRoom> ReadRoomFile(const std::string& path);
 // The TOML text of the settings: the keys that are set, in the order
 // above, with numbers in their shortest form that reads back exactly.
 std::string RoomFileText(const TRoomSettings& settings);
+// The optional tables as comments that show the room's defaults, for a
+// new Room.toml: taking away the '#'s changes nothing until a value is
+// edited.
+std::string RoomDefaultsComment(const TRoom& room);
 // Writes RoomFileText whole or not at all (through a temporary file that
 // takes the name once complete).
 TOutcome<void> WriteRoomFile(const std::string& path, const TRoomSettings& settings);
+// The same for a text of its own.
+TOutcome<void> WriteRoomText(const std::string& path, const std::string& text);

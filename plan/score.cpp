@@ -6,27 +6,8 @@
 
 #include <algorithm>
 
-namespace {
-
-// Text padded to `width` characters on the right.
-std::string Padded(std::string text, std::size_t width)
-{
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
-
-std::string FiguresLine(const TFigures& f)
-{
-    const TValueStatistics& v = f.Values;
-    if (v.Points <= 0)
-        return "no points";
-    return Padded(ValueText(v.Max), 10) + Padded(ValueText(v.P95), 10) + Padded(ValueText(v.Median), 10) +
-           ShareText(v.AtOrBelow, v.Points);
-}
-
-}  // namespace
-
-TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options)
+TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options,
+                                   const TProgress& progress)
 {
     TScoreBoard board;
     if (layouts.empty())
@@ -51,6 +32,8 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
                                                          : FiguresOfRow(values.Value(), rank.Row, rank.Threshold),
                               rank.Measure);
         board.Layouts.push_back(std::move(score));
+        if (progress && !progress(double(board.Layouts.size()) / double(layouts.size())))
+            return Problem("stopped");
     }
     for (std::size_t n = 0; n < board.Layouts.size(); ++n)
         board.Order.push_back(n);
@@ -62,20 +45,19 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
 
 std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBoard& board)
 {
-    std::size_t nameWidth = 6;
+    std::size_t nameWidth = 8;
     for (const std::string& name : names)
         nameWidth = std::max(nameWidth, name.size() + 2);
     const TGoal& goal = board.RankedBy;
     std::string text = Padded("layout", nameWidth) + Padded(GoalText(goal.Row, goal.Measure, goal.Threshold), 24) +
-                       Padded("axis", 6) + Padded("worst", 10) + Padded("p95", 10) + Padded("median", 10) +
-                       "share at or below " + ShortestNumberText(goal.Threshold) + "\n";
+                       Padded("axis", 6) + FiguresColumnsHeading(goal.Threshold) + "\n";
     for (std::size_t n : board.Order) {
         const TLayoutScore& layout = board.Layouts[n];
         for (std::size_t r = 0; r < layout.Rows.size(); ++r) {
             const TFigures& f = layout.Rows[r];
             text += r == 0 ? Padded(names[n], nameWidth) + Padded(ScoreText(layout.Score), 24)
                            : std::string(nameWidth + 24, ' ');
-            text += Padded(MapRowInfo(f.Row).Word, 6) + FiguresLine(f) + "\n";
+            text += Padded(MapRowInfo(f.Row).Word, 6) + FiguresColumns(f) + "\n";
         }
     }
     return text;

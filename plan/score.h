@@ -3,6 +3,7 @@
 
 #include "core/input_model.h"
 #include "plan/figures.h"
+#include "plan/progress.h"
 #include "plan/room.h"
 
 #include <string>
@@ -33,7 +34,9 @@ struct TLayoutToScore {
     const TInput* Input;
 };
 
-TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options);
+// Progress is told after each layout; "stopped" when it says to stop.
+TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options,
+                                   const TProgress& progress = {});
 
 // The table a person reads, one line per layout (per row with AllRows),
 // best first; `names` are the folders' names in the given order.

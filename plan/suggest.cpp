@@ -1,8 +1,10 @@
 #include "plan/suggest.h"
 
+#include "output/map_rows.h"
 #include "output/shortest_number.h"
 #include "plan/layout.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -155,13 +157,23 @@ std::string PositionGridText(const TPoint3& grid)
 std::string SuggestText(const TRoom& room, const TSuggestResult& result)
 {
     const TGoal& goal = result.Goal;
-    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over " +
-                       std::to_string(room.Region.Points()) + " grid points; " +
-                       std::to_string(result.Candidates) + " mount candidates.\n";
-    for (const TChoice& c : result.Choices)
-        text += c.Name + ": " + PositionMetresText(c.Candidate.Metres) + " (grid " +
-                PositionGridText(c.Candidate.Grid) + "); " + GoalText(goal.Row, goal.Measure, goal.Threshold) +
-                " " + FiguresChange(c.Before, c.After, goal.Measure) + "\n";
+    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
+                       std::to_string(room.Region.Points()) + " grid points; " + std::to_string(result.Candidates) +
+                       " mount candidates. Figures of " + MapRowInfo(goal.Row).Word + ":\n";
+    std::vector<std::string> positions;
+    std::size_t nameWidth = 8, positionWidth = 0;
+    for (const TChoice& c : result.Choices) {
+        positions.push_back(PositionMetresText(c.Candidate.Metres) + " (grid " + PositionGridText(c.Candidate.Grid) +
+                            ")");
+        nameWidth = std::max(nameWidth, c.Name.size() + 2);
+        positionWidth = std::max(positionWidth, positions.back().size() + 2);
+    }
+    text += Padded("", nameWidth + positionWidth) + FiguresColumnsHeading(goal.Threshold) + "\n";
+    if (!result.Choices.empty())
+        text += Padded("before", nameWidth + positionWidth) + FiguresColumns(result.Choices.front().Before) + "\n";
+    for (std::size_t n = 0; n < result.Choices.size(); ++n)
+        text += Padded(result.Choices[n].Name, nameWidth) + Padded(positions[n], positionWidth) +
+                FiguresColumns(result.Choices[n].After) + "\n";
     if (result.Stopped)
         text += "Stopped before all anchors were chosen.\n";
     return text;

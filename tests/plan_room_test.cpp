@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -206,6 +208,34 @@ TEST(PlanRoomTest, NewPlanCoversTheRoom)
     EXPECT_EQ(plan.Value().Room.Step, 0.25);  // written, since the grid units depend on it
     EXPECT_EQ(NewPlan({20, 10, 4}, 0.5).Value().Input.GridSize, 41);
     EXPECT_FALSE(NewPlan({30, 10, 4}, 0.25).Ok());
+
+    // Its Room.toml reads as the room, also with every default shown in
+    // its comments taken in.
+    for (const TOutcome<TNewPlan>& made : {NewPlan({20, 10, 4}, std::nullopt), NewPlan({0.3, 2.5, 1.1}, 0.1)}) {
+        ASSERT_TRUE(made.Ok()) << made.Why();
+        const std::string& text = made.Value().RoomText;
+        std::istringstream lines(text);
+        std::string uncommented;
+        for (std::string line; std::getline(lines, line);)
+            uncommented += (line.starts_with("# [") || (line.starts_with("# ") && line.find(" = ") != std::string::npos)
+                                ? line.substr(2)
+                                : line) +
+                           "\n";
+        const TRoom room = Read(text), full = Read(uncommented);
+        SCOPED_TRACE(uncommented);
+        EXPECT_EQ(full.Settings.RegionMax, room.Size);
+        EXPECT_EQ(full.Settings.Spacing, room.Mounts.Spacing);
+        EXPECT_EQ(full.Step, room.Step);
+        EXPECT_EQ(full.Region, room.Region);
+        EXPECT_EQ(full.RegionMin, room.RegionMin);
+        EXPECT_EQ(full.RegionMax, room.RegionMax);
+        EXPECT_EQ(std::tie(full.Mounts.Walls, full.Mounts.Ceiling, full.Mounts.Floor, full.Mounts.Inside,
+                           full.Mounts.HeightMin, full.Mounts.HeightMax, full.Mounts.Spacing),
+                  std::tie(room.Mounts.Walls, room.Mounts.Ceiling, room.Mounts.Floor, room.Mounts.Inside,
+                           room.Mounts.HeightMin, room.Mounts.HeightMax, room.Mounts.Spacing));
+        EXPECT_EQ(std::tie(full.Goal.Row, full.Goal.Measure, full.Goal.Threshold),
+                  std::tie(room.Goal.Row, room.Goal.Measure, room.Goal.Threshold));
+    }
 
     struct TSizeCase {
         const char* Text;
