@@ -7,11 +7,13 @@ TMoveAnchorCommand::TMoveAnchorCommand(TPlanDocument& document, int index, const
 {
 }
 
-TMoveAnchorCommand::TMoveAnchorCommand(TPlanDocument& document, int index, const TPoint3& from,
-                                       const QString& text)
-    : QUndoCommand(text), document_(document), index_(index), from_(from),
-      to_(document.Layout().Point(index).Pos), skipRedo_(true)
+TMoveAnchorCommand* TMoveAnchorCommand::Made(TPlanDocument& document, int index, const TPoint3& from,
+                                             const QString& text)
 {
+    auto* command = new TMoveAnchorCommand(document, index, document.Layout().Point(index).Pos, text);
+    command->from_ = from;
+    command->skipRedo_ = true;
+    return command;
 }
 
 void TMoveAnchorCommand::redo()

@@ -9,14 +9,13 @@
 
 #include <vector>
 
-// An anchor moved. `applied`: the move was made already (by a drag), and
-// the first redo leaves it.
+// An anchor moved to `to`.
 class TMoveAnchorCommand : public QUndoCommand {
 public:
     TMoveAnchorCommand(TPlanDocument& document, int index, const TPoint3& to, const QString& text,
                        QUndoCommand* parent = nullptr);
-    // A move made already (by a drag) from `from`: the first redo leaves it.
-    TMoveAnchorCommand(TPlanDocument& document, int index, const TPoint3& from, const QString& text);
+    // A move made already, by a drag from `from`: the first redo leaves it.
+    static TMoveAnchorCommand* Made(TPlanDocument& document, int index, const TPoint3& from, const QString& text);
     void redo() override;
     void undo() override;
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QColor Better(0x00, 0x7A, 0x33);
-const QColor Worse(0xC0, 0x10, 0x10);
+const QColor BetterColour(0x00, 0x7A, 0x33);
+const QColor WorseColour(0xC0, 0x10, 0x10);
 
 constexpr int BarHeight = 14;
 constexpr int BarMargin = 10;
@@ -40,6 +40,9 @@ TFiguresPanel::TFiguresPanel(QWidget* parent) : QWidget(parent)
         rows << MapRowInfo(row).Word;
     table_->setVerticalHeaderLabels(rows);
     table_->setAccessibleName(QStringLiteral("Figures"));
+    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(goal_);
     layout->addWidget(table_);
     Clear();
@@ -63,7 +66,7 @@ void TFiguresPanel::Show(const TGoal& goal, const TRowFigures& now, const TRowFi
                 table_->setItem(row, c, item);
             }
             item->setText(cell.Text);
-            item->setForeground(cell.Change < 0 ? Better : cell.Change > 0 ? Worse : palette().color(QPalette::Text));
+            item->setForeground(cell.Change < 0 ? BetterColour : cell.Change > 0 ? WorseColour : palette().color(QPalette::Text));
             QFont font = table_->font();
             font.setBold(row == goal.Row);
             item->setFont(font);

@@ -157,6 +157,10 @@ void TRoomView::keyPressEvent(QKeyEvent* event)
         EndAnchorDrag(true);
         return;
     }
+    if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) && SliceStepped) {
+        SliceStepped(event->key() == Qt::Key_PageUp ? 1 : -1);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

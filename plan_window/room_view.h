@@ -38,6 +38,8 @@ public:
     std::function<void(int anchor)> DragStarted;
     std::function<void(int anchor, QPointF metres, bool onMounts)> Dragged;
     std::function<void(int anchor, bool cancelled)> DragEnded;
+    // Page Up or Page Down: the view's slice a grid point further or back.
+    std::function<void(int by)> SliceStepped;
     // The metres under the cursor, nullopt once it left.
     std::function<void(std::optional<QPointF> metres)> Hovered;
 

@@ -12,7 +12,9 @@ namespace {
 const char* const About =
     "Plans where to put anchors in a room: scores layouts, compares them and suggests\n"
     "where anchors help most. Each verb reads Input.txt and Room.toml in its FOLDER\n"
-    "(default: the working folder); positions are shown in metres.\n";
+    "(default: the working folder); positions are shown in metres. Without a verb it\n"
+    "opens the planner's window on FOLDER, where every edit of the layout shows its\n"
+    "effect on the maps and figures at once.\n";
 
 const char* const Notes =
     "Every figure is the axis error that axismap-run computes, at the grid points of\n"
@@ -224,6 +226,17 @@ TCommand PlanCommand(TPlanCommandLine& line)
 {
     return {.Name = PlanProgram,
             .About = About,
+            .Options = {{{"FOLDER"}, "", "without a verb: open the plan in FOLDER in the planner's window", "",
+                         [&line](const std::string& value) -> TOutcome<void> {
+                             if (value.empty())
+                                 return Problem("a folder's name is empty");
+                             line.WindowFolder = value;
+                             return {};
+                         }},
+                        {{"--export"}, "FILE",
+                         "without a verb: draw the plan's views, colour bar and figures into FILE (.png, .jpg, "
+                         "...) and exit, without a window",
+                         "a file name", FileInto(line.Export)}},
             .Notes = Notes,
             .Verbs = {ScoreVerb(line), CompareVerb(line), SuggestVerb(line), ImproveVerb(line), RobustVerb(line),
                       NewVerb(line)},
@@ -236,6 +249,11 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
     if (end.Ends())
         return end;
     line.Verb = end.Verb;
+    if (!line.Verb.empty() && (!line.WindowFolder.empty() || !line.Export.empty()))
+        return BadOption(PlanProgram, !line.Export.empty()
+                                          ? "--export draws the window's plan: give it without a verb"
+                                          : "the verb comes first: " + std::string(PlanProgram) + " " + line.Verb +
+                                                " " + line.WindowFolder);
     const std::string verb = std::string(PlanProgram) + " " + line.Verb;
     if (line.Verb == "compare" && line.Folders.size() != 2)
         return BadOption(verb, "needs two folders, A and B");

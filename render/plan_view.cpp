@@ -4,12 +4,15 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Room around the room's outline for the title and the axis numbers.
-constexpr double MarginLeft = 44, MarginRight = 24, MarginTop = 26, MarginBottom = 34;
+constexpr double MarginLeft = 58, MarginRight = 40, MarginTop = 30, MarginBottom = 34;
 constexpr int TickLength = 4;
 constexpr double LeastTickGap = 48;  // pixels between numbered ticks
 constexpr double LeastSpot = 4;      // pixels: the overlay's spots stay visible
@@ -77,9 +80,17 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
     const QPointF acrossEnd = frame.ToPixel({scene.Room.width(), 0});
     painter.drawText(QRectF(acrossEnd.x() + 6, corner.y() + TickLength + 1, 60, metrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, QString("%1 (m)").arg(AxisLetters[axes.Across]));
-    const QPointF upEnd = frame.ToPixel({0, scene.Room.height()});
-    painter.drawText(QRectF(upEnd.x() - 70, upEnd.y() - metrics.height() - 6, 66, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, QString("%1 (m)").arg(AxisLetters[axes.Up]));
+    // Upright, left of the numbers, at the middle of the room's height.
+    const QPointF upMiddle = frame.ToPixel({0, scene.Room.height() / 2});
+    int widest = 0;
+    for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step)
+        widest = std::max(widest, metrics.horizontalAdvance(MetresLabel(m)));
+    painter.save();
+    painter.translate(upMiddle.x() - TickLength - 6 - widest - metrics.height() / 2.0, upMiddle.y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-60, -metrics.height() / 2.0, 120, metrics.height()), Qt::AlignCenter,
+                     QString("%1 (m)").arg(AxisLetters[axes.Up]));
+    painter.restore();
 }
 
 void DrawSpots(QPainter& painter, const TViewFrame& frame, const TViewScene& scene)
@@ -114,30 +125,90 @@ void DrawHaloText(QPainter& painter, QPointF at, const QString& text, const QFon
     painter.drawPath(path);
 }
 
-void DrawAnchors(QPainter& painter, const TViewFrame& frame, const TViewScene& scene, const QFont& font)
+void DrawMarker(QPainter& painter, const TViewFrame& frame, const TViewMarker& marker)
+{
+    const QPointF at = frame.ToPixel(marker.At);
+    if (marker.Weakest) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(WeakestRing, 2, Qt::DashLine));
+        painter.drawEllipse(at, MarkerRadius + 6, MarkerRadius + 6);
+    }
+    if (marker.Selected) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(SelectedRing, 3));
+        painter.drawEllipse(at, MarkerRadius + 3, MarkerRadius + 3);
+    }
+    painter.setPen(QPen(marker.Solid ? Qt::white : Ink, 1.5));
+    painter.setBrush(marker.Solid ? Ink : QColor(255, 255, 255, 200));
+    painter.drawEllipse(at, MarkerRadius, MarkerRadius);
+}
+
+// The names of markers at one place, one under the other, beside them
+// where they cover no names placed before: right or left, level with the
+// marker, above or below it.
+QRectF PlaceNames(const QRect& area, QPointF at, const QStringList& names, const QFont& font,
+                  const std::vector<QRectF>& taken)
+{
+    const QFontMetrics metrics(font);
+    double width = 0;
+    for (const QString& name : names)
+        width = std::max(width, double(metrics.horizontalAdvance(name)));
+    const double height = metrics.height() * names.size();
+    const double gap = MarkerRadius + 3;
+    const bool leftFirst = at.x() > area.left() + area.width() * 0.6;
+    const double right = at.x() + gap, left = at.x() - gap - width;
+    const double level = at.y() - metrics.height() / 2.0, above = at.y() - gap - height, below = at.y() + gap;
+    std::vector<QRectF> tries;
+    for (double y : {level, above, below})
+        for (double x : leftFirst ? std::array<double, 2>{left, right} : std::array<double, 2>{right, left})
+            tries.emplace_back(x, y, width, height);
+    for (const QRectF& box : tries)
+        if (area.contains(box.toAlignedRect()) &&
+            std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }))
+            return box;
+    return tries.front();
+}
+
+void DrawNames(QPainter& painter, const QRectF& box, const QStringList& names, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    double y = box.top() + metrics.ascent();
+    for (const QString& name : names) {
+        DrawHaloText(painter, QPointF(box.left(), y), name, font);
+        y += metrics.height();
+    }
+}
+
+void DrawAnchors(QPainter& painter, const QRect& area, const TViewFrame& frame, const TViewScene& scene,
+                 const QFont& font)
 {
     // Hollow markers first: those on the slice stay on top.
-    for (bool solid : {false, true}) {
-        for (const TViewMarker& marker : scene.Anchors) {
-            if (marker.Solid != solid)
-                continue;
-            const QPointF at = frame.ToPixel(marker.At);
-            if (marker.Weakest) {
-                painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(WeakestRing, 2, Qt::DashLine));
-                painter.drawEllipse(at, MarkerRadius + 6, MarkerRadius + 6);
-            }
-            if (marker.Selected) {
-                painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(SelectedRing, 3));
-                painter.drawEllipse(at, MarkerRadius + 3, MarkerRadius + 3);
-            }
-            painter.setPen(QPen(solid ? Qt::white : Ink, 1.5));
-            painter.setBrush(solid ? Ink : QColor(255, 255, 255, 200));
-            painter.drawEllipse(at, MarkerRadius, MarkerRadius);
-            const QString name = marker.Weakest ? marker.Name + QStringLiteral(" (weakest)") : marker.Name;
-            DrawHaloText(painter, at + QPointF(MarkerRadius + 3, -MarkerRadius), name, font);
-        }
+    for (bool solid : {false, true})
+        for (const TViewMarker& marker : scene.Anchors)
+            if (marker.Solid == solid)
+                DrawMarker(painter, frame, marker);
+    // Markers that fall on one place (anchors one above the other, seen
+    // from above) share a list of names.
+    std::vector<std::pair<QPoint, QStringList>> places;
+    for (const TViewMarker& marker : scene.Anchors) {
+        const QPoint at = frame.ToPixel(marker.At).toPoint();
+        const QString name = marker.Weakest ? marker.Name + QStringLiteral(" (weakest)") : marker.Name;
+        auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) {
+            return (p.first - at).manhattanLength() <= 2;
+        });
+        if (place == places.end())
+            places.push_back({at, {name}});
+        else
+            place->second << name;
+    }
+    std::vector<QRectF> taken;
+    for (const auto& place : places)
+        taken.emplace_back(place.first.x() - MarkerRadius, place.first.y() - MarkerRadius, 2 * MarkerRadius,
+                           2 * MarkerRadius);
+    for (const auto& [at, names] : places) {
+        const QRectF box = PlaceNames(area, at, names, font, taken);
+        taken.push_back(box);
+        DrawNames(painter, box, names, font);
     }
 }
 
@@ -216,7 +287,7 @@ void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, con
     painter.drawLine(QPointF(room.left(), cross.y()), QPointF(room.right(), cross.y()));
 
     DrawAxes(painter, frame, scene, font);
-    DrawAnchors(painter, frame, scene, font);
+    DrawAnchors(painter, area, frame, scene, font);
 
     QFont bold = font;
     bold.setBold(true);
