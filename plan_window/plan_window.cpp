@@ -105,6 +105,10 @@ TPlanWindow::TPlanWindow(const QString& folder)
 
 TPlanWindow::~TPlanWindow()
 {
+    // The widgets go after this part of the window: what they signal then
+    // (the undo stack cleared, the selection let go) must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     work_.Ended = nullptr;
     overlayWork_.Ended = nullptr;
     work_.Cancel();
