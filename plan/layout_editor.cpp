@@ -3,6 +3,7 @@
 #include "plan/layout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -124,6 +125,43 @@ TPoint3 NearestGridPoint(const TRoom& room, const TPoint3& metres)
         grid[std::size_t(c)] = std::clamp(units, 0.0, double(RoomPointsAlong(room, c) - 1));
     }
     return grid;
+}
+
+std::optional<double> MetresOfText(std::string_view text)
+{
+    auto trim = [](std::string_view t) {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+            t.remove_suffix(1);
+        return t;
+    };
+    text = trim(text);
+    if (text.ends_with('m'))
+        text = trim(text.substr(0, text.size() - 1));
+    double metres = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), metres);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(metres))
+        return std::nullopt;
+    return metres;
+}
+
+TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, int column, std::string_view text)
+{
+    if (column == 0)
+        return TAnchorEdit(RestNaming(std::string(text)));
+    const int axis = column - 1;
+    const std::optional<double> metres = MetresOfText(text);
+    if (!metres)
+        return Problem(std::string(AxisNames[axis]) + " must be a number of metres, as 2.5, not '" +
+                       std::string(text.substr(0, 40)) + "'");
+    TPoint3 at = layout.Metres(anchor);
+    at[std::size_t(axis)] = *metres;
+    if (std::optional<std::string> problem = AnchorPlaceProblem(layout.Room(), at))
+        return Problem(*problem);
+    TPoint3 grid = layout.Point(anchor).Pos;
+    grid[std::size_t(axis)] = GridUnits(*metres, layout.Room().Step);
+    return TAnchorEdit(grid);
 }
 
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix)

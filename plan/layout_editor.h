@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 struct TNamedAnchor {
@@ -72,6 +74,20 @@ std::optional<std::string> AnchorPlaceProblem(const TRoom& room, const TPoint3& 
 TPoint3 NearestGridPoint(const TRoom& room, const TPoint3& metres);
 // The grid points along axis c that lie inside the room: 0 ... count - 1.
 int RoomPointsAlong(const TRoom& room, int axis);
+
+// A length in metres as typed: a number with a '.' (C's form, "2.5",
+// "-1e-3"), blanks and an "m" after it allowed; nullopt for anything else
+// or a number that is not finite.
+std::optional<double> MetresOfText(std::string_view text);
+
+// A cell of the anchors' table typed anew (column 0 the name, 1 to 3 x, y
+// and z in metres): the anchor's new place in grid units, or its new name
+// as the rest of its line (RestNaming: trimmed, kept on its line, cut to
+// what a line keeps). Refused, with why, for a number that is no length
+// ("x must be a number of metres, as 2.5, not 'abc'") or a place outside
+// the room.
+using TAnchorEdit = std::variant<TPoint3, TInputLineRest>;
+TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, int column, std::string_view text);
 
 // "prefix N" with the least N from 1 on that no anchor is named.
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix);

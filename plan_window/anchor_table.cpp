@@ -3,9 +3,6 @@
 #include <QBrush>
 #include <QColor>
 
-#include <charconv>
-#include <cmath>
-#include <string>
 
 TAnchorTableModel::TAnchorTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -71,17 +68,4 @@ bool TAnchorTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::EditRole || !index.isValid() || !Edited)
         return false;
     return Edited(index.row(), index.column(), value.toString());
-}
-
-std::optional<double> MetresOfText(const QString& text)
-{
-    QString number = text.trimmed();
-    if (number.endsWith('m'))
-        number = number.chopped(1).trimmed();
-    const std::string digits = number.toStdString();
-    double metres = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), metres);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(metres))
-        return std::nullopt;
-    return metres;
 }

@@ -36,7 +36,3 @@ private:
     int weakest_ = -1;
     bool editable_ = true;
 };
-
-// Metres as typed: a number with a '.', "m" after it allowed; nullopt for
-// anything else or a number that is not finite.
-std::optional<double> MetresOfText(const QString& text);

@@ -47,9 +47,9 @@ void TRemoveAnchorCommand::redo() { document_.Remove(index_); }
 
 void TRemoveAnchorCommand::undo() { (void)document_.Insert(index_, point_); }
 
-TRenameAnchorCommand::TRenameAnchorCommand(TPlanDocument& document, int index, const std::string& name)
+TRenameAnchorCommand::TRenameAnchorCommand(TPlanDocument& document, int index, const TInputLineRest& rest)
     : QUndoCommand(QStringLiteral("Rename ") + AnchorLabel(document.Layout(), index)), document_(document),
-      index_(index), from_(document.Layout().Point(index).Rest), to_(RestNaming(name))
+      index_(index), from_(document.Layout().Point(index).Rest), to_(rest)
 {
 }
 

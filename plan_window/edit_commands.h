@@ -53,7 +53,7 @@ private:
 
 class TRenameAnchorCommand : public QUndoCommand {
 public:
-    TRenameAnchorCommand(TPlanDocument& document, int index, const std::string& name);
+    TRenameAnchorCommand(TPlanDocument& document, int index, const TInputLineRest& rest);
     void redo() override;
     void undo() override;
 

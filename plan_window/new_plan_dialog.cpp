@@ -2,7 +2,7 @@
 
 #include "plan/new_plan.h"
 #include "plan/room.h"
-#include "plan_window/anchor_table.h"
+#include "plan/layout_editor.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -60,7 +60,7 @@ void TNewPlanDialog::ShowStep()
         stepNote_->clear();
         return;
     }
-    const std::optional<double> step = MetresOfText(step_->text());
+    const std::optional<double> step = MetresOfText(step_->text().toStdString());
     const TOutcome<TNewPlan> plan = NewPlan(size.Value(), step_->text().trimmed().isEmpty() ? std::nullopt : step);
     if (!plan) {
         stepNote_->setText(QString::fromStdString(plan.Why()));
@@ -83,7 +83,7 @@ std::optional<TNewPlanAnswer> TNewPlanDialog::Answer()
     TNewPlanAnswer answer;
     answer.Size = size.Value();
     if (!step_->text().trimmed().isEmpty()) {
-        answer.Step = MetresOfText(step_->text());
+        answer.Step = MetresOfText(step_->text().toStdString());
         if (!answer.Step || !(*answer.Step > 0))
             return refuse(QStringLiteral("The step must be a number of metres above 0, as 0.25"));
     }

@@ -41,8 +41,6 @@ constexpr int NoteMs = 10000;
 constexpr int OverlayQuietMs = 300;  // the layout unchanged this long before the overlay is worked out
 constexpr QSize PreferredSize(1500, 950);
 
-const char* const AxisLetters[] = {"x", "y", "z"};
-
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 QString FolderName(const QString& folder)
@@ -553,28 +551,19 @@ bool TPlanWindow::EditCell(int anchor, int column, const QString& text)
 {
     if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
         return false;
-    if (column == TAnchorTableModel::NameColumn) {
-        const std::string name = text.trimmed().toStdString();
-        if (name == document_->Layout().Anchor(anchor).Name)
-            return true;
-        undo_->push(new TRenameAnchorCommand(*document_, anchor, name));
-        return true;
-    }
-    const int axis = column - TAnchorTableModel::XColumn;
-    const std::optional<double> metres = MetresOfText(text);
-    if (!metres) {
-        Refuse(QString("%1 must be a number of metres, as 2.5, not '%2'").arg(AxisLetters[axis], text));
+    const TOutcome<TAnchorEdit> edit = AnchorEditOfText(document_->Layout(), anchor, column, text.toStdString());
+    if (!edit) {
+        Refuse(Text(edit.Why()));
         return false;
     }
-    TPoint3 at = document_->Layout().Metres(anchor);
-    at[std::size_t(axis)] = *metres;
-    TPoint3 grid = document_->Layout().Point(anchor).Pos;
-    grid[std::size_t(axis)] = GridUnits(*metres, document_->Room().Step);
-    if (const std::optional<std::string> problem = AnchorPlaceProblem(document_->Room(), at)) {
-        Refuse(Text(*problem));
-        return false;
-    }
-    return MoveAnchor(anchor, grid);
+    if (const TPoint3* grid = std::get_if<TPoint3>(&edit.Value()))
+        return MoveAnchor(anchor, *grid);
+    // The same name again keeps its line as it stands.
+    TInputPoint renamed = document_->Layout().Point(anchor);
+    renamed.Rest = std::get<TInputLineRest>(edit.Value());
+    if (PointName(renamed) != document_->Layout().Anchor(anchor).Name)
+        undo_->push(new TRenameAnchorCommand(*document_, anchor, renamed.Rest));
+    return true;
 }
 
 bool TPlanWindow::AddAnchor()

@@ -223,7 +223,7 @@ TEST_F(TPlanWindowTest, TheTableRefusesWhatIsNoPlaceInTheRoom)
         QString Text;
         const char* Why;
     } cases[] = {
-        {TColumn::XColumn, "abc", "x must be a number of metres"},
+        {TColumn::XColumn, "abc", "x must be a number of metres, as 2.5, not 'abc'"},
         {TColumn::XColumn, "", "x must be a number of metres"},
         {TColumn::XColumn, "2,5", "x must be a number of metres"},
         {TColumn::YColumn, "1e999", "y must be a number of metres"},
