@@ -50,7 +50,7 @@ TValueReader VtiFileInto(std::string& name)
     return [&name](const std::string& value) -> TOutcome<void> {
         if (!IsName(value))
             return Problem("needs a file name, not " + Quoted(value));
-        if (value.size() < 4 || !std::equal(value.end() - 4, value.end(), ".vti", [](char a, char b) {
+        if (value.size() < 5 || !std::equal(value.end() - 4, value.end(), ".vti", [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == b;
             }))
             return Problem("writes VTK image data, which needs a file name ending in .vti, not " + Quoted(value));

@@ -1,11 +1,12 @@
 // libFuzzer target: any command line (the bytes cut into arguments at each
-// NUL), read by each program's option table (the runner's, the viewer's and
-// the window's), either ends the program with a status and a message or
-// gives options that hold: no file or folder name empty or looking like an
-// option, a finite threshold above 0, a region lowest first, a view within
-// its ranges.
+// NUL), read by each program's option table (the runner's, the viewer's, the
+// window's and the planner's), either ends the program with a status and a
+// message or gives options that hold: no file or folder name empty or
+// looking like an option, a finite threshold above 0, a region lowest first,
+// a view within its ranges, a plan's verb with what it needs.
 #include "app/command_line.h"
 #include "output/map_rows.h"
+#include "planner/plan_command.h"
 #include "runner/options.h"
 
 #include <cmath>
@@ -80,6 +81,39 @@ void CheckViewer(const std::vector<std::string>& arguments)
         Broken("a zoom outside 1 to 32");
 }
 
+bool PositiveFinite(double value) { return std::isfinite(value) && value > 0; }
+
+void CheckPlanner(const std::vector<std::string>& arguments)
+{
+    TPlanCommandLine line;
+    const TCommandLineEnd end = ReadPlanCommandLine(arguments, line);
+    CheckEnd(end, "axismap-plan", false);
+    if (end.Ends())
+        return;
+    const std::string& verb = line.Verb;
+    if (!verb.empty() && verb != "score" && verb != "compare" && verb != "suggest" && verb != "improve" &&
+        verb != "robust" && verb != "new")
+        Broken("a verb that is none of the planner's");
+    for (const std::string& folder : line.Folders)
+        if (folder.empty())
+            Broken("an empty folder name");
+    if (verb == "compare" ? line.Folders.size() != 2 : verb != "score" && line.Folders.size() > 1)
+        Broken("a verb with more folders than it takes");
+    CheckName(line.Write);
+    CheckName(line.Vti);
+    if (!line.Vti.empty() && line.Vti.size() < 5)
+        Broken("a .vti file without a name before its extension");
+    if (line.Add < 1 || line.Add > MaxRefPoints)
+        Broken("a number of anchors to add outside 1 to 50");
+    if (line.Seconds != 0 && !PositiveFinite(line.Seconds))
+        Broken("a time limit that is not a finite number above 0");
+    if (line.Step && !PositiveFinite(*line.Step))
+        Broken("a step that is not a finite number above 0");
+    if (verb == "new" && (line.Folders.empty() || !PositiveFinite(line.Size[0]) || !PositiveFinite(line.Size[1]) ||
+                          !PositiveFinite(line.Size[2])))
+        Broken("new without a folder or a size");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRunner(arguments);
     CheckViewer(arguments);
     CheckEnd(ReadWindowCommandLine(arguments), "axismap", true);
+    CheckPlanner(arguments);
     return 0;
 }
