@@ -5,7 +5,10 @@
 #include "plan/layout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +32,23 @@ TOutcome<TSearch> StartSearch(const TRoom& room, const TInput& input)
     for (const TCandidate& c : candidates)
         positions.push_back(c.Grid);
     return TSearch{std::move(evaluator).Value(), std::move(candidates), std::move(positions)};
+}
+
+// The number of the first new "suggested N": one past the largest such
+// name in the input, so that a second suggest never repeats a name.
+int FirstSuggestionNumber(const TInput& input)
+{
+    constexpr std::string_view Prefix = "suggested ";
+    int last = 0;
+    for (const TInputPoint& point : input.Points) {
+        const std::string name = PointName(point);
+        int number = 0;
+        const char* end = name.data() + name.size();
+        if (name.starts_with(Prefix) &&
+            std::from_chars(name.data() + Prefix.size(), end, number).ptr == end && number > last)
+            last = number;
+    }
+    return last < std::numeric_limits<int>::max() ? last + 1 : 1;
 }
 
 std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
@@ -59,6 +79,7 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
     result.Candidates = candidates.size();
     result.Goal = room.Goal;
     TFigures current = GoalFigures(evaluator, room.Goal);
+    const int firstNumber = FirstSuggestionNumber(input);
     for (int n = 0; n < options.Add; ++n) {
         auto carryOn = [&](int done) {
             return !progress || progress((n + double(done) / double(positions.size())) / options.Add);
@@ -72,7 +93,7 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
         const TCandidate& best = candidates[std::size_t(BestScore(*scores))];
         if (TOutcome<void> added = evaluator.Add(best.Grid); !added)
             return Problem(added.Why());
-        TChoice choice{best, "suggested " + std::to_string(n + 1), current, GoalFigures(evaluator, room.Goal)};
+        TChoice choice{best, "suggested " + std::to_string(firstNumber + n), current, GoalFigures(evaluator, room.Goal)};
         current = choice.After;
         result.Choices.push_back(std::move(choice));
     }

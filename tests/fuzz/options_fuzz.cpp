@@ -30,16 +30,24 @@ void CheckName(const std::string& name)
         Broken("a name that looks like an option was taken");
 }
 
+// Whether `errors` starts with "PROGRAM: ", or for a program with verbs
+// with "PROGRAM VERB: " too.
+bool NamesProgram(const std::string& errors, const std::string& program, const std::string& verb)
+{
+    return errors.starts_with(program + ": ") || (!verb.empty() && errors.starts_with(program + " " + verb + ": "));
+}
+
 // 0 with the usage or version, 1 (an unusable folder), 2 with a message that
-// names the program and where to find the options.
-void CheckEnd(const TCommandLineEnd& end, const std::string& program, bool folderChecked)
+// names the program (and the verb given) and where to find the options.
+void CheckEnd(const TCommandLineEnd& end, const std::string& program, bool folderChecked,
+              const std::string& verb = "")
 {
     if (end.Exit == ExitSucceeded && (end.Output.empty() || !end.Errors.empty()))
         Broken("an exit 0 without the usage or version");
-    if (end.Exit == ExitFailed && (!folderChecked || end.Errors.rfind(program + ": ", 0) != 0))
+    if (end.Exit == ExitFailed && (!folderChecked || !NamesProgram(end.Errors, program, verb)))
         Broken("an exit 1 that is no folder's problem");
     if (end.Exit == ExitBadOption &&
-        (end.Errors.rfind(program + ": ", 0) != 0 || !end.Errors.ends_with(" --help' for the options.\n")))
+        (!NamesProgram(end.Errors, program, verb) || !end.Errors.ends_with(" --help' for the options.\n")))
         Broken("a refusal without the program's name or the way to its options");
     if (end.Exit < -1 || end.Exit > ExitBadOption)
         Broken("an exit status outside 0 to 2");
@@ -87,7 +95,9 @@ void CheckPlanner(const std::vector<std::string>& arguments)
 {
     TPlanCommandLine line;
     const TCommandLineEnd end = ReadPlanCommandLine(arguments, line);
-    CheckEnd(end, "axismap-plan", false);
+    // A verb's refusals name it: the first argument, when it is one.
+    const std::string given = arguments.empty() ? "" : arguments.front();
+    CheckEnd(end, "axismap-plan", false, given);
     if (end.Ends())
         return;
     const std::string& verb = line.Verb;
