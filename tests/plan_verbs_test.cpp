@@ -79,11 +79,7 @@ public:
 
     void Compute(const std::vector<TPoint3>& anchors, double scale)
     {
-        state_->GridSize = room_.GridSize;
-        state_->ErrorScale = scale;
-        state_->RefCount = int(anchors.size());
-        for (std::size_t s = 0; s < anchors.size(); ++s)
-            state_->RefPoints[s].Pos = anchors[s];
+        SetLayout(*state_, room_.GridSize, anchors, scale);
         ComputeErrorGrid(*state_);
     }
 

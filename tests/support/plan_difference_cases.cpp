@@ -23,11 +23,7 @@ TRoom RoomOf(const TDifferenceCase& c)
 std::unique_ptr<TWorkState> Computed(const TRoom& room, const std::vector<TPoint3>& anchors, double scale)
 {
     auto state = std::make_unique<TWorkState>();
-    state->GridSize = room.GridSize;
-    state->ErrorScale = scale;
-    state->RefCount = int(anchors.size());
-    for (std::size_t s = 0; s < anchors.size(); ++s)
-        state->RefPoints[s].Pos = anchors[s];
+    SetLayout(*state, room.GridSize, anchors, scale);
     ComputeErrorGrid(*state);
     return state;
 }
