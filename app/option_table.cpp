@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -402,6 +404,33 @@ std::vector<std::string> OptionColumns(const TCommand& command, bool isVerb)
     for (const TOption& option : AllOptions(command, isVerb))
         columns.push_back(OptionColumn(option));
     return columns;
+}
+
+TValueReader FlagInto(bool& flag)
+{
+    return [&flag](const std::string&) -> TOutcome<void> {
+        flag = true;
+        return {};
+    };
+}
+
+TValueReader NameInto(std::string& name, const char* needs)
+{
+    return [&name, needs](const std::string& value) -> TOutcome<void> {
+        if (value.empty() || value.front() == '-')
+            return Problem(std::string("needs ") + needs + ", not " + Quoted(value));
+        name = value;
+        return {};
+    };
+}
+
+std::optional<double> PositiveNumber(const std::string& value)
+{
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || !(number > 0))
+        return std::nullopt;
+    return number;
 }
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv)

@@ -29,6 +29,7 @@
 #include "core/outcome.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,3 +115,11 @@ std::vector<std::string> OptionColumns(const TCommand& command, bool isVerb = fa
 
 // The arguments after the program's name.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
+
+// Readers that many tables share. A flag's sets `flag`.
+TValueReader FlagInto(bool& flag);
+// A name of a file or folder: one that starts with '-' is taken for a
+// forgotten name, never for a file ("needs a file name, not '-q'").
+TValueReader NameInto(std::string& name, const char* needs);
+// The whole value as a finite number above 0; nothing otherwise.
+std::optional<double> PositiveNumber(const std::string& value);

@@ -2,6 +2,7 @@
 // scored, and suggest --add 1 on the warehouse. scripts/bench sets them
 // against a full recompute with the kernel and a whole run.
 #include "bench_inputs.h"
+#include "runner_launch.h"
 #include "core/axis_error/axis_error.h"
 #include "output/map_rows.h"
 #include "plan/evaluator.h"
@@ -12,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -153,11 +157,39 @@ void BM_PlanSuggestWarehouseExample(benchmark::State& bm)
     SuggestOne(bm, std::string(WarehouseRoom) + ExampleRegion);
 }
 
-BENCHMARK(BM_PlanMoveOneOf50)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanDragOneOf50)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanScoreLayout)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KernelAndFigures)->Args({100, 8})->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanSuggestWarehouse)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanSuggestWarehouseExample)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The whole program as a user starts it: axismap-plan suggest --add 1 in a
+// copy of examples/warehouse (its region from 0.5 to 2 m), writing nothing.
+void BM_PlannerSuggestWarehouseProgram(benchmark::State& bm)
+{
+    TBenchFolder scratch;
+    const std::filesystem::path example = std::filesystem::path(AXISMAP_SOURCE_DIR) / "examples" / "warehouse";
+    std::error_code error;
+    std::filesystem::copy(example, scratch.Path(), error);
+    if (scratch.Path().empty() || error) {
+        bm.SkipWithError("no copy of the example");
+        return;
+    }
+    double cpuSeconds = 0;
+    for (auto _ : bm) {
+        const TRunnerCost run = RunProgramIn(AXISMAP_PLANNER, scratch.Path(), {"suggest", "--add", "1"}, true);
+        if (!run.Succeeded) {
+            bm.SkipWithError("axismap-plan failed");
+            break;
+        }
+        cpuSeconds += run.CpuSeconds;
+    }
+    // The program's CPU time, all threads, per run, as the whole runs say it.
+    char label[32];
+    std::snprintf(label, sizeof label, "cpu %.3f ms", 1e3 * cpuSeconds / double(std::max<std::int64_t>(bm.iterations(), 1)));
+    bm.SetLabel(label);
+}
+
+BENCHMARK(BM_PlanMoveOneOf50)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanDragOneOf50)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanScoreLayout)->Arg(8)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelAndFigures)->Args({100, 8})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanSuggestWarehouse)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanSuggestWarehouseExample)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlannerSuggestWarehouseProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include "plan/layout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -31,6 +34,23 @@ TOutcome<TSearch> StartSearch(const TRoom& room, const TInput& input)
     return TSearch{std::move(evaluator).Value(), std::move(candidates), std::move(positions)};
 }
 
+// The number of the first new "suggested N": one past the largest such
+// name in the input, so that a second suggest never repeats a name.
+int FirstSuggestionNumber(const TInput& input)
+{
+    constexpr std::string_view Prefix = "suggested ";
+    int last = 0;
+    for (const TInputPoint& point : input.Points) {
+        const std::string name = PointName(point);
+        int number = 0;
+        const char* end = name.data() + name.size();
+        if (name.starts_with(Prefix) &&
+            std::from_chars(name.data() + Prefix.size(), end, number).ptr == end && number > last)
+            last = number;
+    }
+    return last < std::numeric_limits<int>::max() ? last + 1 : 1;
+}
+
 std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
 {
     return ScoreText(ScoreOf(before, measure)) + " -> " + ScoreText(ScoreOf(after, measure));
@@ -51,28 +71,28 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
     TOutcome<TSearch> started = StartSearch(room, input);
     if (!started)
         return Problem(started.Why());
-    TEvaluator& evaluator = started.Value().Evaluator;
-    const std::vector<TCandidate>& candidates = started.Value().Candidates;
-    const std::vector<TPoint3>& positions = started.Value().Positions;
+    TSearch& search = started.Value();
 
     TSuggestResult result;
-    result.Candidates = candidates.size();
+    result.Candidates = search.Candidates.size();
     result.Goal = room.Goal;
-    TFigures current = GoalFigures(evaluator, room.Goal);
+    TFigures current = GoalFigures(search.Evaluator, room.Goal);
+    const int firstNumber = FirstSuggestionNumber(input);
     for (int n = 0; n < options.Add; ++n) {
         auto carryOn = [&](int done) {
-            return !progress || progress((n + double(done) / double(positions.size())) / options.Add);
+            return !progress || progress((n + double(done) / double(search.Positions.size())) / options.Add);
         };
         const std::optional<std::vector<TScore>> scores =
-            ScoresWithAdded(evaluator, positions, room.Goal, options.Threads, carryOn);
+            ScoresWithAdded(search.Evaluator, search.Positions, room.Goal, options.Threads, carryOn);
         if (!scores) {
             result.Stopped = true;
             break;
         }
-        const TCandidate& best = candidates[std::size_t(BestScore(*scores))];
-        if (TOutcome<void> added = evaluator.Add(best.Grid); !added)
+        const TCandidate& best = search.Candidates[std::size_t(BestScore(*scores))];
+        if (TOutcome<void> added = search.Evaluator.Add(best.Grid); !added)
             return Problem(added.Why());
-        TChoice choice{best, "suggested " + std::to_string(n + 1), current, GoalFigures(evaluator, room.Goal)};
+        TChoice choice{best, "suggested " + std::to_string(firstNumber + n), current,
+                       GoalFigures(search.Evaluator, room.Goal)};
         current = choice.After;
         result.Choices.push_back(std::move(choice));
     }
@@ -85,9 +105,7 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
     TOutcome<TSearch> started = StartSearch(room, input);
     if (!started)
         return Problem(started.Why());
-    TEvaluator& evaluator = started.Value().Evaluator;
-    const std::vector<TCandidate>& candidates = started.Value().Candidates;
-    const std::vector<TPoint3>& positions = started.Value().Positions;
+    TSearch& search = started.Value();
     const auto start = std::chrono::steady_clock::now();
     auto timeUp = [&] {
         return options.Seconds > 0 &&
@@ -96,27 +114,27 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
 
     TImproveResult result;
     result.Goal = room.Goal;
-    const int anchors = evaluator.AnchorCount();
-    TFigures current = GoalFigures(evaluator, room.Goal);
+    const int anchors = search.Evaluator.AnchorCount();
+    TFigures current = GoalFigures(search.Evaluator, room.Goal);
     for (;;) {
         TScore best = ScoreOf(current, room.Goal.Measure);
         int bestAnchor = -1, bestCandidate = -1;
         for (int a = 0; a < anchors && result.End == TImproveEnd::NoBetterMove; ++a) {
-            TEvaluator without = evaluator;
+            TEvaluator without = search.Evaluator;
             without.Remove(a);
             auto carryOn = [&](int done) {
                 if (timeUp()) {
                     result.End = TImproveEnd::TimeLimit;
                     return false;
                 }
-                if (progress && !progress((a + double(done) / double(positions.size())) / anchors)) {
+                if (progress && !progress((a + double(done) / double(search.Positions.size())) / anchors)) {
                     result.End = TImproveEnd::Stopped;
                     return false;
                 }
                 return true;
             };
             const std::optional<std::vector<TScore>> scores =
-                ScoresWithAdded(without, positions, room.Goal, options.Threads, carryOn);
+                ScoresWithAdded(without, search.Positions, room.Goal, options.Threads, carryOn);
             if (!scores)
                 break;
             const int c = BestScore(*scores);
@@ -128,11 +146,11 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
         }
         if (result.End != TImproveEnd::NoBetterMove || bestAnchor < 0)
             break;
-        const TCandidate& to = candidates[std::size_t(bestCandidate)];
-        TMove move{bestAnchor, evaluator.Anchor(bestAnchor), to, current, {}};
-        if (TOutcome<void> moved = evaluator.Move(bestAnchor, to.Grid); !moved)
+        const TCandidate& to = search.Candidates[std::size_t(bestCandidate)];
+        TMove move{bestAnchor, search.Evaluator.Anchor(bestAnchor), to, current, {}};
+        if (TOutcome<void> moved = search.Evaluator.Move(bestAnchor, to.Grid); !moved)
             return Problem(moved.Why());
-        move.After = GoalFigures(evaluator, room.Goal);
+        move.After = GoalFigures(search.Evaluator, room.Goal);
         current = move.After;
         result.Moves.push_back(std::move(move));
         if (timeUp()) {
@@ -140,7 +158,7 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
             break;
         }
     }
-    result.Anchors = evaluator.Anchors();
+    result.Anchors = search.Evaluator.Anchors();
     return result;
 }
 

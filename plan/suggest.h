@@ -20,7 +20,9 @@ struct TSuggestOptions {
 // before and after it was added.
 struct TChoice {
     TCandidate Candidate;
-    std::string Name;  // "suggested 1", "suggested 2" ...
+    // "suggested 1", "suggested 2" ..., after the largest such name the
+    // input already has.
+    std::string Name;
     TFigures Before, After;
 };
 

@@ -8,23 +8,19 @@
 
 int RunImprove(const TPlanCommandLine& line)
 {
-    const std::string folder = FolderOf(line);
-    const TOutcome<std::string> target = LayoutTarget(line, folder);
-    if (!target)
-        return Finish(BadOption(std::string(PlanProgram) + " improve", target.Why()));
-    const std::optional<TPlanFolder> plan = LoadFolder(folder);
-    if (!plan)
-        return ExitFailed;
+    int exit = ExitSucceeded;
+    const std::optional<TLayoutWork> work = StartLayoutWork(line, exit);
+    if (!work)
+        return exit;
+    const TPlanFolder& plan = work->Plan;
     const TOutcome<TImproveResult> result = [&] {
         TProgressReport progress("improve");
-        return Improve(plan->Room, plan->Input, {.Seconds = line.Seconds}, progress.Callback());
+        return Improve(plan.Room, plan.Input, {.Seconds = line.Seconds}, progress.Callback());
     }();
     if (!result)
         return Fail(result.Why());
-    std::fputs(ImproveText(plan->Room, AnchorNames(plan->Input), result.Value()).c_str(), stdout);
+    std::fputs(ImproveText(plan.Room, AnchorNames(plan.Input), result.Value()).c_str(), stdout);
     if (result.Value().End == TImproveEnd::Stopped)
         return ReportInterrupted();
-    if (target.Value().empty())
-        return ExitSucceeded;
-    return WriteLayout(target.Value(), InputWithAnchorsAt(*plan, result.Value().Anchors));
+    return WriteLayout(*work, InputWithAnchorsAt(plan, result.Value().Anchors));
 }

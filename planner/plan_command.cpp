@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 
 namespace {
 
@@ -26,38 +25,17 @@ const char* const Notes =
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-bool IsName(const std::string& value) { return !value.empty() && value.front() != '-'; }
-
-TValueReader FlagInto(bool& flag)
-{
-    return [&flag](const std::string&) -> TOutcome<void> {
-        flag = true;
-        return {};
-    };
-}
-
-TValueReader FileInto(std::string& name)
-{
-    return [&name](const std::string& value) -> TOutcome<void> {
-        if (!IsName(value))
-            return Problem("needs a file name, not " + Quoted(value));
-        name = value;
-        return {};
-    };
-}
-
 // VTK's readers go by the extension.
 TValueReader VtiFileInto(std::string& name)
 {
-    return [&name](const std::string& value) -> TOutcome<void> {
-        if (!IsName(value))
-            return Problem("needs a file name, not " + Quoted(value));
-        if (value.size() < 4 || !std::equal(value.end() - 4, value.end(), ".vti", [](char a, char b) {
+    return [file = NameInto(name, "a file name")](const std::string& value) -> TOutcome<void> {
+        if (value.size() < 5 || !std::equal(value.end() - 4, value.end(), ".vti", [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == b;
             }))
-            return Problem("writes VTK image data, which needs a file name ending in .vti, not " + Quoted(value));
-        name = value;
-        return {};
+            return value.starts_with('-') ? file(value)
+                                          : Problem("writes VTK image data, which needs a file name ending in "
+                                                    ".vti, not " + Quoted(value));
+        return file(value);
     };
 }
 
@@ -70,16 +48,6 @@ TValueReader FolderInto(std::vector<std::string>& folders)
         folders.push_back(value);
         return {};
     };
-}
-
-// A finite number above 0, whole digits and a point as C reads them.
-std::optional<double> PositiveNumber(const std::string& value)
-{
-    double number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || !(number > 0))
-        return std::nullopt;
-    return number;
 }
 
 TValueReader AnchorsToAdd(int& add)
@@ -137,7 +105,7 @@ TOption WriteOption(TPlanCommandLine& line)
 {
     return {{"--write"}, "FILE",
             "write the layout as an Input.txt to FILE; never the folder's own Input.txt without --in-place",
-            "a file name", FileInto(line.Write)};
+            "a file name", NameInto(line.Write, "a file name")};
 }
 
 TOption InPlaceOption(TPlanCommandLine& line)

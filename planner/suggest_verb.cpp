@@ -8,23 +8,19 @@
 
 int RunSuggest(const TPlanCommandLine& line)
 {
-    const std::string folder = FolderOf(line);
-    const TOutcome<std::string> target = LayoutTarget(line, folder);
-    if (!target)
-        return Finish(BadOption(std::string(PlanProgram) + " suggest", target.Why()));
-    const std::optional<TPlanFolder> plan = LoadFolder(folder);
-    if (!plan)
-        return ExitFailed;
+    int exit = ExitSucceeded;
+    const std::optional<TLayoutWork> work = StartLayoutWork(line, exit);
+    if (!work)
+        return exit;
+    const TPlanFolder& plan = work->Plan;
     const TOutcome<TSuggestResult> result = [&] {
         TProgressReport progress("suggest");
-        return Suggest(plan->Room, plan->Input, {.Add = line.Add}, progress.Callback());
+        return Suggest(plan.Room, plan.Input, {.Add = line.Add}, progress.Callback());
     }();
     if (!result)
         return Fail(result.Why());
-    std::fputs(SuggestText(plan->Room, result.Value()).c_str(), stdout);
+    std::fputs(SuggestText(plan.Room, result.Value()).c_str(), stdout);
     if (result.Value().Stopped)
         return ReportInterrupted();
-    if (target.Value().empty())
-        return ExitSucceeded;
-    return WriteLayout(target.Value(), InputWithChoices(*plan, result.Value().Choices));
+    return WriteLayout(*work, InputWithChoices(plan, result.Value().Choices));
 }

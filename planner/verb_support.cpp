@@ -33,12 +33,30 @@ TOutcome<std::string> LayoutTarget(const TPlanCommandLine& line, const std::stri
     return line.Write;
 }
 
-int WriteLayout(const std::string& path, const TInput& input)
+std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& exit)
 {
+    const std::string folder = FolderOf(line);
+    const TOutcome<std::string> target = LayoutTarget(line, folder);
+    if (!target) {
+        exit = Finish(BadOption(std::string(PlanProgram) + " " + line.Verb, target.Why()));
+        return std::nullopt;
+    }
+    std::optional<TPlanFolder> plan = LoadFolder(folder);
+    if (!plan) {
+        exit = ExitFailed;
+        return std::nullopt;
+    }
+    return TLayoutWork{std::move(*plan), target.Value()};
+}
+
+int WriteLayout(const TLayoutWork& work, const TInput& layout)
+{
+    if (work.Target.empty())
+        return ExitSucceeded;
     if (Interrupted())
         return ReportInterrupted();
-    if (const TOutcome<void> written = WriteInputFile(path, input); !written)
+    if (const TOutcome<void> written = WriteInputFile(work.Target, layout); !written)
         return Fail(written.Why());
-    std::printf("Wrote %s.\n", path.c_str());
+    std::printf("Wrote %s.\n", work.Target.c_str());
     return ExitSucceeded;
 }

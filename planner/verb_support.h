@@ -22,6 +22,16 @@ std::optional<TPlanFolder> LoadFolder(const std::string& folder);
 // --in-place and for --in-place with another file.
 TOutcome<std::string> LayoutTarget(const TPlanCommandLine& line, const std::string& folder);
 
-// Writes `input` to `path` (whole or not at all) and says so; returns the
-// exit status. Nothing is written once Ctrl+C was pressed.
-int WriteLayout(const std::string& path, const TInput& input);
+// What suggest and improve start from: the folder read and where its new
+// layout goes. Nothing when they cannot start, which is said, with the exit
+// status in `exit`: 2 for the command line, 1 for the folder.
+struct TLayoutWork {
+    TPlanFolder Plan;
+    std::string Target;  // empty: the layout is only shown
+};
+std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& exit);
+
+// Writes the new layout where the work's target says (whole or not at all)
+// and says so; returns the exit status. Nothing is written once Ctrl+C was
+// pressed.
+int WriteLayout(const TLayoutWork& work, const TInput& layout);

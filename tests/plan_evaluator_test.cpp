@@ -3,6 +3,7 @@
 // every instruction set the machine has, and the what-ifs against the
 // layouts they stand for.
 #include "plan/evaluator.h"
+#include "support/plan_input.h"
 
 #include "core/axis_error/axis_error.h"
 #include "output/map_rows.h"
@@ -49,11 +50,7 @@ public:
         int n = 1;
         for (int c = 0; c < 3; ++c)
             n = std::max(n, region.High(c) + 1);
-        state_->GridSize = n;
-        state_->ErrorScale = scale;
-        state_->RefCount = int(anchors.size());
-        for (std::size_t s = 0; s < anchors.size(); ++s)
-            state_->RefPoints[s].Pos = anchors[s];
+        SetLayout(*state_, n, anchors, scale);
         if (literal)
             ComputeErrorGridLiteral(*state_);
         else

@@ -79,11 +79,7 @@ public:
 
     void Compute(const std::vector<TPoint3>& anchors, double scale)
     {
-        state_->GridSize = room_.GridSize;
-        state_->ErrorScale = scale;
-        state_->RefCount = int(anchors.size());
-        for (std::size_t s = 0; s < anchors.size(); ++s)
-            state_->RefPoints[s].Pos = anchors[s];
+        SetLayout(*state_, room_.GridSize, anchors, scale);
         ComputeErrorGrid(*state_);
     }
 
@@ -147,6 +143,15 @@ TEST(PlanVerbsTest, SuggestChoosesTheBestCandidateGreedily)
         EXPECT_EQ(two.Value().Choices[1].Candidate.Metres, candidates[second].Metres);
         EXPECT_EQ(two.Value().Choices[1].Name, "suggested 2");
     }
+
+    // A second suggest goes on from the names the first gave.
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    TInput named = PlanInputOf(PlanCases[0].Anchors);
+    named.Points[0].Rest = RestNaming("suggested 7");
+    named.Points[1].Rest = RestNaming("suggested x");
+    const TOutcome<TSuggestResult> next = Suggest(room, named, {1, 1});
+    ASSERT_TRUE(next.Ok()) << next.Why();
+    EXPECT_EQ(next.Value().Choices[0].Name, "suggested 8");
 }
 
 TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Reads the planner's B - A files back with VTK's own reader and compares
-every value, bit for bit, with B - A computed by the kernel (both written by
-the plan_difference_dump test tool): the point arrays X, Y, Z, XY and XYZ,
-over the region's grid points only, the origin at the region's lowest
-corner in metres and the spacing the step.
+"""Runs axismap-plan compare A B --vti on the pairs of layouts of the
+plan_difference_dump test tool, reads the files back with VTK's own reader
+and compares every value, bit for bit, with B - A computed by the kernel:
+the point arrays X, Y, Z, XY and XYZ, over the region's grid points only,
+the origin at the region's lowest corner in metres and the spacing the step.
 
-    plan_vti_readback.py PLAN_DIFFERENCE_DUMP
+    plan_vti_readback.py AXISMAP_PLAN PLAN_DIFFERENCE_DUMP
 
 Exits 77 (skipped) when VTK's Python module is not installed.
 """
@@ -21,10 +21,12 @@ from vtk_module import report, vtk
 ROWS = ["X", "Y", "Z", "XY", "XYZ"]
 
 
-def check(tool, case, folder):
+def check(planner, tool, case, folder):
     vti = os.path.join(folder, "difference.vti")
     expected = os.path.join(folder, "expected.bin")
-    subprocess.run([tool, str(case), vti, expected], check=True)
+    subprocess.run([tool, str(case), folder], check=True)
+    subprocess.run([planner, "compare", os.path.join(folder, "A"), os.path.join(folder, "B"), "--vti", vti],
+                   check=True, stdout=subprocess.DEVNULL)
     with open(expected, "rb") as f:
         data = f.read()
     points = struct.unpack_from("=3i", data, 0)
@@ -61,12 +63,12 @@ def check(tool, case, folder):
 
 
 def main():
-    tool = sys.argv[1]
+    planner, tool = sys.argv[1], sys.argv[2]
     cases = int(subprocess.run([tool], check=True, capture_output=True, text=True).stdout)
 
     def checked(case):
         with tempfile.TemporaryDirectory(prefix="axismap-plan-vti-") as folder:
-            return "case %d" % case, check(tool, case, folder)
+            return "case %d" % case, check(planner, tool, case, folder)
 
     return report(checked(case) for case in range(cases))
 
