@@ -34,20 +34,20 @@ std::uint32_t BucketOf(double value)
 
 using TRowValues = std::array<double, MapRowCount>;
 
-// The rows' values of a run of points, row after row.
+// The rows' values of a run of points, row after row: X, Y and Z where the
+// evaluator keeps them, the larger ones formed here.
 struct TRunValues {
-    double Of[MapRowCount][TileSize[2]];
+    double Larger[2][TileSize[2]];
+    std::array<const double*, MapRowCount> Of;
 };
 
 void FormRows(const double* x, const double* y, const double* z, int n, TRunValues& run)
 {
     for (int p = 0; p < n; ++p) {
-        run.Of[RowX][p] = x[p];
-        run.Of[RowY][p] = y[p];
-        run.Of[RowZ][p] = z[p];
-        run.Of[RowXY][p] = MapRowValue(RowXY, x[p], y[p], z[p]);
-        run.Of[RowXYZ][p] = MapRowValue(RowXYZ, x[p], y[p], z[p]);
+        run.Larger[0][p] = MapRowValue(RowXY, x[p], y[p], z[p]);
+        run.Larger[1][p] = MapRowValue(RowXYZ, x[p], y[p], z[p]);
     }
+    run.Of = {x, y, z, run.Larger[0], run.Larger[1]};
 }
 
 // One thread's share of the first pass.
@@ -70,7 +70,9 @@ using TKept = std::array<std::array<std::vector<double>, RanksSought>, MapRowCou
 void CountRuns(const TEvaluator& evaluator, int firstTile, int endTile, double threshold, TCounts& counts,
                std::vector<TTileRange>& ranges)
 {
-    counts.PerBucket.assign(MapRowCount * Buckets, 0);
+    // Zero from the last call on (ClearCounts): only the buckets used
+    // were touched.
+    counts.PerBucket.resize(MapRowCount * Buckets);
     counts.Min.fill(Infinity);
     counts.Max.fill(-Infinity);
     counts.AtOrBelow.fill(0);
@@ -172,6 +174,17 @@ void SplitTiles(int tiles, int parts, const TWork& work)
     work(0, 0, tiles / parts);
 }
 
+// Zeroes the buckets that the values between the extremes can have used.
+void ClearCounts(TCounts& counts)
+{
+    for (std::size_t row = 0; row < MapRowCount; ++row) {
+        if (!(counts.Min[row] <= counts.Max[row]))
+            continue;
+        std::uint32_t* perBucket = counts.PerBucket.data() + row * Buckets;
+        std::fill(perBucket + BucketOf(counts.Min[row]), perBucket + BucketOf(counts.Max[row]) + 1, 0);
+    }
+}
+
 // Adds `part` to `all`.
 void Merge(TCounts& all, const TCounts& part)
 {
@@ -181,8 +194,12 @@ void Merge(TCounts& all, const TCounts& part)
         all.AtOrBelow[row] += part.AtOrBelow[row];
     }
     all.Points += part.Points;
-    for (std::size_t b = 0; b < all.PerBucket.size(); ++b)
-        all.PerBucket[b] += part.PerBucket[b];
+    for (std::size_t row = 0; row < MapRowCount; ++row) {
+        if (!(part.Min[row] <= part.Max[row]))
+            continue;
+        for (std::size_t b = BucketOf(part.Min[row]); b <= BucketOf(part.Max[row]); ++b)
+            all.PerBucket[row * Buckets + b] += part.PerBucket[row * Buckets + b];
+    }
 }
 
 TSought SoughtOf(const TCounts& all)
@@ -193,7 +210,7 @@ TSought SoughtOf(const TCounts& all)
     for (std::size_t row = 0; row < MapRowCount; ++row) {
         const std::uint32_t* counts = all.PerBucket.data() + row * Buckets;
         // The ranks are in ascending order: one walk finds both.
-        std::size_t bucket = 0, below = 0;
+        std::size_t bucket = BucketOf(all.Min[row]), below = 0;
         for (std::size_t r = 0; r < RanksSought; ++r) {
             while (ranks[r] >= below + counts[bucket])
                 below += counts[bucket++];
@@ -261,6 +278,8 @@ TRowFigures TRowFiguresCounter::Of(const TEvaluator& evaluator, double threshold
         s.Median = found[0];
         s.P95 = found[1];
     }
+    for (int t = 0; t < parts; ++t)
+        ClearCounts(parts_[std::size_t(t)]->Counts);
     return figures;
 }
 

@@ -943,8 +943,9 @@ void TPlanWindow::AddBestAnchor()
                 return Refuse(Text(result.Why()));
             if (result.Value().Choices.empty())
                 return;
+            // Where and as suggest --add 1 names it.
             const TChoice& choice = result.Value().Choices.front();
-            const std::string name = UnusedName(document_->Layout().Anchors(), "suggested");
+            const std::string& name = choice.Name;
             undo_->push(new TInsertAnchorCommand(*document_, document_->Layout().AnchorCount(),
                                                  NewPoint(choice.Candidate.Grid, name), "Add best anchor"));
             Select(document_->Layout().AnchorCount() - 1);

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -204,12 +208,27 @@ TCommand PlanCommand(TPlanCommandLine& line)
                         {{"--export"}, "FILE",
                          "without a verb: draw the plan's views, colour bar and figures into FILE (.png, .jpg, "
                          "...) and exit, without a window",
-                         "a file name", FileInto(line.Export)}},
+                         "a file name", NameInto(line.Export, "a file name")}},
             .Notes = Notes,
             .Verbs = {ScoreVerb(line), CompareVerb(line), SuggestVerb(line), ImproveVerb(line), RobustVerb(line),
                       NewVerb(line)},
             .VerbOptional = true};
 }
+
+namespace {
+
+// "score, compare, ... or new".
+std::string VerbNames()
+{
+    TPlanCommandLine unused;
+    const std::vector<TCommand> verbs = PlanCommand(unused).Verbs;
+    std::string names;
+    for (std::size_t v = 0; v < verbs.size(); ++v)
+        names += (v == 0 ? "" : v + 1 == verbs.size() ? " or " : ", ") + verbs[v].Name;
+    return names;
+}
+
+}  // namespace
 
 TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
 {
@@ -217,6 +236,12 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
     if (end.Ends())
         return end;
     line.Verb = end.Verb;
+    // A word that names neither a verb nor a folder is a verb mistyped.
+    std::error_code error;
+    if (line.Verb.empty() && !line.WindowFolder.empty() && !fs::exists(line.WindowFolder, error) &&
+        line.WindowFolder.find('/') == std::string::npos)
+        return BadOption(PlanProgram, "unknown verb '" + line.WindowFolder + "' (" + VerbNames() + "), and no folder "
+                                      "of that name either");
     if (!line.Verb.empty() && (!line.WindowFolder.empty() || !line.Export.empty()))
         return BadOption(PlanProgram, !line.Export.empty()
                                           ? "--export draws the window's plan: give it without a verb"

@@ -1,7 +1,6 @@
 #include "render/plan_view.h"
 
 #include <QFontMetrics>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -112,17 +111,18 @@ void DrawSpots(QPainter& painter, const TViewFrame& frame, const TViewScene& sce
     }
 }
 
-// A text with a white edge, readable over any colour.
-void DrawHaloText(QPainter& painter, QPointF at, const QString& text, const QFont& font)
+// A text on a box of white that lets the map show through, readable over
+// any colour. (A stroked outline of the glyphs reads as well but costs a
+// frame's worth of time for fifty names.)
+void DrawBoxedText(QPainter& painter, QPointF baseline, const QString& text, const QFont& font)
 {
-    QPainterPath path;
-    path.addText(at, font, text);
-    painter.setPen(QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Ink);
-    painter.drawPath(path);
+    const QFontMetricsF metrics(font);
+    const QRectF box(baseline.x() - 1, baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 2,
+                     metrics.height());
+    painter.fillRect(box, QColor(255, 255, 255, 190));
+    painter.setFont(font);
+    painter.setPen(Ink);
+    painter.drawText(baseline, text);
 }
 
 void DrawMarker(QPainter& painter, const TViewFrame& frame, const TViewMarker& marker)
@@ -174,7 +174,7 @@ void DrawNames(QPainter& painter, const QRectF& box, const QStringList& names, c
     const QFontMetrics metrics(font);
     double y = box.top() + metrics.ascent();
     for (const QString& name : names) {
-        DrawHaloText(painter, QPointF(box.left(), y), name, font);
+        DrawBoxedText(painter, QPointF(box.left(), y), name, font);
         y += metrics.height();
     }
 }
