@@ -15,6 +15,7 @@ public:
 
     const std::vector<TNamedAnchor>& Anchors() const { return anchors_; }
     const TRowFigures& Figures() const { return figures_; }
+    const TGridBox& Region() const { return region_; }
     // Map row `row` at grid point (i, j, k) of the region.
     double Value(int row, int i, int j, int k) const;
 

@@ -57,6 +57,16 @@ void TRenameAnchorCommand::redo() { document_.SetRest(index_, to_); }
 
 void TRenameAnchorCommand::undo() { document_.SetRest(index_, from_); }
 
+TRoomCommand::TRoomCommand(TPlanDocument& document, const TRoomSettings& settings)
+    : QUndoCommand(QStringLiteral("Change the room")), document_(document), from_(document.Room().Settings),
+      to_(settings)
+{
+}
+
+void TRoomCommand::redo() { (void)document_.SetRoom(to_); }
+
+void TRoomCommand::undo() { (void)document_.SetRoom(from_); }
+
 QUndoCommand* MoveAnchorsCommand(TPlanDocument& document, const std::vector<TPoint3>& to, const QString& text)
 {
     auto* all = new QUndoCommand(text);

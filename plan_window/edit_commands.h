@@ -63,6 +63,18 @@ private:
     TInputLineRest from_, to_;
 };
 
+// The room's region, mounts or goal changed.
+class TRoomCommand : public QUndoCommand {
+public:
+    TRoomCommand(TPlanDocument& document, const TRoomSettings& settings);
+    void redo() override;
+    void undo() override;
+
+private:
+    TPlanDocument& document_;
+    TRoomSettings from_, to_;
+};
+
 // Anchors moved at once (Improve layout): one step.
 QUndoCommand* MoveAnchorsCommand(TPlanDocument& document, const std::vector<TPoint3>& to, const QString& text);
 

@@ -43,6 +43,7 @@ TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& fold
     std::unique_ptr<TPlanDocument> document(new TPlanDocument(folder, std::move(layout).Value()));
     document->inputMissing_ = inputMissing;
     document->savedGridSize_ = input.GridSize;
+    document->savedRoom_ = room.Value().Settings;
     return document;
 }
 
@@ -86,13 +87,29 @@ void TPlanDocument::SetRest(int index, const TInputLineRest& rest)
         Changed();
 }
 
+TOutcome<void> TPlanDocument::SetRoom(const TRoomSettings& settings)
+{
+    const TOutcome<TRoom> room = ResolveRoom(settings);
+    if (!room)
+        return Problem(room.Why());
+    TOutcome<TLayoutEditor> layout = TLayoutEditor::Open(room.Value(), layout_.Input());
+    if (!layout)
+        return Problem(layout.Why());
+    layout_ = std::move(layout).Value();
+    if (RoomChanged)
+        RoomChanged();
+    Follow();
+    return {};
+}
+
 TOutcome<QString> TPlanDocument::Save()
 {
     const TInput input = layout_.InputToSave();
     QString note = "Saved " + InputPath();
-    if (!QFileInfo::exists(RoomPath())) {
+    if (!QFileInfo::exists(RoomPath()) || !(Room().Settings == savedRoom_)) {
         if (TOutcome<void> written = WriteRoomFile(RoomPath().toStdString(), Room().Settings); !written)
             return Problem(written.Why());
+        savedRoom_ = Room().Settings;
         note += " and " + RoomPath();
     }
     if (TOutcome<void> written = WriteInputFile(InputPath().toStdString(), input); !written)

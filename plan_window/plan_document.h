@@ -34,11 +34,16 @@ public:
     void Remove(int index);
     void SetRest(int index, const TInputLineRest& rest);
     std::function<void()> Changed;
+    // The room's settings but its size and step (which Input.txt's grid
+    // units depend on): the region, the mounts, the goal. Calls
+    // RoomChanged, then Changed.
+    TOutcome<void> SetRoom(const TRoomSettings& settings);
+    std::function<void()> RoomChanged;
 
     // Writes Input.txt with the title, the other lines and the anchors'
-    // names, and Room.toml where it is missing (a Room.toml that is there
-    // keeps its comments: nothing in the window changes it). What it told:
-    // a note for the status bar, or why it failed.
+    // names, and Room.toml where it is missing or the room was changed (a
+    // Room.toml that is there and still says the room keeps its comments).
+    // What it told: a note for the status bar, or why it failed.
     TOutcome<QString> Save();
 
 private:
@@ -51,4 +56,5 @@ private:
     TRowFigures figures_;
     bool inputMissing_ = false;
     int savedGridSize_ = 0;  // in Input.txt as last read or written
+    TRoomSettings savedRoom_;  // in Room.toml as last read or written
 };

@@ -12,6 +12,7 @@
 #include "plan/suggest.h"
 #include "plan_window/anchor_table.h"
 #include "plan_window/edit_commands.h"
+#include "plan_window/room_dialog.h"
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
 
@@ -221,6 +222,17 @@ void TPlanWindow::BuildMenus()
                                QKeySequence(QStringLiteral("Ctrl+I")), [this] { ImproveLayout(); }));
     plan->addAction(MakeAction(TPlanAction::Weakest, QStringLiteral("Wea&kest anchor"),
                                QKeySequence(QStringLiteral("Ctrl+K")), [this] { FindWeakestAnchor(); }));
+    plan->addSeparator();
+    plan->addAction(MakeAction(TPlanAction::Room, QStringLiteral("&Room…"), {}, [this] {
+        if (!document_)
+            return;
+        const std::optional<TRoomSettings> settings =
+            AskRoom ? AskRoom() : AskRoomSettings(this, document_->Room());
+        if (settings)
+            ChangeRoom(*settings);
+    }));
+    Action(TPlanAction::Room)->setToolTip(
+        QStringLiteral("The region where positions are wanted, where anchors may be mounted, the goal"));
 
     QToolBar* tools = addToolBar(QStringLiteral("Plan"));
     tools->setObjectName(QStringLiteral("plan tools"));
@@ -229,9 +241,13 @@ void TPlanWindow::BuildMenus()
     tools->addAction(Action(TPlanAction::Undo));
     tools->addAction(Action(TPlanAction::Redo));
     tools->addSeparator();
-    for (TPlanAction a : {TPlanAction::KeepBaseline, TPlanAction::WhereToAdd, TPlanAction::AddBest,
-                          TPlanAction::Improve, TPlanAction::Weakest})
+    for (TPlanAction a : {TPlanAction::Room, TPlanAction::KeepBaseline, TPlanAction::WhereToAdd,
+                          TPlanAction::AddBest, TPlanAction::Improve, TPlanAction::Weakest})
         tools->addAction(Action(a));
+    // The menu names what undo and redo would do; the tool bar's buttons
+    // keep their words, so that the others stay where they are.
+    undo->setIconText(QStringLiteral("Undo"));
+    redo->setIconText(QStringLiteral("Redo"));
     for (QAction* action : actions_)
         if (action != nullptr && !action->shortcut().isEmpty())
             action->setToolTip(action->text().remove('&').remove(QStringLiteral("…")) + " (" +
@@ -415,7 +431,12 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     if (!loaded) {
         openProblem_ = Text(loaded.Why());
         if (!document_) {
-            startText_->setText(QString("No plan opens in %1:\n%2").arg(folder, openProblem_));
+            const bool empty = !QFileInfo::exists(QDir(folder).filePath(RoomFileName)) &&
+                               !QFileInfo::exists(QDir(folder).filePath("Input.txt"));
+            startText_->setText(empty ? QString("No plan in %1 yet.\nNew plan makes one: it asks for the room's size "
+                                                "in metres and the grid's step.")
+                                            .arg(folder)
+                                      : QString("The plan in %1 does not open:\n%2").arg(folder, openProblem_));
             pages_->setCurrentIndex(0);
         } else {
             Refuse(openProblem_);
@@ -431,6 +452,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     undo_->clear();
     document_ = std::move(loaded).Value();
     document_->Changed = [this] { LayoutChanged(); };
+    document_->RoomChanged = [this] { RoomChanged(); };
     // The run of Write results works in the plan's folder, as the main
     // window does in its own.
     QDir::setCurrent(folder);
@@ -532,6 +554,20 @@ void TPlanWindow::NewPlan()
 }
 
 // ---- edits ----
+
+bool TPlanWindow::ChangeRoom(const TRoomSettings& settings)
+{
+    if (!document_ || work_.Busy())
+        return false;
+    if (const std::optional<TRoomProblem> problem = RoomProblem(settings)) {
+        Refuse(Text(problem->Key + ": " + problem->Why));
+        return false;
+    }
+    if (settings == document_->Room().Settings)
+        return true;
+    undo_->push(new TRoomCommand(*document_, settings));
+    return true;
+}
 
 bool TPlanWindow::MoveAnchor(int anchor, const TPoint3& grid)
 {
@@ -743,6 +779,20 @@ void TPlanWindow::LayoutChanged()
     Refresh();
 }
 
+// The region, mounts or goal changed: what was worked out for the room
+// before goes.
+void TPlanWindow::RoomChanged()
+{
+    const TRoom& room = document_->Room();
+    candidates_ = MountCandidates(room);
+    if (baseline_ && !(baseline_->Region() == room.Region)) {
+        ClearBaseline();
+        Note(QStringLiteral("The region changed: the baseline was let go"));
+    }
+    look_.Row = room.Goal.Row;
+    rowBox_->setCurrentIndex(look_.Row);
+}
+
 void TPlanWindow::Refresh()
 {
     RefreshViews();
@@ -808,6 +858,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::AddBest, editable && anchors < MaxRefPoints);
     enable(TPlanAction::Improve, editable && anchors > 0);
     enable(TPlanAction::Weakest, editable && anchors > 0);
+    enable(TPlanAction::Room, editable);
     if (differenceBox_ != nullptr)
         differenceBox_->setEnabled(open && baseline_ != nullptr);
     model_->SetEditable(editable);

@@ -39,7 +39,7 @@ enum class TPlanAction {
     NewPlan, Open, Save, WriteResults, ExportPicture, Quit,
     Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor,
     FitViews, DifferenceMap,
-    KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest,
+    KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
 };
 
 class TPlanWindow : public QMainWindow {
@@ -72,6 +72,8 @@ public:
     void FindWeakestAnchor();
     void WriteResults();
     void NewPlan();
+    // The room's region, mounts and goal, one undoable step.
+    bool ChangeRoom(const TRoomSettings& settings);
     void CancelWork();
     bool WorkRunning() const { return work_.Busy(); }
     // Waits for the running work (and the overlay's) with the events
@@ -97,6 +99,7 @@ public:
     std::function<std::optional<TNewPlanAnswer>()> AskNewPlan;
     std::function<QString()> AskFolder;
     std::function<QString()> AskPictureFile;
+    std::function<std::optional<TRoomSettings>()> AskRoom;
 
     // The parts tests look at.
     QAction* Action(TPlanAction action) const { return actions_[std::size_t(action)]; }
@@ -131,6 +134,7 @@ private:
     void RefreshTitle();
     void RefreshActions();
     void LayoutChanged();
+    void RoomChanged();
     void Note(const QString& text);
     void Refuse(const QString& why);
 
@@ -178,7 +182,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QUndoStack* undo_ = nullptr;
-    std::array<QAction*, std::size_t(TPlanAction::Weakest) + 1> actions_ = {};
+    std::array<QAction*, std::size_t(TPlanAction::Room) + 1> actions_ = {};
     QTimer overlayTimer_;
     QTimer noteTimer_;
     // Last, so that it goes first: its thread ends before what it may call.

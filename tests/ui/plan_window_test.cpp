@@ -6,10 +6,12 @@
 // with unsaved changes, New plan, Write results, and the program's export.
 #include "plan_window/anchor_table.h"
 #include "plan_window/plan_window.h"
+#include "plan_window/room_dialog.h"
 
 #include "core/input_model.h"
 #include "plan/layout.h"
 #include "plan/robust.h"
+#include "plan/room_file.h"
 #include "plan/suggest.h"
 #include "render/colour_scales.h"
 #include "render/plan_scene.h"
@@ -573,6 +575,46 @@ TEST_F(TPlanWindowTest, NewPlanMakesTheFolderAndOpensIt)
     EXPECT_EQ(FileText((scratch_.Path() / "Input.txt").string()), HallInput);
 }
 
+TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
+{
+    // The dialog: what its fields say, checked as Room.toml is.
+    TRoomDialog dialog(Room());
+    EXPECT_EQ(dialog.Settings(), Room().Settings) << "nothing changed, nothing set";
+    dialog.RegionField(0, 2)->setText("0.5");
+    dialog.RegionField(1, 2)->setText("2");
+    dialog.HeightField(0)->setText("2");
+    dialog.SurfaceBox(TSurface::Ceiling)->setChecked(false);
+    dialog.MeasureBox()->setCurrentIndex(3);  // share
+    dialog.ThresholdField()->setText("0.15");
+    const std::optional<TRoomSettings> settings = dialog.Settings();
+    ASSERT_TRUE(settings.has_value()) << dialog.ProblemLabel()->text().toStdString();
+    EXPECT_EQ(settings->RegionMin, (TPoint3{0, 0, 0.5}));
+    EXPECT_EQ(settings->Surfaces, std::vector<TSurface>{TSurface::Walls});
+    EXPECT_EQ(settings->GoalMeasure, TMeasure::Share);
+    EXPECT_FALSE(settings->GoalRow.has_value()) << "a key left as it was stays unset";
+    dialog.RegionField(1, 0)->setText("12");
+    EXPECT_FALSE(dialog.Settings().has_value());
+    EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("region.max: ")) << dialog.ProblemLabel()->text().toStdString();
+
+    // In the window: the region and the figures follow, as one undo step.
+    ASSERT_TRUE(window_->ChangeRoom(*settings));
+    EXPECT_EQ(Room().Region, (TGridBox{0, 20, 0, 12, 1, 4}));
+    EXPECT_EQ(Room().Goal.Measure, TMeasure::Share);
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    EXPECT_TRUE(window_->isWindowModified());
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(Room().Region, (TGridBox{0, 20, 0, 12, 0, 6}));
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    EXPECT_FALSE(window_->isWindowModified());
+    window_->Action(TPlanAction::Redo)->trigger();
+
+    // Saved, Room.toml says the new room; before, it was left as written.
+    ASSERT_TRUE(window_->Save());
+    const TOutcome<TRoom> read = ReadRoomFile("Room.toml");
+    ASSERT_TRUE(read.Ok()) << read.Why();
+    EXPECT_EQ(read.Value().Settings, *settings);
+}
+
 TEST_F(TPlanWindowTest, WriteResultsMakesTheRunInTheFolder)
 {
     ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::ZColumn, "2"));
@@ -636,7 +678,8 @@ TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
     } refusals[] = {
         {{folder}, 1, "axismap-plan: no display for the window"},
         {{"empty", "--export", "plan.png"}, 1, "Room.toml is missing"},
-        {{"missing", "--export", "plan.png"}, 1, "axismap-plan: missing does not exist"},
+        {{"gone/hall", "--export", "plan.png"}, 1, "axismap-plan: gone/hall does not exist"},
+        {{"plot"}, 2, "unknown verb 'plot'"},
         {{folder, "--export", "plan.xyz"}, 2, "axismap-plan:"},
         {{"score", "--export", "plan.png"}, 2, "axismap-plan"},
         {{"--export", "plan.png", "score"}, 2, "give it without a verb"},
