@@ -16,7 +16,12 @@ struct TWhereToAdd {
     std::vector<TCandidate> Candidates;  // in order of x, then y, then z
     std::vector<TScore> Scores;          // the goal's score with an anchor added at each
     int Best = -1;                       // the first of the best, or -1 for no candidate
+    TScore Now;                          // the goal's score of the layout as it is
 };
+
+// How much an anchor added at candidate `c` helps the goal, 0 to 1: 1 for
+// the best, 0 for none that helps (or hurts).
+double GainOf(const TWhereToAdd& where, std::size_t c);
 
 // On `threads` threads (0: every core); nullopt when `progress` said to
 // stop. The evaluator holds the layout over the room's region.

@@ -65,7 +65,8 @@ void TFiguresPanel::Show(const TGoal& goal, const TRowFigures& now, const TRowFi
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 table_->setItem(row, c, item);
             }
-            item->setText(cell.Text);
+            // The change under the figure keeps the columns narrow.
+            item->setText(cell.ChangeText.isEmpty() ? cell.Text : cell.Text + "\n" + cell.ChangeText);
             item->setForeground(cell.Change < 0 ? BetterColour : cell.Change > 0 ? WorseColour : palette().color(QPalette::Text));
             QFont font = table_->font();
             font.setBold(row == goal.Row);

@@ -384,11 +384,13 @@ void TPlanWindow::BuildStatusBar()
     note_->setTextFormat(Qt::PlainText);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);
-    progress_->setMaximumWidth(260);
+    progress_->setMinimumWidth(260);
+    note_->setMaximumWidth(640);
     progress_->hide();
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->hide();
     connect(cancel_, &QPushButton::clicked, this, [this] { CancelWork(); });
+    readout_->setMinimumWidth(200);
     statusBar()->addWidget(readout_, 1);
     statusBar()->addPermanentWidget(note_);
     statusBar()->addPermanentWidget(progress_);
@@ -411,14 +413,25 @@ void TPlanWindow::ConnectView(TRoomView* view)
 }
 
 // Most of the window to the views: the view from above over the other
-// two, the front view wider than the side view, as the room is longer
-// than wide; the panel as wide as its figures need.
+// two, the front view beside the side view, each as long as the room is
+// along its axis, so that all show it at about the same scale; the panel
+// as wide as its figures need.
 void TPlanWindow::ShareSpace(QSize size)
 {
     const int panel = std::min(520, size.width() * 35 / 100);
-    splitters_[0]->setSizes({size.width() - panel, panel});
-    splitters_[1]->setSizes({size.height() * 58 / 100, size.height() * 42 / 100});
-    splitters_[2]->setSizes({(size.width() - panel) * 62 / 100, (size.width() - panel) * 38 / 100});
+    const int views = size.width() - panel;
+    double above = 0.58, front = 0.62;
+    if (document_) {
+        // The view from above as high as the room's depth needs at the
+        // scale the views' width gives; the rest below.
+        const TPoint3& room = document_->Room().Size;
+        const double scale = FittedFrame({room[0], room[1]}, QRectF(0, 0, views, 1e6)).Scale;
+        above = std::clamp((room[1] * scale + ViewMargins().height()) / size.height(), 0.4, 0.75);
+        front = std::clamp(room[0] / (room[0] + room[1]), 0.4, 0.75);
+    }
+    splitters_[0]->setSizes({views, panel});
+    splitters_[1]->setSizes({int(size.height() * above), int(size.height() * (1 - above))});
+    splitters_[2]->setSizes({int(views * front), int(views * (1 - front))});
 }
 
 // ---- opening and the files ----
@@ -472,6 +485,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     Action(TPlanAction::DifferenceMap)->setChecked(false);
     if (document_->InputMissing())
         undo_->resetClean();
+    ShareSpace(size());
     for (TRoomView* view : views_)
         view->FitRoom();
     pages_->setCurrentIndex(1);
@@ -738,7 +752,20 @@ void TPlanWindow::Hover(TViewSide side, std::optional<QPointF> metres)
         readout_->clear();
         return;
     }
-    readout_->setText(Readout(Shown(), side, *metres));
+    QString text = Readout(Shown(), side, *metres);
+    // Over a candidate of the overlay: the goal with an anchor added there.
+    const TRoomView* view = View(side);
+    const int spot = SpotAt(view->Frame(), view->Scene(), view->Frame().ToPixel(*metres));
+    if (spot >= 0 && overlay_) {
+        const std::size_t c = std::size_t(view->Scene().Spots[std::size_t(spot)].Candidate);
+        const TGoal& goal = document_->Room().Goal;
+        text += QString("   with an anchor at %1: %2 %3")
+                    .arg(Text(PositionMetresText(overlay_->Candidates[c].Metres)),
+                         Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(overlay_->Scores[c])));
+    }
+    // Cut to fit beside the note rather than run under it.
+    readout_->setText(QFontMetrics(readout_->font()).elidedText(text, Qt::ElideRight, readout_->width()));
+    readout_->setToolTip(text);
 }
 
 void TPlanWindow::Select(int anchor)
@@ -791,6 +818,11 @@ void TPlanWindow::RoomChanged()
     }
     look_.Row = room.Goal.Row;
     rowBox_->setCurrentIndex(look_.Row);
+    // A slice the region no longer holds goes to its middle.
+    const std::array<int, 3> middle = MiddleSlices(room);
+    for (int c = 0; c < 3; ++c)
+        if (slices_[std::size_t(c)] < room.Region.Low(c) || slices_[std::size_t(c)] > room.Region.High(c))
+            slices_[std::size_t(c)] = middle[std::size_t(c)];
 }
 
 void TPlanWindow::Refresh()
@@ -932,9 +964,9 @@ void TPlanWindow::StartOverlay()
             if (found->Best >= 0) {
                 const TCandidate& best = found->Candidates[std::size_t(found->Best)];
                 const TGoal& goal = document_->Room().Goal;
-                Note(QString("Where to add: best at %1, %2 %3")
+                Note(QString("Where to add (deep green helps most): best at %1, %2 %3, now %4")
                          .arg(Text(PositionMetresText(best.Metres)), Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
-                              Text(ScoreText(found->Scores[std::size_t(found->Best)]))));
+                              Text(ScoreText(found->Scores[std::size_t(found->Best)])), Text(ScoreText(found->Now))));
             }
             RefreshViews();
         };

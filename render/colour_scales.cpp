@@ -24,6 +24,9 @@ constexpr std::array<QRgb, 9> Viridis = {0x440154, 0x472D7B, 0x3B528B, 0x2C728E,
 constexpr std::array<QRgb, 11> Change = {0x003C30, 0x01665E, 0x35978F, 0x80CDC1, 0xC7EAE5, 0xF5F5F5,
                                          0xF6E8C3, 0xDFC27D, 0xBF812D, 0x8C510A, 0x543005};
 
+// Greens: no gain to the most.
+constexpr std::array<QRgb, 6> Greens = {0xF7FCF5, 0xC7E9C0, 0x74C476, 0x31A354, 0x006D2C, 0x00441B};
+
 template <std::size_t N>
 QRgb Interpolated(const std::array<QRgb, N>& stops, double position)
 {
@@ -69,7 +72,8 @@ QRgb TColourScale::Colour(double value) const
     switch (Kind) {
     case TScaleKind::MapRamp: return MapRampColour(value);
     case TScaleKind::Perceptual: return IsCap(value) ? CapColour() : ColourAt(Position(value));
-    case TScaleKind::Difference: return ColourAt(Position(value));
+    case TScaleKind::Difference:
+    case TScaleKind::Gain: return ColourAt(Position(value));
     }
     return 0;
 }
@@ -83,6 +87,7 @@ double TColourScale::Position(double value) const
         const double place = LogPlace(std::fabs(value), Low, High) / 2;
         return value < 0 ? 0.5 - place : 0.5 + place;
     }
+    case TScaleKind::Gain: return std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
     }
     return 0;
 }
@@ -93,6 +98,7 @@ QRgb TColourScale::ColourAt(double position) const
     case TScaleKind::MapRamp: return MapRampColour(std::clamp(position, 0.0, 1.0) * MapRampEnd);
     case TScaleKind::Perceptual: return Interpolated(Viridis, position);
     case TScaleKind::Difference: return Interpolated(Change, position);
+    case TScaleKind::Gain: return Interpolated(Greens, position);
     }
     return 0;
 }
@@ -132,6 +138,9 @@ std::vector<TScaleTick> ScaleTicks(const TColourScale& scale)
         ticks.push_back({0.5, QStringLiteral("0")});
         for (std::size_t t = ticks.size() - 1; t-- > 0;)
             ticks.push_back({1 - ticks[t].Position, ticks[t].Label.mid(1)});
+        break;
+    case TScaleKind::Gain:
+        ticks = {{0, QStringLiteral("none")}, {1, QStringLiteral("most")}};
         break;
     }
     return ticks;

@@ -7,7 +7,9 @@
 //   to the largest computed value, with the cap 99.9999 (no spread) in a
 //   grey of its own;
 // - the difference from a baseline: better (lower) in teal, worse in
-//   brown, in logarithmic steps of the size of the change both ways.
+//   brown, in logarithmic steps of the size of the change both ways;
+// - the gain of an anchor added, from none (near white) to the most any
+//   candidate gives (deep green), for the overlay of where to add.
 #pragma once
 
 #include <QColor>
@@ -18,7 +20,7 @@
 
 #include <vector>
 
-enum class TScaleKind { MapRamp, Perceptual, Difference };
+enum class TScaleKind { MapRamp, Perceptual, Difference, Gain };
 
 struct TColourScale {
     TScaleKind Kind = TScaleKind::MapRamp;

@@ -35,6 +35,8 @@ void DrawFigures(QPainter& painter, const QRect& area, const TGoal& goal, const 
     QRect goalBox(area.left(), area.top(), area.width(), 2 * line);
     painter.drawText(goalBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, GoalLine(goal, figures, baseline));
     const int top = area.top() + 2 * line + 4;
+    // With a baseline each row has its changes on a line of its own.
+    const int rowHeight = baseline != nullptr ? 2 * line - 4 : line;
     const int first = 48;
     const int column = (area.width() - first) / FigureColumns;
     painter.setFont(font);
@@ -43,7 +45,7 @@ void DrawFigures(QPainter& painter, const QRect& area, const TGoal& goal, const 
                          Qt::AlignRight | Qt::AlignVCenter, FigureColumnTitle(c, goal.Threshold));
     const auto cells = FigureCells(figures, baseline);
     for (int row = 0; row < MapRowCount; ++row) {
-        const int y = top + (row + 1) * line;
+        const int y = top + line + row * rowHeight;
         painter.setFont(PictureFont(13, row == goal.Row));
         painter.setPen(Qt::black);
         painter.drawText(QRect(area.left(), y, first, line), Qt::AlignLeft | Qt::AlignVCenter, MapRowInfo(row).Word);
@@ -53,6 +55,9 @@ void DrawFigures(QPainter& painter, const QRect& area, const TGoal& goal, const 
                                                                                         : QColor(Qt::black));
             painter.drawText(QRect(area.left() + first + c * column, y, column - 4, line),
                              Qt::AlignRight | Qt::AlignVCenter, cell.Text);
+            if (!cell.ChangeText.isEmpty())
+                painter.drawText(QRect(area.left() + first + c * column, y + line - 6, column - 4, line),
+                                 Qt::AlignRight | Qt::AlignVCenter, cell.ChangeText);
         }
     }
 }

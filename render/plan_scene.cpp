@@ -68,12 +68,17 @@ void AddMap(const TPlanShown& shown, const TViewAxes& axes, TViewScene& scene)
                            width * step, height * step);
 }
 
-QRgb SpotColour(const TColourScale& scale, const TScore& score)
+// Where an anchor helps most in deep green, where it helps little near
+// white: what matters is how the candidates compare, which the map's
+// scales cannot show (one anchor more moves a figure by a few hundredths).
+QRgb GainColour(double gain)
 {
-    if (score.Measure != TMeasure::Share)
-        return scale.Colour(score.Value);
-    // A larger share is better: it takes the colours of lower values.
-    return scale.ColourAt(score.Points > 0 ? 1 - double(score.AtOrBelow) / double(score.Points) : 1);
+    static const TColourScale greens = [] {
+        TColourScale scale;
+        scale.Kind = TScaleKind::Gain;
+        return scale;
+    }();
+    return greens.ColourAt(gain);
 }
 
 // Of the candidates that a view shows at one place, the best.
@@ -94,7 +99,7 @@ void AddSpots(const TPlanShown& shown, const TViewAxes& axes, TViewScene& scene)
     for (const auto& [key, c] : bestAt) {
         const TPoint3& m = overlay.Candidates[c].Metres;
         scene.Spots.push_back({QPointF(m[std::size_t(axes.Across)], m[std::size_t(axes.Up)]),
-                               SpotColour(shown.Look.Scale, overlay.Scores[c]), int(c) == overlay.Best});
+                               GainColour(GainOf(overlay, c)), int(c) == overlay.Best, int(c)});
     }
 }
 
@@ -108,7 +113,8 @@ void AddAnchors(const TPlanShown& shown, const TViewAxes& axes, TViewScene& scen
         const std::string name = layout.Anchor(a).Name;
         TViewMarker marker;
         marker.At = {m[std::size_t(axes.Across)], m[std::size_t(axes.Up)]};
-        marker.Name = name.empty() ? QString::number(a + 1) : Text(name);
+        marker.Number = QString::number(a + 1);
+        marker.Name = name.empty() ? marker.Number : Text(name);
         marker.Solid = std::fabs(m[std::size_t(axes.Depth)] - sliceAt) <= step / 2 * (1 + 1e-9);
         marker.Selected = a == shown.Selected;
         marker.Weakest = a == shown.Weakest;
@@ -251,7 +257,7 @@ std::vector<std::array<TFigureCell, FigureColumns>> FigureCells(const TRowFigure
             const double change = values[std::size_t(c)] - before[std::size_t(c)];
             line[std::size_t(c)].Change = ChangeOf(values[std::size_t(c)], before[std::size_t(c)], false);
             if (line[std::size_t(c)].Change != 0)
-                line[std::size_t(c)].Text += " (" + ChangeText(change) + ")";
+                line[std::size_t(c)].ChangeText = ChangeText(change);
         }
         TFigureCell& share = line[4];
         share.Text = Text(ShareText(v.AtOrBelow, v.Points));
@@ -261,7 +267,7 @@ std::vector<std::array<TFigureCell, FigureColumns>> FigureCells(const TRowFigure
             const long long nowPart = v.AtOrBelow * b.Points, beforePart = b.AtOrBelow * v.Points;
             share.Change = nowPart == beforePart ? 0 : nowPart > beforePart ? -1 : 1;
             if (share.Change != 0)
-                share.Text += " (was " + Text(ShareText(b.AtOrBelow, b.Points)) + ")";
+                share.ChangeText = "was " + Text(ShareText(b.AtOrBelow, b.Points));
         }
         cells.push_back(line);
     }
@@ -289,7 +295,10 @@ QString GoalLine(const TGoal& goal, const TRowFigures& now, const TRowFigures* b
 
 QString ChangeText(double change)
 {
-    const QString size = ValueWords(std::fabs(change));
+    QString size = ValueWords(std::fabs(change));
+    // A change below the fourth decimal still shows how large it is.
+    if (change != 0 && size == QStringLiteral("0.0000"))
+        size = QString::number(std::fabs(change), 'g', 2);
     if (change > 0)
         return "+" + size;
     if (change < 0)

@@ -50,10 +50,12 @@ std::optional<std::array<double, MapRowCount>> RowValuesAt(const TEvaluator& eva
 // position, the grid point, and every row's value there.
 QString Readout(const TPlanShown& shown, TViewSide side, QPointF metres);
 
-// A figure as the panel shows it, with its change from the baseline:
-// -1 better, 1 worse, 0 the same or no baseline.
+// A figure as the panel shows it, and its change from the baseline
+// ("−0.0266", for the share "was 0.8123"; empty when the same or with no
+// baseline), -1 better, 1 worse, 0 neither.
 struct TFigureCell {
     QString Text;
+    QString ChangeText;
     int Change = 0;
 };
 inline constexpr int FigureColumns = 5;  // min, median, p95, max, share at or below the threshold
@@ -63,5 +65,6 @@ std::vector<std::array<TFigureCell, FigureColumns>> FigureCells(const TRowFigure
 // "XYZ p95 0.1234 over 23247 grid points", and against a baseline
 // "(baseline 0.1500: 0.0266 better)".
 QString GoalLine(const TGoal& goal, const TRowFigures& now, const TRowFigures* baseline);
-// A value's change as the panel writes it: "+0.0012", "−0.0266".
+// A value's change as the panel writes it: "+0.0012", "−0.0266", and one
+// below the fourth decimal "−3.2e-05".
 QString ChangeText(double change);

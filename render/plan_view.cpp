@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,14 +93,15 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
     painter.restore();
 }
 
+// Dots, small enough to leave the map seen between them.
 void DrawSpots(QPainter& painter, const TViewFrame& frame, const TViewScene& scene)
 {
-    const double side = std::max(scene.SpotSize * frame.Scale * 0.8, LeastSpot);
-    painter.setPen(QPen(QColor(0, 0, 0, 90), 1));
+    const double side = std::clamp(scene.SpotSize * frame.Scale * 0.45, LeastSpot, 14.0);
+    painter.setPen(QPen(QColor(0, 0, 0, 110), 1));
     for (const TViewSpot& spot : scene.Spots) {
         const QPointF at = frame.ToPixel(spot.At);
         painter.setBrush(QColor(spot.Colour));
-        painter.drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));
+        painter.drawEllipse(at, side / 2, side / 2);
     }
     for (const TViewSpot& spot : scene.Spots) {
         if (!spot.Best)
@@ -145,9 +147,9 @@ void DrawMarker(QPainter& painter, const TViewFrame& frame, const TViewMarker& m
 
 // The names of markers at one place, one under the other, beside them
 // where they cover no names placed before: right or left, level with the
-// marker, above or below it.
-QRectF PlaceNames(const QRect& area, QPointF at, const QStringList& names, const QFont& font,
-                  const std::vector<QRectF>& taken)
+// marker, above or below it. Nullopt where no place is free.
+std::optional<QRectF> PlaceNames(const QRect& area, QPointF at, const QStringList& names, const QFont& font,
+                                 const std::vector<QRectF>& taken)
 {
     const QFontMetrics metrics(font);
     double width = 0;
@@ -158,15 +160,15 @@ QRectF PlaceNames(const QRect& area, QPointF at, const QStringList& names, const
     const bool leftFirst = at.x() > area.left() + area.width() * 0.6;
     const double right = at.x() + gap, left = at.x() - gap - width;
     const double level = at.y() - metrics.height() / 2.0, above = at.y() - gap - height, below = at.y() + gap;
-    std::vector<QRectF> tries;
-    for (double y : {level, above, below})
-        for (double x : leftFirst ? std::array<double, 2>{left, right} : std::array<double, 2>{right, left})
-            tries.emplace_back(x, y, width, height);
-    for (const QRectF& box : tries)
-        if (area.contains(box.toAlignedRect()) &&
-            std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }))
-            return box;
-    return tries.front();
+    for (double y : {level, above, below}) {
+        for (double x : leftFirst ? std::array<double, 2>{left, right} : std::array<double, 2>{right, left}) {
+            const QRectF box(x, y, width, height);
+            if (area.contains(box.toAlignedRect()) &&
+                std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }))
+                return box;
+        }
+    }
+    return std::nullopt;
 }
 
 void DrawNames(QPainter& painter, const QRectF& box, const QStringList& names, const QFont& font)
@@ -189,26 +191,41 @@ void DrawAnchors(QPainter& painter, const QRect& area, const TViewFrame& frame, 
                 DrawMarker(painter, frame, marker);
     // Markers that fall on one place (anchors one above the other, seen
     // from above) share a list of names.
-    std::vector<std::pair<QPoint, QStringList>> places;
+    struct TPlace {
+        QPoint At;
+        QStringList Names, Numbers;
+    };
+    std::vector<TPlace> places;
     for (const TViewMarker& marker : scene.Anchors) {
         const QPoint at = frame.ToPixel(marker.At).toPoint();
         const QString name = marker.Weakest ? marker.Name + QStringLiteral(" (weakest)") : marker.Name;
-        auto place = std::find_if(places.begin(), places.end(), [&](const auto& p) {
-            return (p.first - at).manhattanLength() <= 2;
-        });
-        if (place == places.end())
-            places.push_back({at, {name}});
-        else
-            place->second << name;
+        auto place = std::find_if(places.begin(), places.end(),
+                                  [&](const TPlace& p) { return (p.At - at).manhattanLength() <= 2; });
+        if (place == places.end()) {
+            places.push_back({at, {name}, {marker.Number}});
+        } else {
+            place->Names << name;
+            place->Numbers << marker.Number;
+        }
     }
     std::vector<QRectF> taken;
-    for (const auto& place : places)
-        taken.emplace_back(place.first.x() - MarkerRadius, place.first.y() - MarkerRadius, 2 * MarkerRadius,
+    for (const TPlace& place : places)
+        taken.emplace_back(place.At.x() - MarkerRadius, place.At.y() - MarkerRadius, 2 * MarkerRadius,
                            2 * MarkerRadius);
-    for (const auto& [at, names] : places) {
-        const QRectF box = PlaceNames(area, at, names, font, taken);
-        taken.push_back(box);
-        DrawNames(painter, box, names, font);
+    // Where the names find no free place, the anchors' numbers (as the
+    // table numbers them) stand in; where those find none either, they go
+    // beside the marker all the same.
+    for (const TPlace& place : places) {
+        const QStringList numbers = {place.Numbers.join(QStringLiteral(", "))};
+        std::optional<QRectF> box = PlaceNames(area, place.At, place.Names, font, taken);
+        const QStringList& shown = box ? place.Names : numbers;
+        if (!box)
+            box = PlaceNames(area, place.At, numbers, font, taken);
+        if (!box)
+            box = QRectF(place.At.x() + MarkerRadius + 3, place.At.y() - QFontMetrics(font).height() / 2.0,
+                         QFontMetrics(font).horizontalAdvance(numbers.front()), QFontMetrics(font).height());
+        taken.push_back(*box);
+        DrawNames(painter, *box, shown, font);
     }
 }
 
@@ -243,6 +260,8 @@ QPointF TViewFrame::ToMetres(QPointF pixel) const
 {
     return {(pixel.x() - Origin.x()) / Scale, (Origin.y() - pixel.y()) / Scale};
 }
+
+QSizeF ViewMargins() { return {MarginLeft + MarginRight, MarginTop + MarginBottom}; }
 
 TViewFrame FittedFrame(QSizeF room, const QRectF& area)
 {
@@ -309,6 +328,20 @@ int MarkerAt(const TViewFrame& frame, const TViewScene& scene, QPointF pixel)
         if (distance < nearest || (distance == nearest && found >= 0 && scene.Anchors[a].Solid)) {
             nearest = distance;
             found = int(a);
+        }
+    }
+    return found;
+}
+
+int SpotAt(const TViewFrame& frame, const TViewScene& scene, QPointF pixel)
+{
+    int found = -1;
+    double nearest = std::max(scene.SpotSize * frame.Scale / 2, 4.0);
+    for (std::size_t s = 0; s < scene.Spots.size(); ++s) {
+        const QPointF d = frame.ToPixel(scene.Spots[s].At) - pixel;
+        if (const double distance = std::hypot(d.x(), d.y()); distance < nearest) {
+            nearest = distance;
+            found = int(s);
         }
     }
     return found;

@@ -43,21 +43,26 @@ struct TViewFrame {
 // The frame that shows `room` (across, up metres) whole in `area`, with
 // room for the axis numbers.
 TViewFrame FittedFrame(QSizeF room, const QRectF& area);
+// The pixels the title and the axis numbers take beside a room's outline,
+// across and up.
+QSizeF ViewMargins();
 
 struct TViewMarker {
     QPointF At;  // metres
     QString Name;
+    QString Number;  // "3": the name's stand-in where there is no room for it
     bool Solid = false;     // within half a step of the slice
     bool Selected = false;
     bool Weakest = false;
 };
 
-// A mount candidate of the overlay: the colour of the goal measure with an
-// anchor added there.
+// A mount candidate of the overlay of where to add, coloured by how much an
+// anchor added there would help the goal.
 struct TViewSpot {
     QPointF At;  // metres
     QRgb Colour = 0;
     bool Best = false;
+    int Candidate = -1;  // in the overlay's list
 };
 
 // What a view draws, in metres (across, up).
@@ -83,3 +88,5 @@ void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, con
 // (the nearest within the radius and a little more), or -1.
 inline constexpr double MarkerRadius = 6;
 int MarkerAt(const TViewFrame& frame, const TViewScene& scene, QPointF pixel);
+// The overlay's spot at `pixel` (the nearest within a few pixels), or -1.
+int SpotAt(const TViewFrame& frame, const TViewScene& scene, QPointF pixel);

@@ -315,7 +315,7 @@ TEST_F(TPlanWindowTest, TheBaselineShowsEachChangeAndTheDifferenceMap)
         else if (is > was)
             EXPECT_GT(colour.red(), colour.green()) << MapRowInfo(row).Word;
         else
-            EXPECT_FALSE(p95->text().contains('('));
+            EXPECT_FALSE(p95->text().contains('\n'));
     }
 
     // The difference map: now less the baseline, on its own scale.
