@@ -167,7 +167,7 @@ TViewScene SceneOf(const TPlanShown& shown, TViewSide side)
     scene.Side = side;
     scene.Title = QString("%1, %2 = %3 m").arg(ViewName(side), AxisLetters[d], Metres(shown.Slice[d] * room.Step));
     if (shown.Look.Difference && shown.Baseline != nullptr)
-        scene.Title += QStringLiteral(", change from the baseline");
+        scene.Title += QStringLiteral(", difference");
     scene.Room = {room.Size[a], room.Size[u]};
     scene.Region = QRectF(room.RegionMin[a], room.RegionMin[u], room.RegionMax[a] - room.RegionMin[a],
                           room.RegionMax[u] - room.RegionMin[u]);

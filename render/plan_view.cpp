@@ -308,12 +308,15 @@ void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, con
     DrawAxes(painter, frame, scene, font);
     DrawAnchors(painter, area, frame, scene, font);
 
+    // On a band of its own: a zoomed room reaches under it.
     QFont bold = font;
     bold.setBold(true);
     painter.setFont(bold);
+    const QRectF title(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6);
+    const QRectF band = QFontMetricsF(bold).boundingRect(title, Qt::AlignLeft | Qt::AlignVCenter, scene.Title);
+    painter.fillRect(band.adjusted(-4, -1, 4, 1), QColor(Outside.red(), Outside.green(), Outside.blue(), 220));
     painter.setPen(Ink);
-    painter.drawText(QRectF(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6),
-                     Qt::AlignLeft | Qt::AlignVCenter, scene.Title);
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, scene.Title);
     painter.restore();
 }
 
