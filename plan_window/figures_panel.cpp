@@ -67,7 +67,9 @@ void TFiguresPanel::Show(const TGoal& goal, const TRowFigures& now, const TRowFi
             }
             // The change under the figure keeps the columns narrow.
             item->setText(cell.ChangeText.isEmpty() ? cell.Text : cell.Text + "\n" + cell.ChangeText);
-            item->setForeground(cell.Change < 0 ? BetterColour : cell.Change > 0 ? WorseColour : palette().color(QPalette::Text));
+            item->setForeground(cell.Change < 0   ? BetterColour
+                                : cell.Change > 0 ? WorseColour
+                                                  : palette().color(QPalette::Text));
             QFont font = table_->font();
             font.setBold(row == goal.Row);
             item->setFont(font);

@@ -135,9 +135,10 @@ void TPlanWindow::BuildMenus()
     file->addAction(MakeAction(TPlanAction::NewPlan, QStringLiteral("&New plan…"), QKeySequence::New,
                                [this] { NewPlan(); }));
     file->addAction(MakeAction(TPlanAction::Open, QStringLiteral("&Open folder…"), QKeySequence::Open, [this] {
-        const QString folder = AskFolder ? AskFolder()
-                                         : QFileDialog::getExistingDirectory(this, QStringLiteral("Open a plan's folder"),
-                                                                             document_ ? document_->Folder() : QString());
+        const QString folder = AskFolder
+                                   ? AskFolder()
+                                   : QFileDialog::getExistingDirectory(this, QStringLiteral("Open a plan's folder"),
+                                                                       document_ ? document_->Folder() : QString());
         if (!folder.isEmpty())
             OpenFolder(QDir(folder).absolutePath());
     }));
@@ -148,10 +149,11 @@ void TPlanWindow::BuildMenus()
                                QKeySequence(QStringLiteral("Ctrl+E")), [this] {
         if (!document_)
             return;
-        const QString name = AskPictureFile ? AskPictureFile()
-                                            : QFileDialog::getSaveFileName(this, QStringLiteral("Export picture"),
-                                                                           QDir(document_->Folder()).filePath("plan.png"),
-                                                                           QStringLiteral("Pictures (*.png *.jpg *.bmp)"));
+        const QString name = AskPictureFile
+                                 ? AskPictureFile()
+                                 : QFileDialog::getSaveFileName(this, QStringLiteral("Export picture"),
+                                                                QDir(document_->Folder()).filePath("plan.png"),
+                                                                QStringLiteral("Pictures (*.png *.jpg *.bmp)"));
         if (name.isEmpty())
             return;
         if (const std::string problem = PictureFormatProblem(name.toStdString()); !problem.empty())
@@ -168,7 +170,8 @@ void TPlanWindow::BuildMenus()
     file->addAction(MakeAction(TPlanAction::Quit, QStringLiteral("&Quit"), QKeySequence::Quit, [this] { close(); }));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* undo = MakeAction(TPlanAction::Undo, QStringLiteral("&Undo"), QKeySequence::Undo, [this] { undo_->undo(); });
+    QAction* undo =
+        MakeAction(TPlanAction::Undo, QStringLiteral("&Undo"), QKeySequence::Undo, [this] { undo_->undo(); });
     QAction* redo = MakeAction(TPlanAction::Redo, QStringLiteral("&Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
                                [this] { undo_->redo(); });
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
@@ -330,7 +333,8 @@ QWidget* TPlanWindow::BuildSidePanel()
     });
     connect(scaleBox_, &QComboBox::activated, this, [this](int scale) {
         TPlanLook next = look_;
-        next.Scale = scale == 0 ? MapRampScale() : PerceptualScale(document_ ? document_->Layout().Input().ErrorScale : 0.02);
+        next.Scale =
+            scale == 0 ? MapRampScale() : PerceptualScale(document_ ? document_->Layout().Input().ErrorScale : 0.02);
         SetLook(next);
     });
     connect(difference, &QCheckBox::toggled, this, [this](bool on) {
@@ -587,7 +591,8 @@ bool TPlanWindow::MoveAnchor(int anchor, const TPoint3& grid)
 {
     if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
         return false;
-    if (const std::optional<std::string> problem = AnchorPlaceProblem(document_->Room(), MetresOf(document_->Room(), grid))) {
+    if (const std::optional<std::string> problem =
+            AnchorPlaceProblem(document_->Room(), MetresOf(document_->Room(), grid))) {
         Refuse(Text(*problem));
         return false;
     }
@@ -649,7 +654,8 @@ bool TPlanWindow::DuplicateAnchor(int anchor)
     grid[0] += grid[0] + 1 <= lastX ? 1 : -1;
     const std::string base = layout.Anchor(anchor).Name;
     const std::string name = UnusedName(layout.Anchors(), base.empty() ? "anchor" : base);
-    undo_->push(new TInsertAnchorCommand(*document_, anchor + 1, NewPoint(grid, name), "Duplicate " + AnchorLabel(layout, anchor)));
+    undo_->push(new TInsertAnchorCommand(*document_, anchor + 1, NewPoint(grid, name),
+                                         "Duplicate " + AnchorLabel(layout, anchor)));
     Select(anchor + 1);
     return true;
 }
@@ -675,10 +681,10 @@ void TPlanWindow::Drag(int anchor, TViewSide side, QPointF metres, bool onMounts
     wanted[std::size_t(axes.Up)] = metres.y();
     TPoint3 grid = now;
     if (onMounts && !candidates_.empty()) {
-        const auto nearest = std::min_element(candidates_.begin(), candidates_.end(),
-                                              [&](const TCandidate& a, const TCandidate& b) {
-                                                  return DistanceSquared(a.Metres, wanted) < DistanceSquared(b.Metres, wanted);
-                                              });
+        const auto nearest =
+            std::min_element(candidates_.begin(), candidates_.end(), [&](const TCandidate& a, const TCandidate& b) {
+                return DistanceSquared(a.Metres, wanted) < DistanceSquared(b.Metres, wanted);
+            });
         grid = nearest->Grid;
     } else {
         const TPoint3 point = NearestGridPoint(room, wanted);
@@ -701,7 +707,8 @@ void TPlanWindow::EndDrag(int anchor, bool cancelled)
         (void)document_->Move(anchor, dragFrom_);
         return;
     }
-    undo_->push(TMoveAnchorCommand::Made(*document_, anchor, dragFrom_, "Move " + AnchorLabel(document_->Layout(), anchor)));
+    undo_->push(
+        TMoveAnchorCommand::Made(*document_, anchor, dragFrom_, "Move " + AnchorLabel(document_->Layout(), anchor)));
 }
 
 // ---- the look, the slices, the selection ----
@@ -965,7 +972,8 @@ void TPlanWindow::StartOverlay()
                 const TCandidate& best = found->Candidates[std::size_t(found->Best)];
                 const TGoal& goal = document_->Room().Goal;
                 Note(QString("Where to add (deep green helps most): best at %1, %2 %3, now %4")
-                         .arg(Text(PositionMetresText(best.Metres)), Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                         .arg(Text(PositionMetresText(best.Metres)),
+                              Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
                               Text(ScoreText(found->Scores[std::size_t(found->Best)])), Text(ScoreText(found->Now))));
             }
             RefreshViews();
@@ -985,6 +993,19 @@ void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
     work_.Ended = [this] { WorkEnded(); };
     work_.Start(std::move(work));
     RefreshActions();
+}
+
+void TPlanWindow::WorkOnLayout(const QString& what, TLayoutWork work)
+{
+    if (!document_ || work_.Busy())
+        return;
+    // The worker reads copies of the room and the input, never the
+    // window's.
+    const TRoom room = document_->Room();
+    const TInput input = document_->Layout().Input();
+    StartWork(what, [room, input, work = std::move(work)](const TProgress& progress) {
+        return work(room, input, progress);
+    });
 }
 
 void TPlanWindow::WorkEnded()
@@ -1013,13 +1034,10 @@ void TPlanWindow::WaitForWork()
 
 void TPlanWindow::AddBestAnchor()
 {
-    if (!document_ || work_.Busy())
-        return;
-    if (document_->Layout().AnchorCount() >= MaxRefPoints)
+    if (document_ && document_->Layout().AnchorCount() >= MaxRefPoints)
         return Refuse(QString("A layout holds at most %1 anchors").arg(MaxRefPoints));
-    const TRoom room = document_->Room();
-    const TInput input = document_->Layout().Input();
-    StartWork(QStringLiteral("Adding the best anchor"), [this, room, input](const TProgress& progress) {
+    WorkOnLayout(QStringLiteral("Adding the best anchor"), [this](const TRoom& room, const TInput& input,
+                                                                  const TProgress& progress) {
         TOutcome<TSuggestResult> result = Suggest(room, input, {.Add = 1}, progress);
         return std::function<void()>([this, result = std::move(result)] {
             if (!result)
@@ -1041,11 +1059,10 @@ void TPlanWindow::AddBestAnchor()
 
 void TPlanWindow::ImproveLayout()
 {
-    if (!document_ || work_.Busy() || document_->Layout().AnchorCount() == 0)
+    if (document_ && document_->Layout().AnchorCount() == 0)
         return;
-    const TRoom room = document_->Room();
-    const TInput input = document_->Layout().Input();
-    StartWork(QStringLiteral("Improving the layout"), [this, room, input](const TProgress& progress) {
+    WorkOnLayout(QStringLiteral("Improving the layout"), [this](const TRoom& room, const TInput& input,
+                                                                const TProgress& progress) {
         TOutcome<TImproveResult> result = Improve(room, input, {}, progress);
         return std::function<void()>([this, result = std::move(result)] {
             if (!result)
@@ -1053,7 +1070,8 @@ void TPlanWindow::ImproveLayout()
             const TImproveResult& improved = result.Value();
             const TGoal& goal = improved.Goal;
             if (improved.Moves.empty())
-                return Note(QString("No single move improves %1").arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold))));
+                return Note(
+                    QString("No single move improves %1").arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold))));
             undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
             Note(QString("Improve layout: %1 moves, %2")
                      .arg(improved.Moves.size())
@@ -1064,11 +1082,10 @@ void TPlanWindow::ImproveLayout()
 
 void TPlanWindow::FindWeakestAnchor()
 {
-    if (!document_ || work_.Busy() || document_->Layout().AnchorCount() == 0)
+    if (document_ && document_->Layout().AnchorCount() == 0)
         return;
-    const TRoom room = document_->Room();
-    const TInput input = document_->Layout().Input();
-    StartWork(QStringLiteral("Finding the weakest anchor"), [this, room, input](const TProgress& progress) {
+    WorkOnLayout(QStringLiteral("Finding the weakest anchor"), [this](const TRoom& room, const TInput& input,
+                                                                      const TProgress& progress) {
         TOutcome<TRobustResult> result = Robust(room, input, progress);
         return std::function<void()>([this, result = std::move(result)] {
             if (!result)
@@ -1111,7 +1128,9 @@ void TPlanWindow::WriteResults()
         return std::function<void()>([this, folder, report] {
             if (report.Failed)
                 return Refuse("Write results failed: " + Text(report.FailureMessage));
-            Note(QString("Wrote the results in %1: %2 slice files").arg(folder).arg(3 * document_->Layout().InputToSave().GridSize));
+            Note(QString("Wrote the results in %1: %2 slice files")
+                     .arg(folder)
+                     .arg(3 * document_->Layout().InputToSave().GridSize));
         });
     });
 }

@@ -140,6 +140,9 @@ private:
 
     bool AskToLetGo();  // false: keep the plan (cancelled, or saving failed)
     void StartWork(const QString& what, TBackgroundWork::TWork work);
+    // Work from the layout as it is now (its room and input).
+    using TLayoutWork = std::function<std::function<void()>(const TRoom&, const TInput&, const TProgress&)>;
+    void WorkOnLayout(const QString& what, TLayoutWork work);
     void WorkEnded();
     void StartOverlay();
 

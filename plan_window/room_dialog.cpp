@@ -54,7 +54,8 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
     for (int corner = 0; corner < 2; ++corner) {
         auto* row = new QHBoxLayout;
         for (int axis = 0; axis < 3; ++axis) {
-            region_[std::size_t(corner)][std::size_t(axis)] = LengthField(corners[std::size_t(corner)][std::size_t(axis)], region);
+            region_[std::size_t(corner)][std::size_t(axis)] =
+                LengthField(corners[std::size_t(corner)][std::size_t(axis)], region);
             row->addWidget(new QLabel(QString("xyz"[axis]), region));
             row->addWidget(region_[std::size_t(corner)][std::size_t(axis)]);
         }

@@ -45,7 +45,8 @@ QString ScaleCaption(const TPlanShown& shown);
 // The grid point nearest to `metres` (across, up) in a view, at its slice.
 std::array<int, 3> GridPointAt(const TPlanShown& shown, TViewSide side, QPointF metres);
 // Every row's value at a grid point of the region; nullopt outside it.
-std::optional<std::array<double, MapRowCount>> RowValuesAt(const TEvaluator& evaluator, const std::array<int, 3>& point);
+std::optional<std::array<double, MapRowCount>> RowValuesAt(const TEvaluator& evaluator,
+                                                           const std::array<int, 3>& point);
 // The status bar's words for the cursor at `metres` in a view: the
 // position, the grid point, and every row's value there.
 QString Readout(const TPlanShown& shown, TViewSide side, QPointF metres);

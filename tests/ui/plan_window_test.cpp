@@ -116,7 +116,8 @@ bool SameFigures(const TFigures& a, const TFigures& b)
     const QString goal = GoalLine(layout.Room().Goal, window.Document()->Figures(),
                                   window.Baseline() ? &window.Baseline()->Figures() : nullptr);
     if (window.Figures()->GoalLabel()->text() != goal)
-        return ::testing::AssertionFailure() << "the panel says " << window.Figures()->GoalLabel()->text().toStdString();
+        return ::testing::AssertionFailure()
+               << "the panel says " << window.Figures()->GoalLabel()->text().toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -594,7 +595,8 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
     EXPECT_FALSE(settings->GoalRow.has_value()) << "a key left as it was stays unset";
     dialog.RegionField(1, 0)->setText("12");
     EXPECT_FALSE(dialog.Settings().has_value());
-    EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("region.max: ")) << dialog.ProblemLabel()->text().toStdString();
+    EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("region.max: "))
+        << dialog.ProblemLabel()->text().toStdString();
 
     // In the window: the region and the figures follow, as one undo step.
     ASSERT_TRUE(window_->ChangeRoom(*settings));
