@@ -36,13 +36,15 @@ endfunction()
 install(TARGETS axismap-run axismap-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 axismap_manual_page(axismap-run)
 axismap_manual_page(axismap-plan)
-# The runner's picture module, where the runner looks for it: ../lib/axismap
-# from its own folder. A private folder, not the multiarch one: nothing
-# else links it.
-if(TARGET axismap-pictures)
-  install(TARGETS axismap-pictures LIBRARY DESTINATION lib/axismap
-    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endif()
+# The runner's picture module and the planner's window, where their
+# programs look for them: ../lib/axismap from their own folder. A private
+# folder, not the multiarch one: nothing else links them.
+foreach(module IN ITEMS axismap-pictures axismap-plan-window)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION lib/axismap
+      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+endforeach()
 
 if(TARGET axismap)
   axismap_install_window_program(axismap)

@@ -36,7 +36,7 @@ programs=(axismap-run axismap-plan "${window_programs[@]}")
     echo "share/man/man1/$p.1.gz"
   done
   for p in "${window_programs[@]}"; do echo "share/applications/$p.desktop"; done
-  if [ "$has_window" = 1 ]; then echo "lib/axismap/axismap-pictures.so"; fi
+  if [ "$has_window" = 1 ]; then echo "lib/axismap/axismap-pictures.so"; echo "lib/axismap/axismap-plan-window.so"; fi
   if ((${#window_programs[@]})); then echo "share/icons/hicolor/scalable/apps/axismap.svg"; fi
   (cd "$source/examples" && find . -type f | sed 's|^\./|share/doc/axismap/examples/|')
 } | sort >"$scratch/expected"
@@ -57,7 +57,7 @@ while read -r file; do
 done <"$scratch/expected"
 
 # The build tree must not be needed at run time.
-for file in "${programs[@]/#/bin/}" lib/axismap/axismap-pictures.so; do
+for file in "${programs[@]/#/bin/}" lib/axismap/axismap-pictures.so lib/axismap/axismap-plan-window.so; do
   [ -f "$prefix/$file" ] || continue
   if readelf -d "$prefix/$file" | grep -E 'RUNPATH|RPATH' | grep -q -F "$build"; then
     fail "$file still searches the build tree for libraries"
@@ -150,5 +150,12 @@ planned=$("${clean_env[@]}" axismap-plan score --csv --all "$examples/warehouse"
   { fail "installed axismap-plan failed on the warehouse:"; cat "$scratch/plan.err" >&2; }
 [ "$planned" = "$("$build/axismap-plan" score --csv --all "$examples/warehouse" 2>/dev/null)" ] ||
   fail "installed and built planner disagree on the warehouse"
+# Its window's module, found in the installed library folder: the plan drawn
+# without a display.
+if [ "$has_window" = 1 ]; then
+  "${clean_env[@]}" axismap-plan "$examples/warehouse" --export "$scratch/plan.png" 2>"$scratch/plan.err" ||
+    { fail "installed axismap-plan did not draw the warehouse:"; cat "$scratch/plan.err" >&2; }
+  [ -s "$scratch/plan.png" ] || fail "installed axismap-plan --export wrote no picture"
+fi
 
 finish
