@@ -25,16 +25,18 @@ namespace {
 // The views' sizes in a window of 1500 x 950 on the screen.
 constexpr std::array<QSize, 3> ViewSizes = {QSize(920, 500), QSize(570, 360), QSize(350, 360)};
 
+// Made once and never destroyed: Qt's application may not go after main
+// has returned.
 void NeedGuiApplication()
 {
-    static std::unique_ptr<QGuiApplication> application;
-    if (application)
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "axismap_bench";
     static char* argv[] = {name, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
+    static const QGuiApplication* const application = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)application;
 }
 
 // A room of 99 m at 1 m per grid unit: 100^3 grid points, every one in the
