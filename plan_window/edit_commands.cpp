@@ -27,25 +27,31 @@ void TMoveAnchorCommand::redo()
 
 void TMoveAnchorCommand::undo() { (void)document_.Move(index_, from_); }
 
-TInsertAnchorCommand::TInsertAnchorCommand(TPlanDocument& document, int index, const TInputPoint& point,
-                                           const QString& text)
-    : QUndoCommand(text), document_(document), index_(index), point_(point)
+TAnchorListCommand::TAnchorListCommand(TPlanDocument& document, int index, const TInputPoint& point, bool adding,
+                                       const QString& text)
+    : QUndoCommand(text), document_(document), index_(index), point_(point), adding_(adding)
 {
 }
 
-void TInsertAnchorCommand::redo() { (void)document_.Insert(index_, point_); }
-
-void TInsertAnchorCommand::undo() { document_.Remove(index_); }
-
-TRemoveAnchorCommand::TRemoveAnchorCommand(TPlanDocument& document, int index)
-    : QUndoCommand("Delete " + AnchorLabel(document.Layout(), index)), document_(document), index_(index),
-      point_(document.Layout().Point(index))
+TAnchorListCommand* TAnchorListCommand::Add(TPlanDocument& document, int index, const TInputPoint& point,
+                                            const QString& text)
 {
+    return new TAnchorListCommand(document, index, point, true, text);
 }
 
-void TRemoveAnchorCommand::redo() { document_.Remove(index_); }
+TAnchorListCommand* TAnchorListCommand::Remove(TPlanDocument& document, int index)
+{
+    return new TAnchorListCommand(document, index, document.Layout().Point(index), false,
+                                  "Delete " + AnchorLabel(document.Layout(), index));
+}
 
-void TRemoveAnchorCommand::undo() { (void)document_.Insert(index_, point_); }
+void TAnchorListCommand::redo() { adding_ ? Put() : Take(); }
+
+void TAnchorListCommand::undo() { adding_ ? Take() : Put(); }
+
+void TAnchorListCommand::Put() { (void)document_.Insert(index_, point_); }
+
+void TAnchorListCommand::Take() { document_.Remove(index_); }
 
 TRenameAnchorCommand::TRenameAnchorCommand(TPlanDocument& document, int index, const TInputLineRest& rest)
     : QUndoCommand(QStringLiteral("Rename ") + AnchorLabel(document.Layout(), index)), document_(document),

@@ -26,29 +26,25 @@ private:
     bool skipRedo_ = false;
 };
 
-// An anchor added at `index` (or put back there).
-class TInsertAnchorCommand : public QUndoCommand {
+// An anchor added at `index`, or taken away from there: each is the
+// other's undo, and a line taken away comes back as it was.
+class TAnchorListCommand : public QUndoCommand {
 public:
-    TInsertAnchorCommand(TPlanDocument& document, int index, const TInputPoint& point, const QString& text);
+    static TAnchorListCommand* Add(TPlanDocument& document, int index, const TInputPoint& point, const QString& text);
+    static TAnchorListCommand* Remove(TPlanDocument& document, int index);
     void redo() override;
     void undo() override;
 
 private:
+    TAnchorListCommand(TPlanDocument& document, int index, const TInputPoint& point, bool adding,
+                       const QString& text);
+    void Put();
+    void Take();
+
     TPlanDocument& document_;
     int index_;
     TInputPoint point_;
-};
-
-class TRemoveAnchorCommand : public QUndoCommand {
-public:
-    TRemoveAnchorCommand(TPlanDocument& document, int index);
-    void redo() override;
-    void undo() override;
-
-private:
-    TPlanDocument& document_;
-    int index_;
-    TInputPoint point_;
+    bool adding_;
 };
 
 class TRenameAnchorCommand : public QUndoCommand {

@@ -632,7 +632,7 @@ bool TPlanWindow::AddAnchor()
     }
     const TPoint3 grid = {double(slices_[0]), double(slices_[1]), double(slices_[2])};
     const std::string name = UnusedName(layout.Anchors(), "anchor");
-    undo_->push(new TInsertAnchorCommand(*document_, layout.AnchorCount(), NewPoint(grid, name),
+    undo_->push(TAnchorListCommand::Add(*document_, layout.AnchorCount(), NewPoint(grid, name),
                                          "Add " + Text(name)));
     Select(document_->Layout().AnchorCount() - 1);
     return true;
@@ -654,7 +654,7 @@ bool TPlanWindow::DuplicateAnchor(int anchor)
     grid[0] += grid[0] + 1 <= lastX ? 1 : -1;
     const std::string base = layout.Anchor(anchor).Name;
     const std::string name = UnusedName(layout.Anchors(), base.empty() ? "anchor" : base);
-    undo_->push(new TInsertAnchorCommand(*document_, anchor + 1, NewPoint(grid, name),
+    undo_->push(TAnchorListCommand::Add(*document_, anchor + 1, NewPoint(grid, name),
                                          "Duplicate " + AnchorLabel(layout, anchor)));
     Select(anchor + 1);
     return true;
@@ -664,7 +664,7 @@ bool TPlanWindow::DeleteAnchor(int anchor)
 {
     if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
         return false;
-    undo_->push(new TRemoveAnchorCommand(*document_, anchor));
+    undo_->push(TAnchorListCommand::Remove(*document_, anchor));
     Select(std::min(anchor, document_->Layout().AnchorCount() - 1));
     return true;
 }
@@ -1047,7 +1047,7 @@ void TPlanWindow::AddBestAnchor()
             // Where and as suggest --add 1 names it.
             const TChoice& choice = result.Value().Choices.front();
             const std::string& name = choice.Name;
-            undo_->push(new TInsertAnchorCommand(*document_, document_->Layout().AnchorCount(),
+            undo_->push(TAnchorListCommand::Add(*document_, document_->Layout().AnchorCount(),
                                                  NewPoint(choice.Candidate.Grid, name), "Add best anchor"));
             Select(document_->Layout().AnchorCount() - 1);
             Note(QString("Added %1 at %2: %3")
