@@ -30,7 +30,10 @@ TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& fold
     const bool inputMissing = !QFileInfo::exists(QString::fromStdString(Path(folder, "Input.txt")));
     TInput input;
     if (inputMissing) {
-        input = NewPlan(room.Value().Size, room.Value().Step).Value().Input;
+        const TOutcome<TNewPlan> plan = NewPlan(room.Value().Size, room.Value().Step);
+        if (!plan)
+            return Problem(plan.Why());
+        input = plan.Value().Input;
     } else {
         TOutcome<TInput> read = LoadInput(folder.toStdString());
         if (!read)
@@ -55,7 +58,7 @@ void TPlanDocument::Follow()
 {
     figures_ = counter_.Of(layout_.Evaluator(), layout_.Room().Goal.Threshold);
     if (Changed)
-        Changed();
+        Changed(true);
 }
 
 TOutcome<void> TPlanDocument::Move(int index, const TPoint3& grid)
@@ -84,7 +87,7 @@ void TPlanDocument::SetRest(int index, const TInputLineRest& rest)
 {
     layout_.SetRest(index, rest);
     if (Changed)
-        Changed();
+        Changed(false);
 }
 
 TOutcome<void> TPlanDocument::SetRoom(const TRoomSettings& settings)

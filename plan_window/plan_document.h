@@ -28,12 +28,13 @@ public:
     bool InputMissing() const { return inputMissing_; }
 
     // The edits, each refused with why and then changing nothing. Every
-    // edit calls Changed once the figures follow it.
+    // edit calls Changed once the figures follow it, saying whether the
+    // values changed (not for a name).
     TOutcome<void> Move(int index, const TPoint3& grid);
     TOutcome<void> Insert(int index, const TInputPoint& point);
     void Remove(int index);
     void SetRest(int index, const TInputLineRest& rest);
-    std::function<void()> Changed;
+    std::function<void(bool valuesChanged)> Changed;
     // The room's settings but its size and step (which Input.txt's grid
     // units depend on): the region, the mounts, the goal. Calls
     // RoomChanged, then Changed.

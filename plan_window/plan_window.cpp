@@ -468,7 +468,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
         document_->Changed = nullptr;
     undo_->clear();
     document_ = std::move(loaded).Value();
-    document_->Changed = [this] { LayoutChanged(); };
+    document_->Changed = [this](bool valuesChanged) { LayoutChanged(valuesChanged); };
     document_->RoomChanged = [this] { RoomChanged(); };
     // The run of Write results works in the plan's folder, as the main
     // window does in its own.
@@ -801,13 +801,17 @@ TPlanShown TPlanWindow::Shown() const
 
 // ---- following changes ----
 
-void TPlanWindow::LayoutChanged()
+void TPlanWindow::LayoutChanged(bool valuesChanged)
 {
-    weakest_ = -1;
-    overlay_.reset();
-    overlayWork_.Cancel();
-    if (overlayWanted_)
-        overlayTimer_.start();
+    // What was worked out for the layout before holds no more; a name
+    // changes none of it.
+    if (valuesChanged) {
+        weakest_ = -1;
+        overlay_.reset();
+        overlayWork_.Cancel();
+        if (overlayWanted_)
+            overlayTimer_.start();
+    }
     if (selected_ >= document_->Layout().AnchorCount())
         selected_ = -1;
     Refresh();

@@ -133,7 +133,7 @@ private:
     void RefreshViews();
     void RefreshTitle();
     void RefreshActions();
-    void LayoutChanged();
+    void LayoutChanged(bool valuesChanged);
     void RoomChanged();
     void Note(const QString& text);
     void Refuse(const QString& why);
