@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -88,11 +90,17 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
+// "-C DIR", "FOLDER", "FOLDER..." for an operand that repeats.
+std::string NameWithValue(const TOption& option, const std::string& name)
+{
+    return name + (option.Value.empty() ? "" : " " + option.Value) + (option.Repeats ? "..." : "");
+}
+
 std::string OptionColumn(const TOption& option)
 {
     std::string column;
     for (const std::string& name : option.Names)
-        column += (column.empty() ? "" : ", ") + name + (option.Value.empty() ? "" : " " + option.Value);
+        column += (column.empty() ? "" : ", ") + NameWithValue(option, name);
     return column;
 }
 
@@ -100,20 +108,21 @@ std::string SynopsisItem(const TOption& option)
 {
     std::string item;
     for (const std::string& name : option.Names)
-        item += (item.empty() ? "" : " | ") + name + (option.Value.empty() ? "" : " " + option.Value);
+        item += (item.empty() ? "" : " | ") + NameWithValue(option, name);
     return "[" + item + "]";
 }
 
 void AppendSynopsis(std::string& text, const std::string& program, const std::vector<TOption>& options,
-                    bool withVerbs)
+                    const TCommand& command)
 {
     const std::string start = "Usage: " + program;
     std::vector<std::string> items;
     for (const TOption& option : options)
         items.push_back(SynopsisItem(option));
-    if (withVerbs) {
-        items.push_back("VERB");
-        items.push_back("[OPTION...]");
+    if (!command.Verbs.empty()) {
+        const bool optional = command.VerbOptional;
+        items.push_back(optional ? "[VERB" : "VERB");
+        items.push_back(optional ? "[OPTION...]]" : "[OPTION...]");
     }
     text += start + " ";
     AppendWrapped(text, items, start.size() + 1, start.size() + 1);
@@ -160,7 +169,7 @@ std::string UsageOf(const TCommand& command, const std::string& program, bool is
 {
     const std::vector<TOption> options = AllOptions(command, isVerb);
     std::string text;
-    AppendSynopsis(text, program, options, !command.Verbs.empty());
+    AppendSynopsis(text, program, options, command);
     text += command.About;
     AppendOptionList(text, options);
     if (!command.Verbs.empty()) {
@@ -212,6 +221,8 @@ void Register(TParser& parser, const TCommand& command, const std::string& progr
                 option->expected(0, 0);
             // A second use is refused here, not kept or dropped by CLI11.
             option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            if (parser.Options[o].Repeats)
+                option->expected(1, -1)->allow_extra_args();
             parser.Names[option] = {o, name};
         }
     }
@@ -250,8 +261,10 @@ std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
             continue;
         if (extra.size() > 1 && extra.front() == '-')
             return "unknown option " + Quoted(extra);
+        // A command with a single operand says that it takes one.
+        const auto operands = std::count_if(parser.Options.begin(), parser.Options.end(), IsOperand);
         for (const TUse& use : uses)
-            if (IsOperand(parser.Options[use.Option])) {
+            if (IsOperand(parser.Options[use.Option]) && operands == 1) {
                 std::string noun = parser.Options[use.Option].Names.front();
                 std::transform(noun.begin(), noun.end(), noun.begin(),
                                [](unsigned char c) { return char(std::tolower(c)); });
@@ -263,7 +276,7 @@ std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
     }
     std::vector<int> count(parser.Options.size());
     for (const TUse& use : uses) {
-        if (++count[use.Option] == 2)
+        if (++count[use.Option] == 2 && !parser.Options[use.Option].Repeats)
             return Quoted(use.Name) + " is given twice";
         if (IsFlag(parser.Options[use.Option]) && !use.Value.empty())
             return Quoted(use.Name) + " takes no value";
@@ -367,7 +380,7 @@ TCommandLineEnd ReadCommandLine(const TCommand& command, const std::vector<std::
     for (std::size_t p = given.size(); p-- > 0;)
         if (std::optional<TCommandLineEnd> answer = AnswerAsked(*given[p], uses[p], command, p > 0 ? verb : ""))
             return *answer;
-    if (!command.Verbs.empty() && verb.empty())
+    if (!command.Verbs.empty() && verb.empty() && !command.VerbOptional)
         return BadOption(command.Name, "needs a verb: " + VerbList(command));
     for (std::size_t p = 0; p < given.size(); ++p)
         if (std::string problem = ReadValues(*given[p], uses[p]); !problem.empty())
@@ -391,6 +404,33 @@ std::vector<std::string> OptionColumns(const TCommand& command, bool isVerb)
     for (const TOption& option : AllOptions(command, isVerb))
         columns.push_back(OptionColumn(option));
     return columns;
+}
+
+TValueReader FlagInto(bool& flag)
+{
+    return [&flag](const std::string&) -> TOutcome<void> {
+        flag = true;
+        return {};
+    };
+}
+
+TValueReader NameInto(std::string& name, const char* needs)
+{
+    return [&name, needs](const std::string& value) -> TOutcome<void> {
+        if (value.empty() || value.front() == '-')
+            return Problem(std::string("needs ") + needs + ", not " + Quoted(value));
+        name = value;
+        return {};
+    };
+}
+
+std::optional<double> PositiveNumber(const std::string& value)
+{
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || !(number > 0))
+        return std::nullopt;
+    return number;
 }
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv)

@@ -29,6 +29,7 @@
 #include "core/outcome.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct TOption {
     // Takes the value given (a flag: ""); called once, in the order of the
     // command line, and only when the whole command line parses.
     TValueReader Read{};
+    // An operand that may be given any number of times ("FOLDER..."); its
+    // reader is called once for each.
+    bool Repeats = false;
 };
 
 struct TCommand {
@@ -62,6 +66,9 @@ struct TCommand {
     std::vector<TOption> Options{};  // in the usage's order; -h/--help and --version are added
     std::string Notes{};  // the usage's lines after the options
     std::vector<TCommand> Verbs{};  // a program's verbs, each with its own options and --help
+    // A program whose verbs may be left out: without one it goes on with
+    // an empty Verb instead of refusing the command line.
+    bool VerbOptional = false;
 };
 
 // The exit statuses every program shares.
@@ -108,3 +115,11 @@ std::vector<std::string> OptionColumns(const TCommand& command, bool isVerb = fa
 
 // The arguments after the program's name.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
+
+// Readers that many tables share. A flag's sets `flag`.
+TValueReader FlagInto(bool& flag);
+// A name of a file or folder: one that starts with '-' is taken for a
+// forgotten name, never for a file ("needs a file name, not '-q'").
+TValueReader NameInto(std::string& name, const char* needs);
+// The whole value as a finite number above 0; nothing otherwise.
+std::optional<double> PositiveNumber(const std::string& value);

@@ -60,20 +60,23 @@ struct TRunnerCost {
     double CpuSeconds = 0;  // user and system time of all its threads
 };
 
-// Runs axismap-run with the arguments in `folder`.
-inline TRunnerCost RunRunnerIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
+// Runs the program at `path` with the arguments in `folder`; what it prints
+// on standard output is not the benchmark's, nor with `quiet` what it
+// prints on standard error.
+inline TRunnerCost RunProgramIn(const char* path, const std::filesystem::path& folder,
+                                const std::vector<std::string>& arguments, bool quiet = false)
 {
     pid_t child = fork();
     if (child == 0) {
-        // What it prints is not the benchmark's.
         const int nowhere = open("/dev/null", O_WRONLY);
-        if (chdir(folder.c_str()) != 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0)
+        if (chdir(folder.c_str()) != 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0 ||
+            (quiet && dup2(nowhere, STDERR_FILENO) < 0))
             _exit(127);
-        std::vector<char*> argv{const_cast<char*>(AXISMAP_RUNNER)};
+        std::vector<char*> argv{const_cast<char*>(path)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(AXISMAP_RUNNER, argv.data());
+        execv(path, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -83,4 +86,10 @@ inline TRunnerCost RunRunnerIn(const std::filesystem::path& folder, const std::v
         return {};
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
     return {true, usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// Runs axismap-run with the arguments in `folder`.
+inline TRunnerCost RunRunnerIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments)
+{
+    return RunProgramIn(AXISMAP_RUNNER, folder, arguments);
 }

@@ -9,7 +9,7 @@ set(AXISMAP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 # Debian installs every manual page; man reads them either way. All pages are
 # made, so the tests can check a page even when its program is not built.
 find_program(AXISMAP_GZIP gzip REQUIRED)
-foreach(name IN ITEMS axismap axismap-run axismap-view)
+foreach(name IN ITEMS axismap axismap-run axismap-view axismap-plan)
   set(page ${CMAKE_BINARY_DIR}/man/${name}.1)
   configure_file(${AXISMAP_PACKAGING_DIR}/man/${name}.1.in ${page} @ONLY)
   # -n keeps the time stamp out, so the same page gives the same bytes.
@@ -33,8 +33,9 @@ function(axismap_install_window_program target)
   axismap_manual_page(${target})
 endfunction()
 
-install(TARGETS axismap-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS axismap-run axismap-plan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 axismap_manual_page(axismap-run)
+axismap_manual_page(axismap-plan)
 # The runner's picture module, where the runner looks for it: ../lib/axismap
 # from its own folder. A private folder, not the multiarch one: nothing
 # else links it.

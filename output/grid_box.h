@@ -15,6 +15,10 @@ struct TGridBox {
     long long Depth() const { return J1 - J0 + 1LL; }
     long long Height() const { return K1 - K0 + 1LL; }
     long long Points() const { return Width() * Depth() * Height(); }
+    // Along axis 0 (i), 1 (j) or 2 (k).
+    int Low(int axis) const { return axis == 0 ? I0 : axis == 1 ? J0 : K0; }
+    int High(int axis) const { return axis == 0 ? I1 : axis == 1 ? J1 : K1; }
+    long long Extent(int axis) const { return High(axis) - Low(axis) + 1LL; }
     bool operator==(const TGridBox&) const = default;
 };
 

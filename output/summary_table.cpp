@@ -6,23 +6,15 @@
 #include "output/region_statistics.h"
 #include "output/shortest_number.h"
 
-#include <cstdio>
 #include <span>
 #include <vector>
 
 namespace {
 
-constexpr long long ShareDenominator = 10000;  // 4 decimals
-
 // One row's fields after the axis and k.
 std::string Fields(const TValueStatistics& statistics, const std::string& threshold)
 {
-    if (statistics.Points == 0)
-        return "0,,,,,," + threshold;
-    return std::to_string(statistics.Points) + "," + ShortestNumberText(statistics.Min) + "," +
-           ShortestNumberText(statistics.Median) + "," + ShortestNumberText(statistics.P95) + "," +
-           ShortestNumberText(statistics.Max) + "," + ShareText(statistics.AtOrBelow, statistics.Points) + "," +
-           threshold;
+    return StatisticsFields(statistics) + "," + threshold;
 }
 
 // The box the table counts: the region within the grid, or the whole grid.
@@ -34,19 +26,6 @@ std::optional<TGridBox> CountedBox(int gridSize, const std::optional<TGridBox>& 
 }
 
 }  // namespace
-
-std::string ShareText(long long count, long long total)
-{
-    if (total <= 0)
-        return {};
-    long long whole = count * ShareDenominator / total;
-    const long long rest = count * ShareDenominator % total;
-    if (2 * rest > total || (2 * rest == total && whole % 2 != 0))
-        ++whole;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%04lld", whole / ShareDenominator, whole % ShareDenominator);
-    return text;
-}
 
 std::string SummaryTable(const TWorkState& state, double threshold, const std::optional<TGridBox>& region)
 {

@@ -23,9 +23,6 @@ inline constexpr double DefaultShareThreshold = 0.1;
 // and the figures empty.
 std::string SummaryTable(const TWorkState& state, double threshold, const std::optional<TGridBox>& region = {});
 
-// "0.1235": count / total to 4 decimals, exactly, ties to even.
-std::string ShareText(long long count, long long total);
-
 // Writes SummaryTable to `path`, whole or not at all. Throws TExportError.
 void WriteSummaryTable(const std::string& path, const TWorkState& state, double threshold,
                        const std::optional<TGridBox>& region = {});

@@ -2,8 +2,6 @@
 
 #include "output/map_rows.h"
 
-#include <charconv>
-#include <cmath>
 
 namespace {
 
@@ -22,38 +20,15 @@ const char* const Notes =
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-// A name given to an option; one that looks like an option is taken for a
-// forgotten name, never for a file.
-bool IsName(const std::string& value) { return !value.empty() && value.front() != '-'; }
-
-TValueReader NameInto(std::string& name, const char* needs)
-{
-    return [&name, needs](const std::string& value) -> TOutcome<void> {
-        if (!IsName(value))
-            return Problem(std::string("needs ") + needs + ", not " + Quoted(value));
-        name = value;
-        return {};
-    };
-}
-
-TValueReader FlagInto(bool& flag)
-{
-    return [&flag](const std::string&) -> TOutcome<void> {
-        flag = true;
-        return {};
-    };
-}
-
 // A threshold is a finite number above 0: the values it is compared with
 // are.
 TValueReader ThresholdInto(double& threshold)
 {
     return [&threshold](const std::string& value) -> TOutcome<void> {
-        double number = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || !(number > 0))
+        const std::optional<double> number = PositiveNumber(value);
+        if (!number)
             return Problem("needs a finite number above 0, not " + Quoted(value));
-        threshold = number;
+        threshold = *number;
         return {};
     };
 }
@@ -85,12 +60,7 @@ std::vector<std::string> TRunnerOptions::ExportsAsked() const
 
 TCommand RunnerCommand(TRunnerOptions& options)
 {
-    auto folder = [&options](const std::string& value) -> TOutcome<void> {
-        if (!IsName(value))
-            return Problem("needs a folder, not " + Quoted(value));
-        options.Folder = value;
-        return {};
-    };
+    const TValueReader folder = NameInto(options.Folder, "a folder");
     return {
         .Name = Program,
         .About = About,

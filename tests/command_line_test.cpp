@@ -231,6 +231,51 @@ TEST(OptionTableTest, VerbsHaveTheirOwnOptionsAndHelp)
               Refusal("planner score", "unknown option '--version'"));
 }
 
+// As axismap-plan: score takes any number of folders, compare two, and
+// no verb at all is left to the program.
+TCommand SampleWithOperands(TGiven& given)
+{
+    return {.Name = "planner",
+            .Verbs = {{.Name = "score",
+                       .Options = {{{"FOLDER"}, "", "a folder", "", Record(given, "FOLDER"), true},
+                                   {{"--csv"}, "", "as CSV", "", Record(given, "csv")}}},
+                      {.Name = "compare",
+                       .Options = {{{"A"}, "", "the first", "", Record(given, "A")},
+                                   {{"B"}, "", "the second", "", Record(given, "B")}}}},
+            .VerbOptional = true};
+}
+
+TEST(OptionTableTest, OperandsThatRepeatAndVerbsThatMayBeLeftOut)
+{
+    const TLineCase cases[] = {
+        {{}, -1, "", {}},
+        {{"score"}, -1, "", {}},
+        {{"score", "a", "--csv", "b", "c"}, -1, "", {"FOLDER=a", "csv=", "FOLDER=b", "FOLDER=c"}},
+        {{"score", "a", "a"}, -1, "", {"FOLDER=a", "FOLDER=a"}},
+        {{"score", "--csv", "--csv"}, 2, Refusal("planner score", "'--csv' is given twice"), {}},
+        {{"compare", "x", "y"}, -1, "", {"A=x", "B=y"}},
+        {{"compare", "x"}, -1, "", {"A=x"}},
+        {{"compare", "x", "y", "z"}, 2, Refusal("planner compare", "unexpected argument 'z'"), {}},
+        {{"rank"}, 2, Refusal("planner", "unknown verb 'rank' (score or compare)"), {}},
+    };
+    for (const TLineCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Arguments));
+        TGiven given;
+        const TCommandLineEnd end = ReadCommandLine(SampleWithOperands(given), c.Arguments);
+        EXPECT_EQ(end.Exit, c.Exit);
+        EXPECT_EQ(end.Errors, c.Errors);
+        if (c.Exit < 0) {
+            EXPECT_EQ(given.Calls, c.Calls);
+            EXPECT_EQ(end.Verb, c.Arguments.empty() ? "" : c.Arguments[0]);
+        }
+    }
+    TGiven given;
+    EXPECT_EQ(UsageText(SampleWithOperands(given)).substr(0, 60),
+              "Usage: planner [-h | --help] [--version] [VERB [OPTION...]]\n");
+    EXPECT_EQ(OptionColumns(SampleWithOperands(given).Verbs[0], true),
+              (std::vector<std::string>{"FOLDER...", "--csv", "-h, --help"}));
+}
+
 struct TFolderCase {
     std::vector<std::string> Arguments;
     int Exit;

@@ -5,6 +5,7 @@
 #include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "output/map_picture.h"
+#include "output/region_statistics.h"
 #include "output/summary_table.h"
 #include "support/files.h"
 #include "support/runner_process.h"

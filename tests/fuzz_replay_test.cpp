@@ -6,6 +6,7 @@
 #include "support/input_report_check.h"
 #include "support/input_round_trip_check.h"
 #include "support/input_run_check.h"
+#include "support/room_check.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,17 @@ TEST(FuzzReplayTest, RoundTripCheckerSeesALoss)
     lost.ErrorScale = std::nextafter(input.ErrorScale, 1.0);
     EXPECT_NE(RoundTripDifference(input, lost), "");
     EXPECT_EQ(RoundTripDifference(input, input), "");
+}
+
+// Room.toml's seeds: rooms that write back to themselves, refusals that
+// name the file.
+TEST(FuzzReplayTest, RoomCorpus)
+{
+    ASSERT_FALSE(FilesIn(FuzzFolder / "room_corpus").empty());
+    for (const fs::path& file : FilesIn(FuzzFolder / "room_corpus")) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(CheckRoomText(FileText(file)), "");
+    }
 }
 
 TEST(FuzzReplayTest, ReportCheckerSeesAControlByte)

@@ -3,6 +3,7 @@
 // ("-C DIR, --folder DIR"): an option added to a program and not to its page,
 // or left in a page after it went, fails here, without an install.
 #include "app/command_line.h"
+#include "planner/plan_command.h"
 #include "runner/options.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,7 @@ TEST(ManPagesTest, EachPageListsTheOptionsOfItsProgram)
     TFolderChoice windowChoice, viewerChoice;
     TViewerCommandLine viewerLine;
     TRunnerOptions runnerOptions;
+    TPlanCommandLine planLine;
     const struct {
         const char* Page;
         TCommand Command;
@@ -118,6 +120,7 @@ TEST(ManPagesTest, EachPageListsTheOptionsOfItsProgram)
         {"axismap.1.in", WindowCommand(windowChoice)},
         {"axismap-view.1.in", ViewerCommand(viewerChoice, viewerLine)},
         {"axismap-run.1.in", RunnerCommand(runnerOptions)},
+        {"axismap-plan.1.in", PlanCommand(planLine)},
     };
     for (const auto& program : programs) {
         SCOPED_TRACE(program.Page);

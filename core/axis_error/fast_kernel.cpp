@@ -35,10 +35,6 @@
 
 namespace {
 
-// With |ErrorScale| up to this, ErrorScale / spread (spread > 1e-5) stays
-// below 1e308 and cannot overflow.
-constexpr double OverflowFreeErrorScale = 1e303;
-
 // Coordinates up to this keep every double of the approximate pass and of
 // the double-double arithmetic far from overflow; nonzero ones from the
 // smaller limit on keep subnormal numbers out of it, so that it holds even
@@ -98,21 +94,11 @@ TPositionTable DistinctPositions(const TWorkState& state, int refCount)
 
 bool FitsApproximation(const TPositionTable& table)
 {
-    for (int c = 0; c < 3; ++c) {
-        for (int s = 0; s < table.Count; ++s) {
-            const double magnitude = std::fabs(table.Pos[c][s]);
-            if (!(magnitude <= ApproxCoordinateLimit) ||
-                (magnitude != 0 && magnitude < ApproxCoordinateSmallest))
+    for (int c = 0; c < 3; ++c)
+        for (int s = 0; s < table.Count; ++s)
+            if (!ApproximableCoordinate(table.Pos[c][s]))
                 return false;
-        }
-    }
     return true;
-}
-
-bool FitsQuotientInDouble(double errorScale)
-{
-    const double magnitude = std::fabs(errorScale);
-    return magnitude >= 0x1p-500 && magnitude <= 0x1p500;
 }
 
 TRowsInput PrepareRows(TWorkState& state, const TPositionTable& positions)
@@ -121,12 +107,9 @@ TRowsInput PrepareRows(TWorkState& state, const TPositionTable& positions)
     input.State = &state;
     input.Positions = &positions;
     input.GridSize = state.GridSize;
-    input.ErrorScale = state.ErrorScale;
+    input.Limits = AxisErrorLimitsFor(state.ErrorScale);
     input.CappingSpread = CappingSpread(state.ErrorScale);
-    input.NoSpreadLimit = LargestDoubleNotAbove(NoSpread);
-    input.LargestComputedValue = LargestDoubleNotAbove(LargestComputedError);
     input.Approximate = FitsApproximation(positions);
-    input.QuotientInDouble = FitsQuotientInDouble(state.ErrorScale);
     return input;
 }
 
@@ -202,6 +185,19 @@ void SetLastScratch(TWorkState& state, int refCount)
 }
 
 }  // namespace
+
+bool ApproximableCoordinate(double coordinate)
+{
+    const double magnitude = std::fabs(coordinate);
+    return magnitude <= ApproxCoordinateLimit && (magnitude == 0 || magnitude >= ApproxCoordinateSmallest);
+}
+
+TAxisErrorLimits AxisErrorLimitsFor(double errorScale)
+{
+    const double magnitude = std::fabs(errorScale);
+    return {errorScale, LargestDoubleNotAbove(NoSpread), LargestDoubleNotAbove(LargestComputedError),
+            magnitude >= 0x1p-500 && magnitude <= 0x1p500};
+}
 
 bool VectorIsaSupported(TVectorIsa isa)
 {

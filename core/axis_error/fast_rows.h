@@ -2,12 +2,8 @@
 // set (fast_rows_*.cpp) and chosen at run time.
 #pragma once
 
+#include "core/axis_error/fast_limits.h"
 #include "core/work_state.h"
-
-// Tables indexed by a point number carry this many entries, so that the
-// 6-bit point numbers of the approximate pass can never reach past them.
-inline constexpr int PointTableSize = 64;
-static_assert(MaxRefPoints <= PointTableSize);
 
 // The distinct reference positions, in first-seen order, zero-padded.
 struct TPositionTable {
@@ -20,18 +16,12 @@ struct TRowsInput {
     TWorkState* State;
     const TPositionTable* Positions;
     int GridSize;
-    double ErrorScale;
+    TAxisErrorLimits Limits;
     // A spread certainly at or below this gives 99.9999: either it is at most
     // 1e-5, or ErrorScale / spread is above 99.999.
     double CappingSpread;
-    // The largest double that counts as no spread (at most 1e-5) and the
-    // largest stored as computed (at most 99.999).
-    double NoSpreadLimit;
-    double LargestComputedValue;
-    // Coordinates small enough for the approximate pass.
+    // Coordinates the approximate pass handles.
     bool Approximate;
-    // ErrorScale in the range the double quotient handles.
-    bool QuotientInDouble;
 };
 
 // Rows firstRow <= row < endRow, row = i * GridSize + j.

@@ -1,11 +1,12 @@
 // libFuzzer target: any command line (the bytes cut into arguments at each
-// NUL), read by each program's option table (the runner's, the viewer's and
-// the window's), either ends the program with a status and a message or
-// gives options that hold: no file or folder name empty or looking like an
-// option, a finite threshold above 0, a region lowest first, a view within
-// its ranges.
+// NUL), read by each program's option table (the runner's, the viewer's, the
+// window's and the planner's), either ends the program with a status and a
+// message or gives options that hold: no file or folder name empty or
+// looking like an option, a finite threshold above 0, a region lowest first,
+// a view within its ranges, a plan's verb with what it needs.
 #include "app/command_line.h"
 #include "output/map_rows.h"
+#include "planner/plan_command.h"
 #include "runner/options.h"
 
 #include <cmath>
@@ -29,16 +30,24 @@ void CheckName(const std::string& name)
         Broken("a name that looks like an option was taken");
 }
 
+// Whether `errors` starts with "PROGRAM: ", or for a program with verbs
+// with "PROGRAM VERB: " too.
+bool NamesProgram(const std::string& errors, const std::string& program, const std::string& verb)
+{
+    return errors.starts_with(program + ": ") || (!verb.empty() && errors.starts_with(program + " " + verb + ": "));
+}
+
 // 0 with the usage or version, 1 (an unusable folder), 2 with a message that
-// names the program and where to find the options.
-void CheckEnd(const TCommandLineEnd& end, const std::string& program, bool folderChecked)
+// names the program (and the verb given) and where to find the options.
+void CheckEnd(const TCommandLineEnd& end, const std::string& program, bool folderChecked,
+              const std::string& verb = "")
 {
     if (end.Exit == ExitSucceeded && (end.Output.empty() || !end.Errors.empty()))
         Broken("an exit 0 without the usage or version");
-    if (end.Exit == ExitFailed && (!folderChecked || end.Errors.rfind(program + ": ", 0) != 0))
+    if (end.Exit == ExitFailed && (!folderChecked || !NamesProgram(end.Errors, program, verb)))
         Broken("an exit 1 that is no folder's problem");
     if (end.Exit == ExitBadOption &&
-        (end.Errors.rfind(program + ": ", 0) != 0 || !end.Errors.ends_with(" --help' for the options.\n")))
+        (!NamesProgram(end.Errors, program, verb) || !end.Errors.ends_with(" --help' for the options.\n")))
         Broken("a refusal without the program's name or the way to its options");
     if (end.Exit < -1 || end.Exit > ExitBadOption)
         Broken("an exit status outside 0 to 2");
@@ -80,6 +89,41 @@ void CheckViewer(const std::vector<std::string>& arguments)
         Broken("a zoom outside 1 to 32");
 }
 
+bool PositiveFinite(double value) { return std::isfinite(value) && value > 0; }
+
+void CheckPlanner(const std::vector<std::string>& arguments)
+{
+    TPlanCommandLine line;
+    const TCommandLineEnd end = ReadPlanCommandLine(arguments, line);
+    // A verb's refusals name it: the first argument, when it is one.
+    const std::string given = arguments.empty() ? "" : arguments.front();
+    CheckEnd(end, "axismap-plan", false, given);
+    if (end.Ends())
+        return;
+    const std::string& verb = line.Verb;
+    if (!verb.empty() && verb != "score" && verb != "compare" && verb != "suggest" && verb != "improve" &&
+        verb != "robust" && verb != "new")
+        Broken("a verb that is none of the planner's");
+    for (const std::string& folder : line.Folders)
+        if (folder.empty())
+            Broken("an empty folder name");
+    if (verb == "compare" ? line.Folders.size() != 2 : verb != "score" && line.Folders.size() > 1)
+        Broken("a verb with more folders than it takes");
+    CheckName(line.Write);
+    CheckName(line.Vti);
+    if (!line.Vti.empty() && line.Vti.size() < 5)
+        Broken("a .vti file without a name before its extension");
+    if (line.Add < 1 || line.Add > MaxRefPoints)
+        Broken("a number of anchors to add outside 1 to 50");
+    if (line.Seconds != 0 && !PositiveFinite(line.Seconds))
+        Broken("a time limit that is not a finite number above 0");
+    if (line.Step && !PositiveFinite(*line.Step))
+        Broken("a step that is not a finite number above 0");
+    if (verb == "new" && (line.Folders.empty() || !PositiveFinite(line.Size[0]) || !PositiveFinite(line.Size[1]) ||
+                          !PositiveFinite(line.Size[2])))
+        Broken("new without a folder or a size");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRunner(arguments);
     CheckViewer(arguments);
     CheckEnd(ReadWindowCommandLine(arguments), "axismap", true);
+    CheckPlanner(arguments);
     return 0;
 }

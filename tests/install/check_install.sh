@@ -28,7 +28,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || {
 window_programs=()
 [ "$has_window" = 1 ] && window_programs+=(axismap)
 [ "$has_viewer" = 1 ] && window_programs+=(axismap-view)
-programs=(axismap-run "${window_programs[@]}")
+programs=(axismap-run axismap-plan "${window_programs[@]}")
 
 {
   for p in "${programs[@]}"; do
@@ -144,5 +144,11 @@ while IFS= read -r input; do
     fail "installed and built runner disagree on $name"
 done < <(find "$examples" -name Input.txt | sort)
 [ -f "$examples/Input.txt" ] || fail "the example Input.txt is not installed"
+
+# The installed planner on the installed room, as the build's planner sees it.
+planned=$("${clean_env[@]}" axismap-plan score --csv --all "$examples/warehouse" 2>"$scratch/plan.err") ||
+  { fail "installed axismap-plan failed on the warehouse:"; cat "$scratch/plan.err" >&2; }
+[ "$planned" = "$("$build/axismap-plan" score --csv --all "$examples/warehouse" 2>/dev/null)" ] ||
+  fail "installed and built planner disagree on the warehouse"
 
 finish

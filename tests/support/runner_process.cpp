@@ -30,8 +30,8 @@ long long BytesReadBy(pid_t pid)
     return -1;
 }
 
-[[noreturn]] void ExecRunner(int stdoutPipe, int stderrPipe, const std::vector<std::string>& arguments,
-                             const std::function<void()>& beforeExec)
+[[noreturn]] void ExecProgram(const std::string& path, int stdoutPipe, int stderrPipe,
+                              const std::vector<std::string>& arguments, const std::function<void()>& beforeExec)
 {
     int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, STDIN_FILENO);
@@ -39,18 +39,18 @@ long long BytesReadBy(pid_t pid)
     ::dup2(stderrPipe, STDERR_FILENO);
     if (beforeExec)
         beforeExec();
-    std::vector<char*> argv{const_cast<char*>(AXISMAP_RUNNER)};
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv(AXISMAP_RUNNER, argv.data());
-    const char failed[] = "test: cannot start " AXISMAP_RUNNER "\n";
-    [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, failed, sizeof failed - 1);
+    ::execv(path.c_str(), argv.data());
+    const std::string failed = "test: cannot start " + path + "\n";
+    [[maybe_unused]] auto ignored = ::write(STDERR_FILENO, failed.data(), failed.size());
     ::_exit(127);
 }
 
 // Reads both pipes until the child has closed them.
-void DrainUntilClosed(int outFd, int errFd, pid_t child, TRunnerResult& result)
+void DrainUntilClosed(int outFd, int errFd, pid_t child, TRunnerResult& result, const TStderrWatch& onStderr)
 {
     auto deadline = std::chrono::steady_clock::now() + RunnerDeadline;
     pollfd waits[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -73,6 +73,8 @@ void DrainUntilClosed(int outFd, int errFd, pid_t child, TRunnerResult& result)
                 continue;
             }
             texts[p]->append(block, std::size_t(count));
+            if (p == 1 && onStderr)
+                onStderr(int(child), result.Stderr);
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
@@ -87,6 +89,12 @@ void DrainUntilClosed(int outFd, int errFd, pid_t child, TRunnerResult& result)
 TRunnerResult RunRunner(const std::vector<std::string>& arguments,
                         const std::function<void()>& beforeExec)
 {
+    return RunProgram(AXISMAP_RUNNER, arguments, beforeExec);
+}
+
+TRunnerResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::function<void()>& beforeExec, const TStderrWatch& onStderr)
+{
     TRunnerResult result;
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -97,11 +105,11 @@ TRunnerResult RunRunner(const std::vector<std::string>& arguments,
     // until exec would report the test's peak memory as its own.
     pid_t child = ::fork();
     if (child == 0)
-        ExecRunner(outPipe[1], errPipe[1], arguments, beforeExec);
+        ExecProgram(path, outPipe[1], errPipe[1], arguments, beforeExec);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     if (child >= 0)
-        DrainUntilClosed(outPipe[0], errPipe[0], child, result);
+        DrainUntilClosed(outPipe[0], errPipe[0], child, result, onStderr);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
     if (child < 0) {

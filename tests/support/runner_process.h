@@ -1,5 +1,6 @@
-// Runs the headless runner as a child process in the working directory and
-// reports how it ended, what it printed and what it cost.
+// Runs the headless runner (or another of the programs) as a child process
+// in the working directory and reports how it ended, what it printed and
+// what it cost.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,13 @@ struct TRunnerResult {
 // after two minutes is killed, so a hang fails a test instead of stalling it.
 TRunnerResult RunRunner(const std::vector<std::string>& arguments = {},
                         const std::function<void()>& beforeExec = {});
+
+// The same for the program at `path`. `onStderr` sees the child's id and its
+// standard error so far each time more arrives (to interrupt it once it has
+// said something, say).
+using TStderrWatch = std::function<void(int pid, const std::string& stderrSoFar)>;
+TRunnerResult RunProgram(const std::string& path, const std::vector<std::string>& arguments = {},
+                         const std::function<void()>& beforeExec = {}, const TStderrWatch& onStderr = {});
 
 // The last line of a text with its line end, or empty: for the runner's
 // standard error, the message of a failed run.

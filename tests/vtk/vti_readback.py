@@ -17,13 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = 77
-
-try:
-    import vtk
-except ImportError:
-    print("SKIP: VTK's Python module is not installed (Debian: python3-vtk9)")
-    sys.exit(SKIPPED)
+from vtk_module import report, vtk
 
 CASES = [
     ("a small grid", "Room 12 \u00b7 beacons <north> & \"south\"\n7\n0.03\n4\n0 0 0\n6 0 1\n0 6 2\n3 3 6\n"),
@@ -116,14 +110,7 @@ def check(name, text, runner, dump_tool):
 
 def main():
     runner, dump_tool = sys.argv[1], sys.argv[2]
-    failed = False
-    for name, text in CASES:
-        problems = check(name, text, runner, dump_tool)
-        print(("FAIL " if problems else "ok   ") + name)
-        for problem in problems:
-            print("     " + problem)
-        failed = failed or bool(problems)
-    return 1 if failed else 0
+    return report((name, check(name, text, runner, dump_tool)) for name, text in CASES)
 
 
 if __name__ == "__main__":

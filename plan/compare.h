@@ -1,0 +1,34 @@
+// compare: two layouts' figures, what got better and what got worse, and
+// the map of their differences.
+#pragma once
+
+#include "core/input_model.h"
+#include "plan/figures.h"
+#include "plan/room.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct TComparison {
+    // Figures of X, Y, Z, XY and XYZ over each layout's region, each with
+    // its own room's threshold.
+    std::array<TFigures, 5> A, B;
+    // The difference map exists when both rooms have the same step and
+    // region: B - A of each row at the region's points, i fastest.
+    bool SameGrid = false;
+    TGridBox Region;
+    double Step = 0;
+    std::array<std::vector<double>, 5> Difference;
+};
+
+TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const TRoom& roomB, const TInput& b);
+
+// The figures side by side with B - A and, for each that changed, whether
+// it got better or worse (lower is better, except the share).
+std::string ComparisonText(const std::string& nameA, const std::string& nameB, const TComparison& comparison);
+
+// B - A as VTK image data: point arrays X, Y, Z, XY and XYZ (Float64) over
+// the region's grid points, origin at the region's lowest corner in
+// metres, spacing the step. Refused without the same grid.
+TOutcome<void> WriteDifferenceVti(const std::string& path, const TComparison& comparison);

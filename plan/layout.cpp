@@ -1,0 +1,156 @@
+#include "plan/layout.h"
+
+#include "output/map_rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+std::string TooManyInInput(const TInput& input)
+{
+    return "Input.txt has " + std::to_string(input.RefCount) + " anchors; a run takes at most " +
+           std::to_string(MaxRefPoints);
+}
+
+}  // namespace
+
+std::vector<TPoint3> AnchorsOf(const TInput& input)
+{
+    const std::size_t count =
+        std::min(std::size_t(std::max(input.RefCount, 0)), input.Points.size());
+    std::vector<TPoint3> anchors;
+    for (std::size_t s = 0; s < count; ++s)
+        anchors.push_back(input.Points[s].Pos);
+    return anchors;
+}
+
+TOutcome<TEvaluator> EvaluatorFor(const TRoom& room, const TInput& input)
+{
+    if (input.RefCount > MaxRefPoints)
+        return Problem(TooManyInInput(input));
+    TOutcome<TEvaluator> evaluator = TEvaluator::Create(room.Region, input.ErrorScale);
+    if (!evaluator)
+        return evaluator;
+    const std::vector<TPoint3> anchors = AnchorsOf(input);
+    if (TOutcome<void> set = evaluator.Value().SetAnchors(anchors); !set)
+        return Problem(set.Why());
+    return evaluator;
+}
+
+TOutcome<TRegionValues> TRegionValues::Compute(const TRoom& room, const TInput& input)
+{
+    if (input.RefCount > MaxRefPoints)
+        return Problem(TooManyInInput(input));
+    const std::vector<TPoint3> anchors = AnchorsOf(input);
+    if (std::optional<std::string> problem = ErrorScaleProblem(input.ErrorScale))
+        return Problem(*problem);
+    if (std::optional<std::string> problem = AnchorsProblem(anchors))
+        return Problem(*problem);
+    TRegionValues values;
+    values.region_ = room.Region;
+    values.state_ = std::make_shared<TWorkState>();
+    TWorkState& state = *values.state_;
+    state.GridSize = 0;
+    for (int c = 0; c < 3; ++c)
+        state.GridSize = std::max(state.GridSize, room.Region.High(c) + 1);
+    state.ErrorScale = input.ErrorScale;
+    state.RefCount = int(anchors.size());
+    for (std::size_t s = 0; s < anchors.size(); ++s)
+        state.RefPoints[s].Pos = anchors[s];
+    ComputeErrorGrid(state);
+    return values;
+}
+
+void TRegionValues::RowValues(int row, std::vector<double>& out) const
+{
+    const TGridBox& r = region_;
+    out.resize(std::size_t(r.Points()));
+    std::size_t p = 0;
+    const auto& grid = state_->ErrorGrid;
+    for (int i = r.Low(0); i <= r.High(0); ++i) {
+        for (int j = r.Low(1); j <= r.High(1); ++j) {
+            for (int k = r.Low(2); k <= r.High(2); ++k) {
+                const double x = grid[AxisX][i][j][k], y = grid[AxisY][i][j][k], z = grid[AxisZ][i][j][k];
+                out[p++] = MapRowValue(row, x, y, z);
+            }
+        }
+    }
+}
+
+std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input)
+{
+    if (input.GridSize >= room.GridSize)
+        return std::nullopt;
+    return "Input.txt's grid size " + std::to_string(input.GridSize) + " does not cover the room of " +
+           SizeText(room.Size) + " at a step of " + MetresText(room.Step) + " m: that takes " +
+           std::to_string(room.GridSize);
+}
+
+TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)
+{
+    std::vector<double> values;
+    evaluator.RowValues(row, values);
+    return FiguresOf(row, values, threshold);
+}
+
+TFigures FiguresOfRow(const TRegionValues& regionValues, int row, double threshold)
+{
+    std::vector<double> values;
+    regionValues.RowValues(row, values);
+    return FiguresOf(row, values, threshold);
+}
+
+TFigures GoalFigures(const TEvaluator& evaluator, const TGoal& goal)
+{
+    return FiguresOfRow(evaluator, goal.Row, goal.Threshold);
+}
+
+std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
+                                                    const std::vector<TPoint3>& positions, const TGoal& goal,
+                                                    int threads, const std::function<bool(int done)>& carryOn)
+{
+    std::vector<double> base;
+    evaluator.RowValues(goal.Row, base);
+    std::vector<TScore> scores(positions.size());
+    const int count = int(positions.size());
+    std::atomic<int> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    auto work = [&](bool reporting) {
+        std::vector<double> values(base.size());
+        for (int c; !stop && (c = next.fetch_add(1)) < count;) {
+            std::copy(base.begin(), base.end(), values.begin());
+            evaluator.RowValuesWithAdded(positions[std::size_t(c)], goal.Row, values);
+            scores[std::size_t(c)] = ScoreOfValues(values, goal.Measure, goal.Threshold);
+            const int finished = done.fetch_add(1) + 1;
+            if (reporting && carryOn && !carryOn(finished))
+                stop = true;
+        }
+    };
+    if (threads <= 0)
+        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < std::min(threads, std::max(count, 1)); ++t) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(true);
+    helpers.clear();
+    if (stop)
+        return std::nullopt;
+    return scores;
+}
+
+int BestScore(const std::vector<TScore>& scores)
+{
+    int best = -1;
+    for (int c = 0; c < int(scores.size()); ++c)
+        if (best < 0 || Better(scores[std::size_t(c)], scores[std::size_t(best)]))
+            best = c;
+    return best;
+}

@@ -1,0 +1,58 @@
+// A layout to plan with: an input's anchors and error scale over a room's
+// region, and what the verbs share in looking at it.
+#pragma once
+
+#include "core/input_model.h"
+#include "plan/evaluator.h"
+#include "plan/figures.h"
+#include "plan/progress.h"
+#include "plan/room.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The input's anchors in grid units, in file order: its first RefCount
+// points.
+std::vector<TPoint3> AnchorsOf(const TInput& input);
+
+// An evaluator of the input's layout over the room's region. Refused, with
+// why, where a run could not compute the input (a coordinate that is not
+// finite, more than 50 anchors, an error scale a run may overflow with).
+TOutcome<TEvaluator> EvaluatorFor(const TRoom& room, const TInput& input);
+
+// The input's values over the room's region computed at once by the
+// kernel, for what needs no later changes (score, compare). Refused as
+// EvaluatorFor refuses.
+class TRegionValues {
+public:
+    static TOutcome<TRegionValues> Compute(const TRoom& room, const TInput& input);
+    // Map row `row` at the region's points, k fastest, then j, then i.
+    void RowValues(int row, std::vector<double>& out) const;
+
+private:
+    TGridBox region_;
+    std::shared_ptr<TWorkState> state_;
+};
+
+// When the input's grid does not reach every grid point of the room: what
+// to tell the planner ("Input.txt's grid size 40 does not cover the room
+// of 20 x 10 x 4 m at a step of 0.25 m: that takes 81").
+std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input);
+
+// The figures of row `row` of a layout.
+TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold);
+TFigures FiguresOfRow(const TRegionValues& values, int row, double threshold);
+// The goal's figures.
+TFigures GoalFigures(const TEvaluator& evaluator, const TGoal& goal);
+
+// For each candidate position (grid units), the goal's score of the layout
+// with an anchor added there; on `threads` threads (0: every core). Empty
+// when `progress` or `stop` (checked between candidates) said to stop.
+std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
+                                                    const std::vector<TPoint3>& positions, const TGoal& goal,
+                                                    int threads, const std::function<bool(int done)>& carryOn);
+
+// The first of the best scores, or -1 for none.
+int BestScore(const std::vector<TScore>& scores);

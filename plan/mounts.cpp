@@ -1,0 +1,75 @@
+#include "plan/mounts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The coordinates along one axis that candidates take: the multiples of
+// the spacing within [from, to], the one that meets the far wall (within
+// the tolerance) being the wall's own coordinate.
+std::vector<double> Multiples(double from, double to, double spacing, double wall)
+{
+    std::vector<double> values;
+    const long long first = FirstMultipleFrom(from, spacing), end = MultiplesUpTo(to, spacing);
+    for (long long n = first; n < end; ++n)
+        values.push_back(SameInUnits(double(n) * spacing, wall, spacing) ? wall : double(n) * spacing);
+    return values;
+}
+
+unsigned Bit(TSurface surface) { return 1u << static_cast<unsigned>(surface); }
+
+}  // namespace
+
+std::vector<TCandidate> MountCandidates(const TRoom& room)
+{
+    const TMountRules& m = room.Mounts;
+    const TPoint3& size = room.Size;
+    const double sp = m.Spacing;
+    const std::vector<double> xs = Multiples(0, size[0], sp, size[0]);
+    const std::vector<double> ys = Multiples(0, size[1], sp, size[1]);
+    const std::vector<double> zs = Multiples(0, size[2], sp, size[2]);
+    const std::vector<double> wallZs = Multiples(m.HeightMin, std::min(m.HeightMax, size[2]), sp, size[2]);
+
+    std::vector<TCandidate> candidates;
+    auto add = [&](double x, double y, double z, TSurface surface) {
+        candidates.push_back({{x, y, z}, {}, Bit(surface)});
+    };
+    if (m.Walls) {
+        for (double z : wallZs) {
+            for (double y : ys) {
+                add(0, y, z, TSurface::Walls);
+                add(size[0], y, z, TSurface::Walls);
+            }
+            for (double x : xs) {
+                add(x, 0, z, TSurface::Walls);
+                add(x, size[1], z, TSurface::Walls);
+            }
+        }
+    }
+    for (double x : xs) {
+        for (double y : ys) {
+            if (m.Ceiling)
+                add(x, y, size[2], TSurface::Ceiling);
+            if (m.Floor)
+                add(x, y, 0, TSurface::Floor);
+            if (m.Inside)
+                for (double z : zs)
+                    add(x, y, z, TSurface::Inside);
+        }
+    }
+
+    std::sort(candidates.begin(), candidates.end(),
+              [](const TCandidate& a, const TCandidate& b) { return a.Metres < b.Metres; });
+    std::vector<TCandidate> distinct;
+    for (const TCandidate& c : candidates) {
+        if (!distinct.empty() && distinct.back().Metres == c.Metres)
+            distinct.back().Surfaces |= c.Surfaces;
+        else
+            distinct.push_back(c);
+    }
+    for (TCandidate& c : distinct)
+        for (int axis = 0; axis < 3; ++axis)
+            c.Grid[axis] = GridUnits(c.Metres[axis], room.Step);
+    return distinct;
+}

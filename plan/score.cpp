@@ -1,0 +1,74 @@
+#include "plan/score.h"
+
+#include "output/map_rows.h"
+#include "output/shortest_number.h"
+#include "plan/layout.h"
+
+#include <algorithm>
+
+TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options,
+                                   const TProgress& progress)
+{
+    TScoreBoard board;
+    if (layouts.empty())
+        return board;
+    board.RankedBy = layouts[0].Room->Goal;
+    for (const TLayoutToScore& layout : layouts) {
+        TOutcome<TRegionValues> values = TRegionValues::Compute(*layout.Room, *layout.Input);
+        if (!values)
+            return Problem(values.Why());
+        TLayoutScore score;
+        score.Goal = layout.Room->Goal;
+        for (int row = 0; row < MapRowCount; ++row)
+            if (options.AllRows || row == score.Goal.Row)
+                score.Rows.push_back(FiguresOfRow(values.Value(), row, score.Goal.Threshold));
+        // Ranked by the first layout's goal: its row's figures, computed
+        // again only where this room's goal differs.
+        const TGoal& rank = board.RankedBy;
+        const auto ranked = std::find_if(score.Rows.begin(), score.Rows.end(), [&](const TFigures& f) {
+            return f.Row == rank.Row && f.Threshold == rank.Threshold;
+        });
+        score.Score = ScoreOf(ranked != score.Rows.end() ? *ranked
+                                                         : FiguresOfRow(values.Value(), rank.Row, rank.Threshold),
+                              rank.Measure);
+        board.Layouts.push_back(std::move(score));
+        if (progress && !progress(double(board.Layouts.size()) / double(layouts.size())))
+            return Problem("stopped");
+    }
+    for (std::size_t n = 0; n < board.Layouts.size(); ++n)
+        board.Order.push_back(n);
+    std::stable_sort(board.Order.begin(), board.Order.end(), [&](std::size_t a, std::size_t b) {
+        return Better(board.Layouts[a].Score, board.Layouts[b].Score);
+    });
+    return board;
+}
+
+std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBoard& board)
+{
+    std::size_t nameWidth = 8;
+    for (const std::string& name : names)
+        nameWidth = std::max(nameWidth, name.size() + 2);
+    const TGoal& goal = board.RankedBy;
+    std::string text = Padded("layout", nameWidth) + Padded(GoalText(goal.Row, goal.Measure, goal.Threshold), 24) +
+                       Padded("axis", 6) + FiguresColumnsHeading(goal.Threshold) + "\n";
+    for (std::size_t n : board.Order) {
+        const TLayoutScore& layout = board.Layouts[n];
+        for (std::size_t r = 0; r < layout.Rows.size(); ++r) {
+            const TFigures& f = layout.Rows[r];
+            text += r == 0 ? Padded(names[n], nameWidth) + Padded(ScoreText(layout.Score), 24)
+                           : std::string(nameWidth + 24, ' ');
+            text += Padded(MapRowInfo(f.Row).Word, 6) + FiguresColumns(f) + "\n";
+        }
+    }
+    return text;
+}
+
+std::string ScoreBoardCsv(const std::vector<std::string>& names, const TScoreBoard& board)
+{
+    const bool several = board.Layouts.size() > 1;
+    std::string csv = std::string(several ? "folder," : "") + FiguresCsvHeader + "\n";
+    for (std::size_t n : board.Order)
+        for (const TFigures& f : board.Layouts[n].Rows)
+            csv += (several ? CsvField(names[n]) + "," : "") + FiguresCsvFields(f) + "\n";
+    return csv;
+}

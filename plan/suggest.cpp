@@ -1,0 +1,225 @@
+#include "plan/suggest.h"
+
+#include "output/map_rows.h"
+#include "output/shortest_number.h"
+#include "plan/layout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// What a search for anchors starts from: the layout's evaluator and the
+// room's candidates.
+struct TSearch {
+    TEvaluator Evaluator;
+    std::vector<TCandidate> Candidates;
+    std::vector<TPoint3> Positions;  // the candidates' grid units
+};
+
+TOutcome<TSearch> StartSearch(const TRoom& room, const TInput& input)
+{
+    std::vector<TCandidate> candidates = MountCandidates(room);
+    if (candidates.empty())
+        return Problem("the room's mounts give no candidate: widen mounts.height or choose more surfaces");
+    TOutcome<TEvaluator> evaluator = EvaluatorFor(room, input);
+    if (!evaluator)
+        return Problem(evaluator.Why());
+    std::vector<TPoint3> positions;
+    for (const TCandidate& c : candidates)
+        positions.push_back(c.Grid);
+    return TSearch{std::move(evaluator).Value(), std::move(candidates), std::move(positions)};
+}
+
+// The number of the first new "suggested N": one past the largest such
+// name in the input, so that a second suggest never repeats a name.
+int FirstSuggestionNumber(const TInput& input)
+{
+    constexpr std::string_view Prefix = "suggested ";
+    int last = 0;
+    for (const TInputPoint& point : input.Points) {
+        const std::string name = PointName(point);
+        int number = 0;
+        const char* end = name.data() + name.size();
+        if (name.starts_with(Prefix) &&
+            std::from_chars(name.data() + Prefix.size(), end, number).ptr == end && number > last)
+            last = number;
+    }
+    return last < std::numeric_limits<int>::max() ? last + 1 : 1;
+}
+
+std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
+{
+    return ScoreText(ScoreOf(before, measure)) + " -> " + ScoreText(ScoreOf(after, measure));
+}
+
+}  // namespace
+
+TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const TSuggestOptions& options,
+                                 const TProgress& progress)
+{
+    if (options.Add < 1)
+        return Problem("the number of anchors to add must be at least 1");
+    const std::size_t anchors = AnchorsOf(input).size();
+    if (anchors + std::size_t(options.Add) > std::size_t(MaxRefPoints))
+        return Problem("the layout has " + std::to_string(anchors) + " anchors; adding " +
+                       std::to_string(options.Add) + " would make more than a run takes (" +
+                       std::to_string(MaxRefPoints) + ")");
+    TOutcome<TSearch> started = StartSearch(room, input);
+    if (!started)
+        return Problem(started.Why());
+    TSearch& search = started.Value();
+
+    TSuggestResult result;
+    result.Candidates = search.Candidates.size();
+    result.Goal = room.Goal;
+    TFigures current = GoalFigures(search.Evaluator, room.Goal);
+    const int firstNumber = FirstSuggestionNumber(input);
+    for (int n = 0; n < options.Add; ++n) {
+        auto carryOn = [&](int done) {
+            return !progress || progress((n + double(done) / double(search.Positions.size())) / options.Add);
+        };
+        const std::optional<std::vector<TScore>> scores =
+            ScoresWithAdded(search.Evaluator, search.Positions, room.Goal, options.Threads, carryOn);
+        if (!scores) {
+            result.Stopped = true;
+            break;
+        }
+        const TCandidate& best = search.Candidates[std::size_t(BestScore(*scores))];
+        if (TOutcome<void> added = search.Evaluator.Add(best.Grid); !added)
+            return Problem(added.Why());
+        TChoice choice{best, "suggested " + std::to_string(firstNumber + n), current,
+                       GoalFigures(search.Evaluator, room.Goal)};
+        current = choice.After;
+        result.Choices.push_back(std::move(choice));
+    }
+    return result;
+}
+
+TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
+                                 const TProgress& progress)
+{
+    TOutcome<TSearch> started = StartSearch(room, input);
+    if (!started)
+        return Problem(started.Why());
+    TSearch& search = started.Value();
+    const auto start = std::chrono::steady_clock::now();
+    auto timeUp = [&] {
+        return options.Seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.Seconds;
+    };
+
+    TImproveResult result;
+    result.Goal = room.Goal;
+    const int anchors = search.Evaluator.AnchorCount();
+    TFigures current = GoalFigures(search.Evaluator, room.Goal);
+    for (;;) {
+        TScore best = ScoreOf(current, room.Goal.Measure);
+        int bestAnchor = -1, bestCandidate = -1;
+        for (int a = 0; a < anchors && result.End == TImproveEnd::NoBetterMove; ++a) {
+            TEvaluator without = search.Evaluator;
+            without.Remove(a);
+            auto carryOn = [&](int done) {
+                if (timeUp()) {
+                    result.End = TImproveEnd::TimeLimit;
+                    return false;
+                }
+                if (progress && !progress((a + double(done) / double(search.Positions.size())) / anchors)) {
+                    result.End = TImproveEnd::Stopped;
+                    return false;
+                }
+                return true;
+            };
+            const std::optional<std::vector<TScore>> scores =
+                ScoresWithAdded(without, search.Positions, room.Goal, options.Threads, carryOn);
+            if (!scores)
+                break;
+            const int c = BestScore(*scores);
+            if (Better((*scores)[std::size_t(c)], best)) {
+                best = (*scores)[std::size_t(c)];
+                bestAnchor = a;
+                bestCandidate = c;
+            }
+        }
+        if (result.End != TImproveEnd::NoBetterMove || bestAnchor < 0)
+            break;
+        const TCandidate& to = search.Candidates[std::size_t(bestCandidate)];
+        TMove move{bestAnchor, search.Evaluator.Anchor(bestAnchor), to, current, {}};
+        if (TOutcome<void> moved = search.Evaluator.Move(bestAnchor, to.Grid); !moved)
+            return Problem(moved.Why());
+        move.After = GoalFigures(search.Evaluator, room.Goal);
+        current = move.After;
+        result.Moves.push_back(std::move(move));
+        if (timeUp()) {
+            result.End = TImproveEnd::TimeLimit;
+            break;
+        }
+    }
+    result.Anchors = search.Evaluator.Anchors();
+    return result;
+}
+
+std::string PositionMetresText(const TPoint3& metres)
+{
+    return MetresText(metres[0]) + " m, " + MetresText(metres[1]) + " m, " + MetresText(metres[2]) + " m";
+}
+
+std::string PositionGridText(const TPoint3& grid)
+{
+    return ShortestNumberText(grid[0]) + " " + ShortestNumberText(grid[1]) + " " + ShortestNumberText(grid[2]);
+}
+
+std::string SuggestText(const TRoom& room, const TSuggestResult& result)
+{
+    const TGoal& goal = result.Goal;
+    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
+                       std::to_string(room.Region.Points()) + " grid points; " + std::to_string(result.Candidates) +
+                       " mount candidates. Figures of " + MapRowInfo(goal.Row).Word + ":\n";
+    std::vector<std::string> positions;
+    std::size_t nameWidth = 8, positionWidth = 0;
+    for (const TChoice& c : result.Choices) {
+        positions.push_back(PositionMetresText(c.Candidate.Metres) + " (grid " + PositionGridText(c.Candidate.Grid) +
+                            ")");
+        nameWidth = std::max(nameWidth, c.Name.size() + 2);
+        positionWidth = std::max(positionWidth, positions.back().size() + 2);
+    }
+    text += Padded("", nameWidth + positionWidth) + FiguresColumnsHeading(goal.Threshold) + "\n";
+    if (!result.Choices.empty())
+        text += Padded("before", nameWidth + positionWidth) + FiguresColumns(result.Choices.front().Before) + "\n";
+    for (std::size_t n = 0; n < result.Choices.size(); ++n)
+        text += Padded(result.Choices[n].Name, nameWidth) + Padded(positions[n], positionWidth) +
+                FiguresColumns(result.Choices[n].After) + "\n";
+    if (result.Stopped)
+        text += "Stopped before all anchors were chosen.\n";
+    return text;
+}
+
+std::string ImproveText(const TRoom& room, const std::vector<std::string>& anchorNames,
+                        const TImproveResult& result)
+{
+    const TGoal& goal = result.Goal;
+    std::string text;
+    for (const TMove& m : result.Moves) {
+        const std::size_t a = std::size_t(m.Anchor);
+        const TPoint3 from = {m.From[0] * room.Step, m.From[1] * room.Step, m.From[2] * room.Step};
+        text += "anchor " + std::to_string(m.Anchor + 1) +
+                (a < anchorNames.size() && !anchorNames[a].empty() ? " (" + anchorNames[a] + ")" : "") + ": " +
+                PositionMetresText(from) + " -> " + PositionMetresText(m.To.Metres) + " (grid " +
+                PositionGridText(m.To.Grid) + "); " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " " +
+                FiguresChange(m.Before, m.After, goal.Measure) + "\n";
+    }
+    if (result.Moves.empty())
+        text += "No single move improves " + GoalText(goal.Row, goal.Measure, goal.Threshold) + ".\n";
+    switch (result.End) {
+    case TImproveEnd::NoBetterMove:
+        if (!result.Moves.empty())
+            text += "No single move improves it further.\n";
+        break;
+    case TImproveEnd::TimeLimit: text += "Stopped at the time limit.\n"; break;
+    case TImproveEnd::Stopped: text += "Stopped.\n"; break;
+    }
+    return text;
+}

@@ -1,0 +1,78 @@
+// suggest and improve: where to put anchors, chosen from the room's mount
+// candidates by the goal measure over the region.
+#pragma once
+
+#include "core/input_model.h"
+#include "plan/figures.h"
+#include "plan/mounts.h"
+#include "plan/progress.h"
+#include "plan/room.h"
+
+#include <string>
+#include <vector>
+
+struct TSuggestOptions {
+    int Add = 1;      // anchors to choose
+    int Threads = 0;  // 0: every core
+};
+
+// One chosen anchor: where, its name for Input.txt, and the goal's figures
+// before and after it was added.
+struct TChoice {
+    TCandidate Candidate;
+    // "suggested 1", "suggested 2" ..., after the largest such name the
+    // input already has.
+    std::string Name;
+    TFigures Before, After;
+};
+
+struct TSuggestResult {
+    std::vector<TChoice> Choices;
+    bool Stopped = false;  // progress said to stop before all were chosen
+    std::size_t Candidates = 0;
+    TGoal Goal;
+};
+
+// Chooses options.Add anchors one at a time: each the candidate with the
+// best goal measure once added (ties: the first in x, y, z order).
+TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const TSuggestOptions& options,
+                                 const TProgress& progress = {});
+
+struct TImproveOptions {
+    double Seconds = 0;  // stop after this long; 0: no limit
+    int Threads = 0;
+};
+
+// One move: anchor `Anchor` (0-based, file order) from its place to a
+// candidate, and the goal's figures before and after.
+struct TMove {
+    int Anchor = 0;
+    TPoint3 From = {};  // grid units
+    TCandidate To;
+    TFigures Before, After;
+};
+
+enum class TImproveEnd { NoBetterMove, TimeLimit, Stopped };
+
+struct TImproveResult {
+    std::vector<TMove> Moves;
+    std::vector<TPoint3> Anchors;  // grid units, file order, after the moves
+    TImproveEnd End = TImproveEnd::NoBetterMove;
+    TGoal Goal;
+};
+
+// Moves one anchor at a time to the candidate that improves the goal most
+// (ties: the first anchor, then the first candidate), until no single move
+// improves it, the time is up or progress says to stop; progress is the
+// part of the current round of moves tried.
+TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
+                                 const TProgress& progress = {});
+
+// The tables a person reads, in metres and grid units.
+std::string SuggestText(const TRoom& room, const TSuggestResult& result);
+std::string ImproveText(const TRoom& room, const std::vector<std::string>& anchorNames,
+                        const TImproveResult& result);
+
+// "12.5 m, 0 m, 3 m" and "50 0 12".
+std::string PositionMetresText(const TPoint3& metres);
+std::string PositionGridText(const TPoint3& grid);

@@ -1,0 +1,99 @@
+#include "planner/console.h"
+
+#include "app/option_table.h"
+#include "planner/plan_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// Work shorter than this shows no progress.
+constexpr std::chrono::seconds QuietWork{1};
+constexpr int BarWidth = 30;
+
+std::atomic<bool> InterruptAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnInterrupt(int) { InterruptAsked.store(true); }
+
+}  // namespace
+
+int Fail(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", PlanProgram, text.c_str());
+    return ExitFailed;
+}
+
+void Warn(const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", PlanProgram, text.c_str()); }
+
+void CatchInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // The handler goes after its first call: a second Ctrl+C ends the
+    // program. Files are written through a temporary file that takes the
+    // name once complete, so even then none is left half written.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool Interrupted() { return InterruptAsked.load(); }
+
+int ReportInterrupted()
+{
+    std::fprintf(stderr, "%s: stopped by Ctrl+C; nothing was written\n", PlanProgram);
+    return ExitInterrupted;
+}
+
+TProgressReport::TProgressReport(std::string what)
+    : what_(std::move(what)), start_(std::chrono::steady_clock::now()), terminal_(isatty(STDERR_FILENO) == 1)
+{
+}
+
+TProgressReport::~TProgressReport()
+{
+    // The bar's line is cleared for what is printed next.
+    if (shown_ && terminal_)
+        std::fputs("\r\033[K", stderr);
+}
+
+TProgress TProgressReport::Callback()
+{
+    return [this](double done) { return Report(done); };
+}
+
+bool TProgressReport::Report(double done)
+{
+    if (Interrupted())
+        return false;
+    if (!shown_ && std::chrono::steady_clock::now() - start_ < QuietWork)
+        return true;
+    shown_ = true;
+    done = std::clamp(done, 0.0, 1.0);
+    if (terminal_) {
+        const int perMille = int(done * 1000);
+        if (perMille / 10 == lastShown_ / 10 && lastShown_ >= 0)
+            return true;
+        lastShown_ = perMille;
+        const int filled = int(std::lround(done * BarWidth));
+        std::fprintf(stderr, "\r%s: %s [%s%s] %3d%%", PlanProgram, what_.c_str(), std::string(filled, '#').c_str(),
+                     std::string(BarWidth - filled, ' ').c_str(), perMille / 10);
+    } else {
+        const int tenth = int(done * 10);
+        const auto now = std::chrono::steady_clock::now();
+        if (tenth == lastShown_ || (lastShown_ >= 0 && now - lastLine_ < QuietWork))
+            return true;
+        lastShown_ = tenth;
+        lastLine_ = now;
+        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what_.c_str(), tenth * 10);
+    }
+    std::fflush(stderr);
+    return true;
+}

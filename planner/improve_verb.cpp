@@ -1,0 +1,26 @@
+// improve: moves anchors one at a time while a move helps.
+#include "plan/suggest.h"
+#include "planner/console.h"
+#include "planner/verb_support.h"
+#include "planner/verbs.h"
+
+#include <cstdio>
+
+int RunImprove(const TPlanCommandLine& line)
+{
+    int exit = ExitSucceeded;
+    const std::optional<TLayoutWork> work = StartLayoutWork(line, exit);
+    if (!work)
+        return exit;
+    const TPlanFolder& plan = work->Plan;
+    const TOutcome<TImproveResult> result = [&] {
+        TProgressReport progress("improve");
+        return Improve(plan.Room, plan.Input, {.Seconds = line.Seconds}, progress.Callback());
+    }();
+    if (!result)
+        return Fail(result.Why());
+    std::fputs(ImproveText(plan.Room, AnchorNames(plan.Input), result.Value()).c_str(), stdout);
+    if (result.Value().End == TImproveEnd::Stopped)
+        return ReportInterrupted();
+    return WriteLayout(*work, InputWithAnchorsAt(plan, result.Value().Anchors));
+}

@@ -1,0 +1,215 @@
+#include "planner/plan_command.h"
+
+#include "plan/new_plan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+const char* const About =
+    "Plans where to put anchors in a room: scores layouts, compares them and suggests\n"
+    "where anchors help most. Each verb reads Input.txt and Room.toml in its FOLDER\n"
+    "(default: the working folder); positions are shown in metres.\n";
+
+const char* const Notes =
+    "Every figure is the axis error that axismap-run computes, at the grid points of\n"
+    "the room's region: a figure of the layout's geometry, not a full error model.\n"
+    "Work that takes more than a second shows its progress on standard error; Ctrl+C\n"
+    "stops it and writes nothing.\n"
+    "Exit status: 0 when done; 1 when it failed (why is printed on standard error);\n"
+    "2 for a bad option; 130 when stopped by Ctrl+C.\n";
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// VTK's readers go by the extension.
+TValueReader VtiFileInto(std::string& name)
+{
+    return [file = NameInto(name, "a file name")](const std::string& value) -> TOutcome<void> {
+        if (value.size() < 5 || !std::equal(value.end() - 4, value.end(), ".vti", [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
+            return value.starts_with('-') ? file(value)
+                                          : Problem("writes VTK image data, which needs a file name ending in "
+                                                    ".vti, not " + Quoted(value));
+        return file(value);
+    };
+}
+
+// An operand names a folder as given; "--" lets one start with '-'.
+TValueReader FolderInto(std::vector<std::string>& folders)
+{
+    return [&folders](const std::string& value) -> TOutcome<void> {
+        if (value.empty())
+            return Problem("a folder's name is empty");
+        folders.push_back(value);
+        return {};
+    };
+}
+
+TValueReader AnchorsToAdd(int& add)
+{
+    return [&add](const std::string& value) -> TOutcome<void> {
+        int number = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc() || end != value.data() + value.size() || number < 1 || number > MaxRefPoints)
+            return Problem("takes a whole number of anchors from 1 to " + std::to_string(MaxRefPoints) + ", not " +
+                           Quoted(value));
+        add = number;
+        return {};
+    };
+}
+
+TValueReader SecondsInto(double& seconds)
+{
+    return [&seconds](const std::string& value) -> TOutcome<void> {
+        const std::optional<double> number = PositiveNumber(value);
+        if (!number)
+            return Problem("needs a number of seconds above 0, not " + Quoted(value));
+        seconds = *number;
+        return {};
+    };
+}
+
+TValueReader SizeInto(TPoint3& size)
+{
+    return [&size](const std::string& value) -> TOutcome<void> {
+        const TOutcome<TPoint3> read = RoomSizeOfText(value);
+        if (!read)
+            return Problem("takes three lengths in metres, as 20x10x4, not " + Quoted(value));
+        size = read.Value();
+        return {};
+    };
+}
+
+TValueReader StepInto(std::optional<double>& step)
+{
+    return [&step](const std::string& value) -> TOutcome<void> {
+        const std::optional<double> number = PositiveNumber(value);
+        if (!number)
+            return Problem("needs a number of metres above 0, not " + Quoted(value));
+        step = number;
+        return {};
+    };
+}
+
+TOption FolderOperand(TPlanCommandLine& line, const char* help)
+{
+    return {{"FOLDER"}, "", help, "", FolderInto(line.Folders)};
+}
+
+TOption WriteOption(TPlanCommandLine& line)
+{
+    return {{"--write"}, "FILE",
+            "write the layout as an Input.txt to FILE; never the folder's own Input.txt without --in-place",
+            "a file name", NameInto(line.Write, "a file name")};
+}
+
+TOption InPlaceOption(TPlanCommandLine& line)
+{
+    return {{"--in-place"}, "", "write the layout into the folder's own Input.txt", "", FlagInto(line.InPlace)};
+}
+
+TCommand ScoreVerb(TPlanCommandLine& line)
+{
+    TOption folders = FolderOperand(line, "a folder with Input.txt and Room.toml; several are ranked, best first");
+    folders.Repeats = true;
+    return {.Name = "score",
+            .Brief = "the goal's measure and the figures of one or several layouts",
+            .About = "Prints for each FOLDER the goal's measure over the room's region, and the worst,\n"
+                     "p95, median values and the share at or below the threshold of the goal's axis.\n",
+            .Options = {folders,
+                        {{"--csv"}, "", "print CSV: axis,points,min,median,p95,max,share_at_or_below,threshold",
+                         "", FlagInto(line.Csv)},
+                        {{"--all"}, "", "give the figures of every axis: X, Y, Z, XY and XYZ", "",
+                         FlagInto(line.All)}}};
+}
+
+TCommand CompareVerb(TPlanCommandLine& line)
+{
+    return {.Name = "compare",
+            .Brief = "two layouts side by side, what got better and what worse",
+            .About = "Prints the figures of the layouts in the folders A and B and their differences.\n",
+            .Options = {{{"A"}, "", "the first folder", "", FolderInto(line.Folders)},
+                        {{"B"}, "", "the second folder", "", FolderInto(line.Folders)},
+                        {{"--vti"}, "FILE.vti",
+                         "also save B - A at the region's grid points for ParaView (VTK image data: arrays X, Y, Z, "
+                         "XY and XYZ)",
+                         "a file name", VtiFileInto(line.Vti)}}};
+}
+
+TCommand SuggestVerb(TPlanCommandLine& line)
+{
+    return {.Name = "suggest",
+            .Brief = "where to add anchors, chosen one at a time",
+            .About = "Adds K anchors one at a time, each at the mount candidate that gives the best goal\n"
+                     "measure once added (ties: the first in order of x, then y, then z).\n",
+            .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
+                        {{"--add"}, "K", "the number of anchors to add (default 1)", "a number of anchors",
+                         AnchorsToAdd(line.Add)},
+                        WriteOption(line), InPlaceOption(line)}};
+}
+
+TCommand ImproveVerb(TPlanCommandLine& line)
+{
+    return {.Name = "improve",
+            .Brief = "moves anchors one at a time while a move helps",
+            .About = "Moves one anchor at a time to the mount candidate that improves the goal most,\n"
+                     "until no single move improves it.\n",
+            .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
+                        {{"--time"}, "S", "stop after S seconds", "a number of seconds", SecondsInto(line.Seconds)},
+                        WriteOption(line), InPlaceOption(line)}};
+}
+
+TCommand RobustVerb(TPlanCommandLine& line)
+{
+    return {.Name = "robust",
+            .Brief = "the goal's measure when each anchor fails",
+            .About = "Prints for each anchor the goal's measure with that anchor left out, worst first.\n",
+            .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
+                        {{"--csv"}, "", "print CSV: anchor,name,value and the figures", "", FlagInto(line.Csv)}}};
+}
+
+TCommand NewVerb(TPlanCommandLine& line)
+{
+    return {.Name = "new",
+            .Brief = "a new folder with a Room.toml and an Input.txt without anchors",
+            .About = "Creates FOLDER with a Room.toml for a room of the given size and an Input.txt with\n"
+                     "no anchors whose grid covers the room.\n",
+            .Options = {FolderOperand(line, "the folder to create"),
+                        {{"--size"}, "XxYxZ", "the room's size in metres, as 20x10x4", "the room's size",
+                         SizeInto(line.Size)},
+                        {{"--step"}, "S",
+                         "metres per grid unit (default: the smallest of 0.01, 0.02, 0.025, 0.05, ... with which the "
+                         "room fits in 100 grid points)",
+                         "a number of metres", StepInto(line.Step)}}};
+}
+
+}  // namespace
+
+TCommand PlanCommand(TPlanCommandLine& line)
+{
+    return {.Name = PlanProgram,
+            .About = About,
+            .Notes = Notes,
+            .Verbs = {ScoreVerb(line), CompareVerb(line), SuggestVerb(line), ImproveVerb(line), RobustVerb(line),
+                      NewVerb(line)},
+            .VerbOptional = true};
+}
+
+TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
+{
+    TCommandLineEnd end = ReadCommandLine(PlanCommand(line), arguments);
+    if (end.Ends())
+        return end;
+    line.Verb = end.Verb;
+    const std::string verb = std::string(PlanProgram) + " " + line.Verb;
+    if (line.Verb == "compare" && line.Folders.size() != 2)
+        return BadOption(verb, "needs two folders, A and B");
+    if (line.Verb == "new" && line.Folders.empty())
+        return BadOption(verb, "needs the FOLDER to create");
+    if (line.Verb == "new" && line.Size == TPoint3{})
+        return BadOption(verb, "needs the room's size: --size XxYxZ in metres");
+    return end;
+}

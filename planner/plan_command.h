@@ -1,0 +1,37 @@
+// axismap-plan's command line: its verbs and their options in one table
+// (app/option_table.h), read before any file is touched.
+#pragma once
+
+#include "app/option_table.h"
+#include "core/work_state.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* PlanProgram = "axismap-plan";
+
+struct TPlanCommandLine {
+    std::string Verb;  // empty: no verb was given
+    // The folders given: score's, compare's A and B, the others' FOLDER.
+    // Empty strings stand for the working folder.
+    std::vector<std::string> Folders;
+    bool Csv = false;      // score, robust
+    bool All = false;      // score: every map row
+    std::string Vti;       // compare: B - A as VTK image data
+    int Add = 1;           // suggest
+    double Seconds = 0;    // improve: 0 for no limit
+    std::string Write;     // suggest, improve: the Input.txt to write
+    bool InPlace = false;  // suggest, improve: write the folder's own Input.txt
+    TPoint3 Size = {};     // new, metres
+    std::optional<double> Step;  // new, metres
+};
+
+// The option table; its readers fill `line`.
+TCommand PlanCommand(TPlanCommandLine& line);
+
+// Fills `line` from the arguments after the program's name. Ends with the
+// usage or the version, or with exit status 2 and why the command line is
+// refused: also for what the table alone cannot tell (compare without B,
+// new without --size or FOLDER).
+TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line);

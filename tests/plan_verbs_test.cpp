@@ -1,0 +1,345 @@
+// The planner's verbs against brute force on small rooms: every candidate
+// and every layout run through the kernel, the figures taken by the
+// summary's rules over the region's grid points.
+#include "plan/compare.h"
+#include "plan/layout.h"
+#include "plan/robust.h"
+#include "plan/room_file.h"
+#include "plan/score.h"
+#include "plan/suggest.h"
+#include "support/plan_input.h"
+
+#include "core/axis_error/axis_error.h"
+#include "output/map_rows.h"
+#include "output/shortest_number.h"
+#include "output/summary_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+TRoom RoomOf(const std::string& text)
+{
+    TOutcome<TRoom> room = ReadRoomText(text);
+    EXPECT_TRUE(room.Ok()) << room.Why();
+    return room.Value();
+}
+
+// The kernel's values of a row over the region.
+class TBruteForce {
+public:
+    explicit TBruteForce(const TRoom& room) : room_(room), state_(std::make_unique<TWorkState>()) {}
+
+    std::vector<double> Row(const std::vector<TPoint3>& anchors, int row, double scale = 0.02)
+    {
+        Compute(anchors, scale);
+        std::vector<double> values;
+        const TGridBox& r = room_.Region;
+        for (int i = r.Low(0); i <= r.High(0); ++i)
+            for (int j = r.Low(1); j <= r.High(1); ++j)
+                for (int k = r.Low(2); k <= r.High(2); ++k)
+                    values.push_back(MapValue(*state_, row, i, j, k));
+        return values;
+    }
+
+    TFigures Figures(const std::vector<TPoint3>& anchors, int row, double scale = 0.02)
+    {
+        std::vector<double> values = Row(anchors, row, scale);
+        return {row, room_.Goal.Threshold, StatisticsOf(values, room_.Goal.Threshold)};
+    }
+
+    TScore Goal(const std::vector<TPoint3>& anchors)
+    {
+        return ScoreOf(Figures(anchors, room_.Goal.Row), room_.Goal.Measure);
+    }
+
+    // The first candidate with the best goal once added, as the verb must
+    // choose it.
+    std::size_t BestAddition(const std::vector<TPoint3>& anchors, const std::vector<TCandidate>& candidates)
+    {
+        std::size_t best = 0;
+        TScore bestScore;
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            std::vector<TPoint3> more = anchors;
+            more.push_back(candidates[c].Grid);
+            const TScore score = Goal(more);
+            if (c == 0 || Better(score, bestScore)) {
+                best = c;
+                bestScore = score;
+            }
+        }
+        return best;
+    }
+
+    const TWorkState& State() const { return *state_; }
+
+    void Compute(const std::vector<TPoint3>& anchors, double scale)
+    {
+        SetLayout(*state_, room_.GridSize, anchors, scale);
+        ComputeErrorGrid(*state_);
+    }
+
+private:
+    TRoom room_;
+    std::unique_ptr<TWorkState> state_;
+};
+
+bool SameFigures(const TFigures& a, const TFigures& b)
+{
+    return a.Row == b.Row && StatisticsFields(a.Values) == StatisticsFields(b.Values);
+}
+
+// Small rooms with their anchors (grid units), different goals and regions.
+struct TPlanCase {
+    const char* Room;
+    std::vector<TPoint3> Anchors;
+};
+
+const TPlanCase PlanCases[] = {
+    {"[room]\nsize = [3, 2, 2]\nstep = 0.25\n[region]\nmin = [0.5, 0, 0.5]\nmax = [2.5, 2, 1.5]\n"
+     "[mounts]\nheight = [1, 2]\nspacing = 0.5\n",
+     {{0, 0, 8}, {12, 0, 6}, {6, 8, 8}}},
+    {"[room]\nsize = [2, 2, 1.5]\nstep = 0.25\n[mounts]\nsurfaces = [\"ceiling\", \"walls\"]\nspacing = 0.5\n"
+     "[goal]\naxis = \"X\"\nmeasure = \"worst\"\n",
+     {{0, 4, 6}, {8, 4, 6}, {4, 0, 3}, {4, 8, 6.2}}},
+    {"[room]\nsize = [2.5, 1.5, 1.25]\nstep = 0.25\n[region]\nmin = [0, 0, 0.25]\nmax = [2.5, 1.5, 0.75]\n"
+     "[mounts]\nsurfaces = [\"floor\", \"inside\"]\nspacing = 0.75\n[goal]\naxis = \"XY\"\nmeasure = \"median\"\n",
+     {{1, 1, 5}, {9, 2, 5}}},
+    {"[room]\nsize = [2, 2, 2]\nstep = 0.5\n[mounts]\nspacing = 1\n"
+     "[goal]\naxis = \"Z\"\nmeasure = \"share\"\nthreshold = 0.3\n",
+     {{0, 0, 4}, {4, 4, 4}, {0, 4, 2}}},
+};
+
+// --add 1 finds a best candidate, --add 2 is the greedy sequence.
+TEST(PlanVerbsTest, SuggestChoosesTheBestCandidateGreedily)
+{
+    for (const TPlanCase& c : PlanCases) {
+        SCOPED_TRACE(c.Room);
+        const TRoom room = RoomOf(c.Room);
+        TBruteForce brute(room);
+        const std::vector<TCandidate> candidates = MountCandidates(room);
+        const TOutcome<TSuggestResult> one = Suggest(room, PlanInputOf(c.Anchors), {1, 2});
+        const TOutcome<TSuggestResult> two = Suggest(room, PlanInputOf(c.Anchors), {2, 1});
+        ASSERT_TRUE(one.Ok()) << one.Why();
+        ASSERT_TRUE(two.Ok()) << two.Why();
+        ASSERT_EQ(one.Value().Choices.size(), 1u);
+        ASSERT_EQ(two.Value().Choices.size(), 2u);
+
+        const std::size_t best = brute.BestAddition(c.Anchors, candidates);
+        const TChoice& choice = one.Value().Choices[0];
+        EXPECT_EQ(choice.Candidate.Metres, candidates[best].Metres);
+        EXPECT_EQ(choice.Name, "suggested 1");
+        std::vector<TPoint3> anchors = c.Anchors;
+        EXPECT_TRUE(SameFigures(choice.Before, brute.Figures(anchors, room.Goal.Row)));
+        anchors.push_back(candidates[best].Grid);
+        EXPECT_TRUE(SameFigures(choice.After, brute.Figures(anchors, room.Goal.Row)));
+
+        const std::size_t second = brute.BestAddition(anchors, candidates);
+        EXPECT_EQ(two.Value().Choices[0].Candidate.Metres, candidates[best].Metres);
+        EXPECT_EQ(two.Value().Choices[1].Candidate.Metres, candidates[second].Metres);
+        EXPECT_EQ(two.Value().Choices[1].Name, "suggested 2");
+    }
+
+    // A second suggest goes on from the names the first gave.
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    TInput named = PlanInputOf(PlanCases[0].Anchors);
+    named.Points[0].Rest = RestNaming("suggested 7");
+    named.Points[1].Rest = RestNaming("suggested x");
+    const TOutcome<TSuggestResult> next = Suggest(room, named, {1, 1});
+    ASSERT_TRUE(next.Ok()) << next.Why();
+    EXPECT_EQ(next.Value().Choices[0].Name, "suggested 8");
+}
+
+TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)
+{
+    for (const TPlanCase& c : PlanCases) {
+        SCOPED_TRACE(c.Room);
+        const TRoom room = RoomOf(c.Room);
+        TBruteForce brute(room);
+        const TOutcome<TRobustResult> result = Robust(room, PlanInputOf(c.Anchors));
+        ASSERT_TRUE(result.Ok()) << result.Why();
+        ASSERT_EQ(result.Value().Rows.size(), c.Anchors.size());
+        EXPECT_TRUE(SameFigures(result.Value().All, brute.Figures(c.Anchors, room.Goal.Row)));
+        for (std::size_t n = 0; n < result.Value().Rows.size(); ++n) {
+            const TRobustRow& row = result.Value().Rows[n];
+            std::vector<TPoint3> fewer = c.Anchors;
+            fewer.erase(fewer.begin() + row.Anchor);
+            EXPECT_TRUE(SameFigures(row.Without, brute.Figures(fewer, room.Goal.Row))) << "anchor " << row.Anchor;
+            if (n > 0) {
+                const TRobustRow& before = result.Value().Rows[n - 1];
+                EXPECT_FALSE(Better(before.Score, row.Score)) << "worst first";
+                if (!Better(row.Score, before.Score)) {
+                    EXPECT_LT(before.Anchor, row.Anchor) << "ties in file order";
+                }
+            }
+        }
+    }
+}
+
+// The CSV line of a row equals the summary's statistics of the kernel's
+// values over the region; with the whole grid as region, the summary
+// table's own "all" rows.
+TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
+{
+    for (const TPlanCase& c : PlanCases) {
+        SCOPED_TRACE(c.Room);
+        const TRoom room = RoomOf(c.Room);
+        TBruteForce brute(room);
+        const TInput input = PlanInputOf(c.Anchors);
+        const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &input}}, {true});
+        ASSERT_TRUE(board.Ok()) << board.Why();
+        std::string expected = std::string(FiguresCsvHeader) + "\n";
+        for (int row = 0; row < MapRowCount; ++row) {
+            std::vector<double> values = brute.Row(c.Anchors, row);
+            expected += std::string(MapRowInfo(row).Word) + "," +
+                        StatisticsFields(StatisticsOf(values, room.Goal.Threshold)) + "," +
+                        ShortestNumberText(room.Goal.Threshold) + "\n";
+        }
+        EXPECT_EQ(ScoreBoardCsv({"a"}, board.Value()), expected);
+    }
+
+    // A cube room whose region is the whole grid.
+    const TRoom room = RoomOf("[room]\nsize = [2, 2, 2]\nstep = 0.25\n");
+    const std::vector<TPoint3> anchors = {{0, 0, 8}, {8, 0, 6}, {3, 8, 8}, {8, 8, 1}};
+    const TInput input = PlanInputOf(anchors, 0.03, room.GridSize);
+    TBruteForce brute(room);
+    brute.Compute(anchors, 0.03);
+    std::istringstream summary(SummaryTable(brute.State(), room.Goal.Threshold));
+    std::string expected = std::string(FiguresCsvHeader) + "\n";
+    for (std::string line; std::getline(summary, line);) {
+        const std::size_t comma = line.find(',');
+        if (line.compare(comma, 5, ",all,") == 0)
+            expected += line.substr(0, comma) + line.substr(comma + 4) + "\n";
+    }
+    const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &input}}, {true});
+    ASSERT_TRUE(board.Ok()) << board.Why();
+    EXPECT_EQ(ScoreBoardCsv({"a"}, board.Value()), expected);
+}
+
+TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    const TInput weak = PlanInputOf({{0, 0, 8}, {1, 0, 8}});
+    const TInput good = PlanInputOf(PlanCases[0].Anchors);
+    const TInput same = PlanInputOf(PlanCases[0].Anchors);
+    const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &weak}, {&room, &good}, {&room, &same}}, {});
+    ASSERT_TRUE(board.Ok()) << board.Why();
+    EXPECT_EQ(board.Value().Order, (std::vector<std::size_t>{1, 2, 0}));
+    const std::string csv = ScoreBoardCsv({"weak", "good, too", "same"}, board.Value());
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), std::string("folder,") + FiguresCsvHeader);
+    EXPECT_NE(csv.find("\n\"good, too\",XYZ,"), std::string::npos) << csv;
+}
+
+TEST(PlanVerbsTest, ImproveMovesWhileAMoveHelps)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    TBruteForce brute(room);
+    const std::vector<TCandidate> candidates = MountCandidates(room);
+    const std::vector<TPoint3> start = {{0, 0, 8}, {1, 0, 8}, {2, 0, 8}};
+    const TOutcome<TImproveResult> result = Improve(room, PlanInputOf(start), {});
+    ASSERT_TRUE(result.Ok()) << result.Why();
+    ASSERT_FALSE(result.Value().Moves.empty());
+    std::vector<TPoint3> anchors = start;
+    TScore score = brute.Goal(anchors);
+    for (const TMove& move : result.Value().Moves) {
+        EXPECT_EQ(move.From, anchors[std::size_t(move.Anchor)]);
+        anchors[std::size_t(move.Anchor)] = move.To.Grid;
+        const TScore after = brute.Goal(anchors);
+        EXPECT_TRUE(Better(after, score));
+        EXPECT_TRUE(SameFigures(move.After, brute.Figures(anchors, room.Goal.Row)));
+        score = after;
+    }
+    EXPECT_EQ(result.Value().Anchors, anchors);
+    EXPECT_EQ(result.Value().End, TImproveEnd::NoBetterMove);
+    // At the end no single move is better.
+    for (std::size_t a = 0; a < anchors.size(); ++a) {
+        for (const TCandidate& c : candidates) {
+            std::vector<TPoint3> moved = anchors;
+            moved[a] = c.Grid;
+            EXPECT_FALSE(Better(brute.Goal(moved), score));
+        }
+    }
+}
+
+TEST(PlanVerbsTest, LongWorkStopsWhenAsked)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    const TInput input = PlanInputOf(PlanCases[0].Anchors);
+    std::vector<double> reported;
+    const TOutcome<TSuggestResult> whole = Suggest(room, input, {2, 2}, [&](double done) {
+        reported.push_back(done);
+        return true;
+    });
+    ASSERT_TRUE(whole.Ok());
+    EXPECT_FALSE(whole.Value().Stopped);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_GT(reported.front(), 0);
+    EXPECT_LE(reported.back(), 1);
+    const TOutcome<TSuggestResult> suggest = Suggest(room, input, {2, 2}, [](double) { return false; });
+    ASSERT_TRUE(suggest.Ok());
+    EXPECT_TRUE(suggest.Value().Stopped);
+    EXPECT_TRUE(suggest.Value().Choices.empty());
+    const TOutcome<TImproveResult> improve =
+        Improve(room, PlanInputOf({{0, 0, 8}, {1, 0, 8}, {2, 0, 8}}), {}, [](double) { return false; });
+    ASSERT_TRUE(improve.Ok());
+    EXPECT_EQ(improve.Value().End, TImproveEnd::Stopped);
+    EXPECT_TRUE(improve.Value().Moves.empty());
+}
+
+TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    std::vector<TPoint3> many(MaxRefPoints, TPoint3{1, 1, 1});
+    EXPECT_FALSE(Suggest(room, PlanInputOf(many), {1, 1}).Ok());
+    EXPECT_FALSE(Suggest(room, PlanInputOf(PlanCases[0].Anchors), {0, 1}).Ok());
+    EXPECT_FALSE(Robust(room, PlanInputOf({{std::numeric_limits<double>::infinity(), 0, 0}})).Ok());
+    EXPECT_FALSE(Robust(room, PlanInputOf(PlanCases[0].Anchors, 1e305)).Ok());
+    const TRoom noMounts = RoomOf("[room]\nsize = [2, 2, 2]\n[mounts]\nsurfaces = [\"walls\"]\nheight = [3, 4]\n");
+    EXPECT_FALSE(Suggest(noMounts, PlanInputOf(PlanCases[0].Anchors), {1, 1}).Ok());
+    EXPECT_EQ(GridCoverageNote(room, PlanInputOf({}, 0.02, 13)), std::nullopt);
+    EXPECT_EQ(GridCoverageNote(room, PlanInputOf({}, 0.02, 12)).value_or(""),
+              "Input.txt's grid size 12 does not cover the room of 3 x 2 x 2 m at a step of 0.25 m: that takes 13");
+}
+
+TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    TBruteForce brute(room);
+    const std::vector<TPoint3> a = {{0, 0, 8}, {1, 0, 8}, {2, 0, 8}};
+    const std::vector<TPoint3> b = PlanCases[0].Anchors;
+    const TOutcome<TComparison> comparison = CompareLayouts(room, PlanInputOf(a), room, PlanInputOf(b));
+    ASSERT_TRUE(comparison.Ok()) << comparison.Why();
+    const TComparison& c = comparison.Value();
+    ASSERT_TRUE(c.SameGrid);
+    const TGridBox& r = room.Region;
+    for (int row = 0; row < MapRowCount; ++row) {
+        const std::vector<double> va = brute.Row(a, row), vb = brute.Row(b, row);
+        ASSERT_EQ(c.Difference[std::size_t(row)].size(), va.size());
+        // Evaluator order k fastest; the difference map i fastest.
+        for (int i = 0; i < int(r.Extent(0)); ++i)
+            for (int j = 0; j < int(r.Extent(1)); ++j)
+                for (int k = 0; k < int(r.Extent(2)); ++k) {
+                    const std::size_t p = (std::size_t(i) * int(r.Extent(1)) + j) * int(r.Extent(2)) + k;
+                    const std::size_t q = (std::size_t(k) * int(r.Extent(1)) + j) * int(r.Extent(0)) + i;
+                    EXPECT_EQ(c.Difference[std::size_t(row)][q], vb[p] - va[p]);
+                }
+        EXPECT_TRUE(SameFigures(c.A[std::size_t(row)], brute.Figures(a, row)));
+        EXPECT_TRUE(SameFigures(c.B[std::size_t(row)], brute.Figures(b, row)));
+    }
+    const std::string text = ComparisonText("line", "spread", c);
+    EXPECT_NE(text.find("Better in B: "), std::string::npos) << text;
+    EXPECT_NE(text.find("XYZ p95"), std::string::npos) << text;
+
+    const TRoom other = RoomOf("[room]\nsize = [3, 2, 2]\nstep = 0.5\n");
+    const TOutcome<TComparison> apart = CompareLayouts(room, PlanInputOf(a), other, PlanInputOf(b));
+    ASSERT_TRUE(apart.Ok());
+    EXPECT_FALSE(apart.Value().SameGrid);
+    EXPECT_FALSE(WriteDifferenceVti("never.vti", apart.Value()).Ok());
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+// axismap-plan as a user starts it: its verbs through the real program, on
+// the warehouse example and on small rooms, the files it writes read back,
+// its refusals and exit statuses, and Ctrl+C.
+#include "core/input_model.h"
+#include "output/grid_box.h"
+#include "output/map_rows.h"
+#include "output/shortest_number.h"
+#include "plan/plan_folder.h"
+#include "plan/room_file.h"
+#include "plan/suggest.h"
+#include "support/files.h"
+#include "support/plan_difference_cases.h"
+#include "support/plan_input.h"
+#include "support/runner_process.h"
+#include "support/scratch_folder.h"
+#include "support/vti_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Warehouse = fs::path(AXISMAP_SOURCE_DIR) / "examples" / "warehouse";
+
+TRunnerResult Plan(const std::vector<std::string>& arguments, const TStderrWatch& onStderr = {})
+{
+    return RunProgram(AXISMAP_PLANNER, arguments, {}, onStderr);
+}
+
+std::string Shown(const TRunnerResult& run)
+{
+    return "exit " + std::to_string(run.ExitCode) + "\nstdout:\n" + run.Stdout + "stderr:\n" + run.Stderr;
+}
+
+void CopyWarehouse(const fs::path& to)
+{
+    fs::create_directory(to);
+    for (const char* name : {"Input.txt", "Room.toml"})
+        fs::copy_file(Warehouse / name, to / name);
+}
+
+// A folder with a room and a layout in it; the grid covers the room.
+void WriteFolder(const fs::path& folder, const std::string& room, const TInput& input)
+{
+    fs::create_directories(folder);
+    TScratchFolder::WriteFile((folder / "Room.toml").string(), room);
+    ASSERT_TRUE(WriteInputFile((folder / "Input.txt").string(), input).Ok());
+}
+
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// The lines of a CSV text.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Every verb from a clean copy of the example, as the README walks through
+// them: each ends with status 0 and says what it should.
+TEST(PlannerTest, EveryVerbOnTheWarehouse)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+
+    TRunnerResult run = Plan({"score", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_NE(run.Stdout.find("XYZ p95"), std::string::npos) << Shown(run);
+
+    run = Plan({"new", "--size", "20x10x4", "--step=0.25", "hall"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_EQ(ReadInputFile("hall/Input.txt").Input.GridSize, 81);
+    EXPECT_TRUE(ReadRoomFile("hall/Room.toml").Ok());
+
+    // The room of the example: positions wanted from 0.5 to 2 m.
+    fs::copy_file("wh/Room.toml", "hall/Room.toml", fs::copy_options::overwrite_existing);
+    run = Plan({"suggest", "--add", "3", "--in-place", "hall"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_NE(run.Stdout.find("suggested 3"), std::string::npos) << Shown(run);
+    EXPECT_EQ(ReadInputFile("hall/Input.txt").Input.RefCount, 3);
+
+    run = Plan({"compare", "wh", "hall", "--vti", "gain.vti"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_NE(run.Stdout.find("Better in B: "), std::string::npos) << Shown(run);
+    std::string why;
+    EXPECT_TRUE(ReadVtiFile("gain.vti", why)) << why;
+
+    run = Plan({"robust", "--csv", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    const std::vector<std::string> rows = Lines(run.Stdout);
+    ASSERT_EQ(rows.size(), 7u) << Shown(run);
+    EXPECT_EQ(rows[0].substr(0, 17), "anchor,name,value");
+    EXPECT_EQ(rows[1].substr(0, 19), "6,\"ceiling, centre\"") << "the anchor the layout cannot lose first";
+
+    run = Plan({"improve", "--time", "1", "--write", "moved.txt", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    const TInput moved = ReadInputFile("moved.txt").Input;
+    EXPECT_EQ(AnchorNames(moved), AnchorNames(ReadInputFile("wh/Input.txt").Input)) << "anchors keep their names";
+
+    run = Plan({"score", "--csv", "wh", "hall"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_EQ(Lines(run.Stdout).size(), 3u) << Shown(run);
+}
+
+// score --csv --all gives the rows k = all of axismap-run's summary limited
+// to the room's region.
+TEST(PlannerTest, ScoreCsvEqualsTheRunnersSummaryOverTheRegion)
+{
+    const struct {
+        const char* Room;
+        std::vector<TPoint3> Anchors;
+        double Scale;
+    } cases[] = {
+        {"[room]\nsize = [3, 2, 2]\nstep = 0.25\n[region]\nmin = [0.5, 0, 0.5]\nmax = [2.5, 2, 1.5]\n",
+         {{0, 0, 8}, {12, 0, 6}, {6, 8, 8}},
+         0.02},
+        {"[room]\nsize = [1.5, 1, 0.8]\nstep = 0.1\n[goal]\nthreshold = 0.3\n",
+         {{0, 0, 8}, {15, 10, 8}, {7, 5, 0}, {7, 5, 0}},
+         0.05},
+        {"[room]\nsize = [2, 2, 2]\nstep = 0.5\n[region]\nmin = [1, 1, 1]\nmax = [1, 1, 1]\n", {{0, 0, 4}, {4, 4, 4}},
+         0.02},
+    };
+    TScratchFolder scratch;
+    int n = 0;
+    auto check = [](const fs::path& folder) {
+        const TRoom room = ReadRoomFile((folder / "Room.toml").string()).Value();
+        const TRunnerResult run = RunRunner({"-C", folder.string(), "--summary", "summary.csv", "--region",
+                                             GridBoxText(room.Region), "--threshold",
+                                             ShortestNumberText(room.Goal.Threshold)});
+        ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+        std::string expected = "axis,points,min,median,p95,max,share_at_or_below,threshold\n";
+        for (const std::string& line : Lines(FileText("summary.csv")))
+            if (const std::size_t comma = line.find(','); line.compare(comma, 5, ",all,") == 0)
+                expected += line.substr(0, comma) + line.substr(comma + 4) + "\n";
+        const TRunnerResult planned = Plan({"score", "--csv", "--all", folder.string()});
+        ASSERT_EQ(planned.ExitCode, 0) << Shown(planned);
+        EXPECT_EQ(planned.Stdout, expected);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Room);
+        const fs::path folder = "room" + std::to_string(n++);
+        WriteFolder(folder, c.Room, PlanInputOf(c.Anchors, c.Scale, ReadRoomText(c.Room).Value().GridSize));
+        check(folder);
+    }
+    SCOPED_TRACE("warehouse");
+    CopyWarehouse("wh");
+    check("wh");
+}
+
+// What suggest writes reads back as the folder's input, bit for bit, with
+// the points it chose appended under their names: line ends, the rest of
+// each line and what follows the points stay; grid units that are no whole
+// numbers (0.5 m at a step of 0.3 m) come back exactly.
+TEST(PlannerTest, WrittenInputReadsBackBitForBit)
+{
+    const struct {
+        const char* Room;
+        const char* Input;
+    } cases[] = {
+        {"[room]\nsize = [1.2, 0.9, 0.9]\nstep = 0.3\n[mounts]\nspacing = 0.5\n",
+         "Odd units\r\n5   grid\r\n0.0200000000000000004   scale\r\n2\r\n0 0 3   low\r\n"
+         "1.6666666666666667 3 2.9999999999999996\tnamed with a tab\r\nnotes after the points\r\n"},
+        {"[room]\nsize = [2, 2, 1]\nstep = 0.25\n[goal]\nmeasure = \"share\"\n",
+         "Plain\n9\n1e-2\n3\n0 0 4 a\n8 0 4\n4 8 3.999999999999999  c\n"},
+    };
+    TScratchFolder scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input);
+        fs::remove_all("plan");
+        fs::create_directory("plan");
+        TScratchFolder::WriteFile("plan/Room.toml", c.Room);
+        TScratchFolder::WriteFile("plan/Input.txt", c.Input);
+        const TRunnerResult run = Plan({"suggest", "--add", "2", "--write", "out.txt", "plan"});
+        ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+
+        const TPlanFolder folder = LoadPlanFolder("plan").Value();
+        const TSuggestResult chosen = Suggest(folder.Room, folder.Input, {.Add = 2}).Value();
+        const TInput& before = folder.Input;
+        const TInput after = ReadInputFile("out.txt").Input;
+        EXPECT_EQ(after.Title, before.Title);
+        EXPECT_EQ(after.GridSize, before.GridSize);
+        EXPECT_EQ(Bits(after.ErrorScale), Bits(before.ErrorScale));
+        EXPECT_EQ(after.GridSizeRest.Text, before.GridSizeRest.Text);
+        EXPECT_EQ(after.ErrorScaleRest.Text, before.ErrorScaleRest.Text);
+        EXPECT_EQ(after.LineEnd, before.LineEnd);
+        EXPECT_EQ(after.Tail, before.Tail);
+        ASSERT_EQ(after.RefCount, before.RefCount + 2);
+        ASSERT_EQ(after.Points.size(), before.Points.size() + 2);
+        for (std::size_t p = 0; p < after.Points.size(); ++p) {
+            const bool added = p >= before.Points.size();
+            const TPoint3 want = added ? chosen.Choices[p - before.Points.size()].Candidate.Grid : before.Points[p].Pos;
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_EQ(Bits(after.Points[p].Pos[axis]), Bits(want[axis])) << "point " << p << " axis " << axis;
+            EXPECT_EQ(PointName(after.Points[p]),
+                      added ? "suggested " + std::to_string(p - before.Points.size() + 1) : PointName(before.Points[p]));
+            if (!added) {
+                EXPECT_EQ(after.Points[p].Rest.Text, before.Points[p].Rest.Text);
+            }
+        }
+    }
+}
+
+// compare --vti checked without VTK: the file read by a reader of its own
+// holds B - A of the kernel, bit for bit, over the region only.
+TEST(PlannerTest, CompareVtiHoldsTheKernelsDifference)
+{
+    TScratchFolder scratch;
+    for (std::size_t n = 0; n < DifferenceCases().size(); ++n) {
+        const TDifferenceCase& c = DifferenceCases()[n];
+        SCOPED_TRACE(c.Room);
+        const fs::path folder = "case" + std::to_string(n);
+        WriteDifferenceFolders(c, folder);
+        const std::string vti = (folder / "d.vti").string();
+        const TRunnerResult run = Plan({"compare", (folder / "A").string(), (folder / "B").string(), "--vti", vti});
+        ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+        std::string why;
+        const std::optional<TVtiRead> read = ReadVtiFile(vti, why);
+        ASSERT_TRUE(read) << why;
+        const TKernelDifference expected = KernelDifference(c);
+        EXPECT_EQ(read->WholeExtent, (std::array<int, 6>{0, expected.Points[0] - 1, 0, expected.Points[1] - 1, 0,
+                                                         expected.Points[2] - 1}));
+        EXPECT_EQ(read->Origin, expected.Origin);
+        EXPECT_EQ(read->Spacing, (std::array<double, 3>{expected.Step, expected.Step, expected.Step}));
+        ASSERT_EQ(read->PointArrays.size(), std::size_t(MapRowCount));
+        for (int row = 0; row < MapRowCount; ++row) {
+            const std::vector<double>& values = read->PointArrays.at(MapRowInfo(row).Word);
+            const std::vector<double>& want = expected.Rows[std::size_t(row)];
+            ASSERT_EQ(values.size(), want.size()) << MapRowInfo(row).Word;
+            for (std::size_t p = 0; p < values.size(); ++p)
+                ASSERT_EQ(Bits(values[p]), Bits(want[p])) << MapRowInfo(row).Word << " point " << p;
+        }
+    }
+}
+
+struct TRefusalCase {
+    std::vector<std::string> Arguments;
+    int Exit;
+    std::string Says;  // a part of standard error
+};
+
+// Bad command lines exit 2 quoting what was given, unusable folders 1;
+// nothing is written by either.
+TEST(PlannerTest, RefusalsAndTheirStatuses)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    fs::create_directory("noroom");
+    fs::copy_file("wh/Input.txt", "noroom/Input.txt");
+    CopyWarehouse("badroom");
+    TScratchFolder::WriteFile("badroom/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = -1\n");
+    CopyWarehouse("badinput");
+    TScratchFolder::WriteFile("badinput/Input.txt", "t\n81\n0,02\n0\n");
+    const std::string before = FileText("wh/Input.txt");
+
+    const TRefusalCase cases[] = {
+        {{}, 1, "axismap-plan: this build has no planner window; give a verb"},
+        {{"--version"}, 0, ""},
+        {{"plot"}, 2, "unknown verb 'plot'"},
+        {{"suggest", "--add", "0", "wh"}, 2, "'--add' takes a whole number of anchors from 1 to 50, not '0'"},
+        {{"suggest", "--add=51", "wh"}, 2, "not '51'"},
+        {{"score", "--csv", "--csv", "wh"}, 2, "'--csv' is given twice"},
+        {{"score", "--version"}, 2, "unknown option '--version'"},
+        {{"robust", "wh", "wh"}, 2, "one folder at most"},
+        {{"compare", "wh"}, 2, "needs two folders, A and B"},
+        {{"compare", "wh", "wh", "--vti", "d.txt"}, 2, "needs a file name ending in .vti, not 'd.txt'"},
+        {{"improve", "--time", "-1", "wh"}, 2, "'--time' needs a number of seconds above 0, not '-1'"},
+        {{"new", "fresh"}, 2, "needs the room's size"},
+        {{"new", "--size", "20x10", "fresh"}, 2, "not '20x10'"},
+        {{"new", "--size", "200x10x4", "--step", "0.25", "fresh"}, 1, "a step of 2.5 m fits"},
+        {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Input.txt exists already"},
+        {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
+        {{"suggest", "--in-place", "--write", "other.txt", "wh"}, 2, "give one of them"},
+        {{"score", "missing"}, 1, "axismap-plan: missing does not exist"},
+        {{"score", "noroom"}, 1, "noroom/Room.toml: missing"},
+        {{"robust", "badroom"}, 1, "badroom/Room.toml line 3: room.step: must be"},
+        {{"score", "badinput"}, 1, "badinput/Input.txt line 3: '0,02' is not a real number"},
+    };
+    for (const TRefusalCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Arguments));
+        const TRunnerResult run = Plan(c.Arguments);
+        EXPECT_EQ(run.ExitCode, c.Exit) << Shown(run);
+        EXPECT_NE(run.Stderr.find(c.Says), std::string::npos) << Shown(run);
+        if (c.Exit != 0) {
+            EXPECT_EQ(run.Stdout, "");
+            EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), c.Exit == 2 ? 2 : 1) << Shown(run);
+        }
+    }
+    EXPECT_EQ(FileText("wh/Input.txt"), before);
+    EXPECT_FALSE(fs::exists("fresh"));
+    EXPECT_FALSE(fs::exists("other.txt"));
+    EXPECT_FALSE(fs::exists("d.txt"));
+}
+
+// An Input.txt whose grid does not reach over the room: the planner says
+// so, and what it writes carries the grid size that does.
+TEST(PlannerTest, GridSizeThatDoesNotCoverTheRoom)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    std::string text = FileText("wh/Input.txt");
+    text.replace(text.find("\n81 ") + 1, 2, "40");
+    TScratchFolder::WriteFile("wh/Input.txt", text);
+    const TRunnerResult run = Plan({"suggest", "--write", "out.txt", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_NE(run.Stderr.find("axismap-plan: warning: wh/Input.txt's grid size 40 does not cover the room of "
+                              "20 x 10 x 4 m at a step of 0.25 m: that takes 81"),
+              std::string::npos)
+        << Shown(run);
+    std::string expected = text;
+    expected.replace(expected.find("\n40 ") + 1, 2, "81");
+    expected.replace(expected.find("\n6 ") + 1, 1, "7");
+    const std::string written = FileText("out.txt");
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+}
+
+// Ctrl+C while suggest works: status 130, one line, and the Input.txt it
+// was to write over as it was, with no file left beside it.
+TEST(PlannerTest, CtrlCStopsCleanly)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    const std::string before = FileText("wh/Input.txt");
+    bool sent = false;
+    const TRunnerResult run = Plan({"suggest", "--add", "12", "--in-place", "wh"}, [&](int pid, const std::string& text) {
+        if (!sent && text.find("% done") != std::string::npos) {
+            sent = true;
+            ::kill(pid, SIGINT);
+        }
+    });
+    ASSERT_TRUE(sent) << Shown(run);
+    EXPECT_EQ(run.ExitCode, 130) << Shown(run);
+    EXPECT_EQ(LastLine(run.Stderr), "axismap-plan: stopped by Ctrl+C; nothing was written\n");
+    EXPECT_EQ(FileText("wh/Input.txt"), before);
+    EXPECT_EQ(FolderEntries("wh"), (std::set<std::string>{"Input.txt", "Room.toml"}));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "support/room_check.h"
+
+#include "plan/mounts.h"
+#include "plan/room_file.h"
+
+#include <exception>
+
+namespace {
+
+std::string CheckRoom(const TRoom& room)
+{
+    if (room.GridSize < 1 || room.GridSize > MaxGridSize)
+        return "grid size " + std::to_string(room.GridSize);
+    for (int c = 0; c < 3; ++c)
+        if (room.Region.Extent(c) < 1 || room.Region.Low(c) < 0 ||
+            room.Region.High(c) >= room.GridSize)
+            return "region outside the grid along axis " + std::to_string(c);
+    const TOutcome<TRoom> again = ReadRoomText(RoomFileText(room.Settings));
+    if (!again)
+        return "the written settings are refused: " + again.Why();
+    if (!(again.Value().Settings == room.Settings))
+        return "the written settings read back differently:\n" + RoomFileText(room.Settings);
+    const std::vector<TCandidate> candidates = MountCandidates(room);
+    if (candidates.size() > std::size_t(MaxMountCandidates))
+        return std::to_string(candidates.size()) + " candidates";
+    for (const TCandidate& candidate : candidates)
+        for (int c = 0; c < 3; ++c)
+            if (!(candidate.Metres[c] >= 0 && candidate.Metres[c] <= room.Size[c]))
+                return "a candidate outside the room";
+    return "";
+}
+
+}  // namespace
+
+std::string CheckRoomText(std::string_view bytes)
+{
+    try {
+        const TOutcome<TRoom> room = ReadRoomText(bytes);
+        if (room)
+            return CheckRoom(room.Value());
+        const std::string& why = room.Why();
+        if (why.rfind("Room.toml", 0) != 0)
+            return "a refusal that does not name the file: " + why;
+        for (unsigned char byte : why)
+            if (byte < 0x20 || byte >= 0x7f)
+                return "a refusal with byte " + std::to_string(int(byte)) + ": " + why;
+        return "";
+    } catch (const std::exception& error) {
+        return std::string("threw: ") + error.what();
+    }
+}
