@@ -228,6 +228,10 @@ TEST(ExportsTest, VtiPointOrderIsIFastestThenJThenK)
     WriteVtiFile("grid.vti", *state, "order");
     const std::string file = FileText("grid.vti");
     ASSERT_NE(file.find("byte_order=\"LittleEndian\""), std::string::npos);
+    // Points 0 to N - 1 along each axis, one grid step apart, from the origin.
+    EXPECT_NE(file.find("<ImageData WholeExtent=\"0 3 0 3 0 3\" Origin=\"0 0 0\" Spacing=\"1 1 1\""),
+              std::string::npos);
+    EXPECT_NE(file.find("<Piece Extent=\"0 3 0 3 0 3\">"), std::string::npos);
     const struct {
         const char* Name;
         double Value;
