@@ -21,7 +21,7 @@ DIRECTION_OF_COINCIDING = dbl(F(4, 100))
 
 
 class Rules:
-    """The axis error as specified: Dist, Dir, the spread and the value."""
+    """The axis error by its rules: Dist, Dir, the spread and the value."""
 
     coincidence = F(1, 1000)
     no_spread = F(1, 100000)

@@ -17,7 +17,7 @@ value, or it fails.
     pinned_values.py --check F   fails if F holds other tables than these
     pinned_values.py --search    looks for new borderline cases (slow)
 
-The inputs are fixed below; --search shows how they were found.
+The inputs are fixed below, with a word on how each was found.
 """
 import math
 import os
@@ -100,12 +100,12 @@ SLIPS = [CoincidingAtTheBound, DirectionByDistTimes25, DirectionFivesFirst, Dire
          DirectionInDouble, DistanceRootRoundedFirst, DistanceDividedInsideTheRoot, DistanceInDouble,
          SquaresSummedFromZ, QuotientInDouble, NoSpreadBoundAsDouble, CapAtFourNines]
 
-# Two slips are left out because no pin can show them: Dist as the root times
-# the extended 1/5 rounds to the same double as the root divided by 5 (the
-# two extended results differ only where r / 5 lies 0.4 ulp from an extended
-# value, and such a value is never a double's midpoint: r / 5 in ulps is a
-# multiple of 4/5), and Dir divided by 25 at once instead of by 5 twice gave
-# the same double for every one of 6e8 components of a long double scan.
+# Two slips have no pin. Dist as the root times the extended 1/5 rounds to
+# the same double as the root divided by 5: the two extended results differ
+# only where r / 5 lies 0.4 ulp past an extended value, and that value is then
+# never a double's midpoint (r / 5 in ulps is a multiple of 4/5). Dir divided
+# by 25 at once instead of by 5 twice gave the same double for each of 6e8
+# components of random points in a long double scan.
 
 # Slips in a bound that cannot change any result need no pin. A bound that is
 # no double can be compared with by < or by <= alike; and its nearest double
