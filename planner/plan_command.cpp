@@ -9,9 +9,9 @@
 namespace {
 
 const char* const About =
-    "Plans where to put anchors in a room: scores layouts, compares them and suggests\n"
-    "where anchors help most. Each verb reads Input.txt and Room.toml in its FOLDER\n"
-    "(default: the working folder); positions are shown in metres.\n";
+    "Plans where to put anchors in a room: scores layouts, compares them and\n"
+    "suggests where anchors help most. Each verb reads Input.txt and Room.toml in\n"
+    "its FOLDER (default: the working folder); positions are shown in metres.\n";
 
 const char* const Notes =
     "Every figure is the axis error that axismap-run computes, at the grid points of\n"
@@ -117,8 +117,9 @@ TCommand ScoreVerb(TPlanCommandLine& line)
     folders.Repeats = true;
     return {.Name = "score",
             .Brief = "the goal's measure and the figures of one or several layouts",
-            .About = "Prints for each FOLDER the goal's measure over the room's region, and the worst,\n"
-                     "p95, median values and the share at or below the threshold of the goal's axis.\n",
+            .About = "Prints for each FOLDER the goal's measure over the room's region, and the\n"
+                     "worst, p95 and median values and the share at or below the threshold of the\n"
+                     "goal's axis.\n",
             .Options = {folders,
                         {{"--csv"}, "", "print CSV: axis,points,min,median,p95,max,share_at_or_below,threshold",
                          "", FlagInto(line.Csv)},
@@ -143,8 +144,8 @@ TCommand SuggestVerb(TPlanCommandLine& line)
 {
     return {.Name = "suggest",
             .Brief = "where to add anchors, chosen one at a time",
-            .About = "Adds K anchors one at a time, each at the mount candidate that gives the best goal\n"
-                     "measure once added (ties: the first in order of x, then y, then z).\n",
+            .About = "Adds K anchors one at a time, each at the mount candidate that gives the best\n"
+                     "goal measure once added (ties: the first in order of x, then y, then z).\n",
             .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
                         {{"--add"}, "K", "the number of anchors to add (default 1)", "a number of anchors",
                          AnchorsToAdd(line.Add)},
@@ -166,7 +167,8 @@ TCommand RobustVerb(TPlanCommandLine& line)
 {
     return {.Name = "robust",
             .Brief = "the goal's measure when each anchor fails",
-            .About = "Prints for each anchor the goal's measure with that anchor left out, worst first.\n",
+            .About = "Prints for each anchor the goal's measure with that anchor left out, worst\n"
+                     "first.\n",
             .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
                         {{"--csv"}, "", "print CSV: anchor,name,value and the figures", "", FlagInto(line.Csv)}}};
 }
@@ -175,8 +177,8 @@ TCommand NewVerb(TPlanCommandLine& line)
 {
     return {.Name = "new",
             .Brief = "a new folder with a Room.toml and an Input.txt without anchors",
-            .About = "Creates FOLDER with a Room.toml for a room of the given size and an Input.txt with\n"
-                     "no anchors whose grid covers the room.\n",
+            .About = "Creates FOLDER with a Room.toml for a room of the given size and an Input.txt\n"
+                     "with no anchors whose grid covers the room.\n",
             .Options = {FolderOperand(line, "the folder to create"),
                         {{"--size"}, "XxYxZ", "the room's size in metres, as 20x10x4", "the room's size",
                          SizeInto(line.Size)},

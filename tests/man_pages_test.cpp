@@ -128,4 +128,26 @@ TEST(ManPagesTest, EachPageListsTheOptionsOfItsProgram)
     }
 }
 
+// Every usage, the verbs' too, fits a terminal of 80 columns: the option
+// lists wrap by themselves, the texts around them are written by hand.
+TEST(ManPagesTest, EveryUsageFitsEightyColumns)
+{
+    TFolderChoice windowChoice, viewerChoice;
+    TViewerCommandLine viewerLine;
+    TRunnerOptions runnerOptions;
+    TPlanCommandLine planLine;
+    const TCommand commands[] = {WindowCommand(windowChoice), ViewerCommand(viewerChoice, viewerLine),
+                                 RunnerCommand(runnerOptions), PlanCommand(planLine)};
+    for (const TCommand& command : commands) {
+        std::vector<std::string> usages = {UsageText(command)};
+        for (const TCommand& verb : command.Verbs)
+            usages.push_back(UsageText(command, verb.Name));
+        for (const std::string& usage : usages) {
+            std::istringstream lines(usage);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), 79u) << command.Name << ": " << line;
+        }
+    }
+}
+
 }  // namespace
