@@ -49,27 +49,6 @@ std::string MapRowWordList(const char* conjunction)
     return list;
 }
 
-double LargerOfXAndY(double x, double y)
-{
-    double larger = x;
-    if (!(x >= y))
-        larger = y;
-    return larger;
-}
-
-double LargestOfXYZ(double x, double y, double z) { return LargerOfXAndY(LargerOfXAndY(x, y), z); }
-
-double MapRowValue(int row, double x, double y, double z)
-{
-    switch (row) {
-    case RowY: return y;
-    case RowZ: return z;
-    case RowXY: return LargerOfXAndY(x, y);
-    case RowXYZ: return LargestOfXYZ(x, y, z);
-    default: return x;
-    }
-}
-
 double MapValue(const TWorkState& state, int row, int i, int j, int k)
 {
     if (row >= RowX && row <= RowZ)

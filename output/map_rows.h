@@ -33,14 +33,32 @@ std::string MapRowWords(const char* separator, int count = MapRowCount);
 // The words of all rows as a list in a sentence: "X, Y, Z, XY or XYZ".
 std::string MapRowWordList(const char* conjunction);
 
+// The rows formed from several axes, inline: the planner's window forms
+// every row at a million points for each step of a dragged anchor.
+//
 // The larger of an X and a Y value as the picture's fourth row shows it: X,
 // replaced by Y unless X is at least Y (so a NaN X gives Y).
-double LargerOfXAndY(double x, double y);
+inline double LargerOfXAndY(double x, double y)
+{
+    double larger = x;
+    if (!(x >= y))
+        larger = y;
+    return larger;
+}
 // The largest of X, Y and Z by the same rule, Z taking part last.
-double LargestOfXYZ(double x, double y, double z);
+inline double LargestOfXYZ(double x, double y, double z) { return LargerOfXAndY(LargerOfXAndY(x, y), z); }
 
 // A cell's value in row `row`, formed from its X, Y and Z values.
-double MapRowValue(int row, double x, double y, double z);
+inline double MapRowValue(int row, double x, double y, double z)
+{
+    switch (row) {
+    case RowY: return y;
+    case RowZ: return z;
+    case RowXY: return LargerOfXAndY(x, y);
+    case RowXYZ: return LargestOfXYZ(x, y, z);
+    default: return x;
+    }
+}
 
 // The value of cell (i, j, k) in row `row`.
 double MapValue(const TWorkState& state, int row, int i, int j, int k);

@@ -18,6 +18,7 @@
 #include "plan/evaluator_tiles.h"
 #include "plan/room.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,14 @@ public:
     // Threads the changes run on (default: the machine's cores).
     void SetThreadCount(int threads) { threads_ = threads; }
 
+    // The axis errors of the region's points as they are stored, for work
+    // that needs every value but no order (the figures of every row at
+    // once): visit(t, x, y, z, n) is called with runs of n points along k
+    // of each tile first <= t < end, x[p], y[p] and z[p] being one point's.
+    int TileCount() const { return tiles_[0] * tiles_[1] * tiles_[2]; }
+    template <class TVisit>
+    void VisitValueRuns(int firstTile, int endTile, TVisit&& visit) const;
+
 private:
     TGridBox region_;
     std::array<int, 3> tiles_ = {};
@@ -92,5 +101,22 @@ private:
     // A change of one anchor, or a rebuild when it moves the layout across
     // two anchors (where every value changes between 99.9999 and computed).
     void Change(int removedSlot, int addedSlot, int countBefore);
-    int TileCount() const { return tiles_[0] * tiles_[1] * tiles_[2]; }
 };
+
+template <class TVisit>
+void TEvaluator::VisitValueRuns(int firstTile, int endTile, TVisit&& visit) const
+{
+    for (int t = firstTile; t < endTile; ++t) {
+        const int tk = t % tiles_[2], tj = t / tiles_[2] % tiles_[1], ti = t / tiles_[2] / tiles_[1];
+        const int ni = std::min(TileSize[0], int(region_.Extent(0)) - ti * TileSize[0]);
+        const int nj = std::min(TileSize[1], int(region_.Extent(1)) - tj * TileSize[1]);
+        const int nk = std::min(TileSize[2], int(region_.Extent(2)) - tk * TileSize[2]);
+        const TPointLists lists = TileLists(Store(), std::size_t(t));
+        for (int li = 0; li < ni; ++li) {
+            for (int lj = 0; lj < nj; ++lj) {
+                const int q = (li * TileSize[1] + lj) * TileSize[2];
+                visit(t, lists.Value[0] + q, lists.Value[1] + q, lists.Value[2] + q, nk);
+            }
+        }
+    }
+}

@@ -5,13 +5,24 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 const char* const About =
-    "Plans where to put anchors in a room: scores layouts, compares them and\n"
-    "suggests where anchors help most. Each verb reads Input.txt and Room.toml in\n"
-    "its FOLDER (default: the working folder); positions are shown in metres.\n";
+    "Plans where to put anchors in a room: scores layouts, compares them and
+"
+    "suggests where anchors help most. Each verb reads Input.txt and Room.toml in
+"
+    "its FOLDER (default: the working folder); positions are shown in metres.
+"
+    "Without a verb it opens the planner's window on FOLDER, where every edit of
+"
+    "the layout shows its effect on the maps and figures at once.
+";
 
 const char* const Notes =
     "Every figure is the axis error that axismap-run computes, at the grid points of\n"
@@ -194,11 +205,37 @@ TCommand PlanCommand(TPlanCommandLine& line)
 {
     return {.Name = PlanProgram,
             .About = About,
+            .Options = {{{"FOLDER"}, "", "without a verb: open the plan in FOLDER in the planner's window", "",
+                         [&line](const std::string& value) -> TOutcome<void> {
+                             if (value.empty())
+                                 return Problem("a folder's name is empty");
+                             line.WindowFolder = value;
+                             return {};
+                         }},
+                        {{"--export"}, "FILE",
+                         "without a verb: draw the plan's views, colour bar and figures into FILE (.png, .jpg, "
+                         "...) and exit, without a window",
+                         "a file name", NameInto(line.Export, "a file name")}},
             .Notes = Notes,
             .Verbs = {ScoreVerb(line), CompareVerb(line), SuggestVerb(line), ImproveVerb(line), RobustVerb(line),
                       NewVerb(line)},
             .VerbOptional = true};
 }
+
+namespace {
+
+// "score, compare, ... or new".
+std::string VerbNames()
+{
+    TPlanCommandLine unused;
+    const std::vector<TCommand> verbs = PlanCommand(unused).Verbs;
+    std::string names;
+    for (std::size_t v = 0; v < verbs.size(); ++v)
+        names += (v == 0 ? "" : v + 1 == verbs.size() ? " or " : ", ") + verbs[v].Name;
+    return names;
+}
+
+}  // namespace
 
 TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
 {
@@ -206,6 +243,17 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
     if (end.Ends())
         return end;
     line.Verb = end.Verb;
+    // A word that names neither a verb nor a folder is a verb mistyped.
+    std::error_code error;
+    if (line.Verb.empty() && !line.WindowFolder.empty() && !fs::exists(line.WindowFolder, error) &&
+        line.WindowFolder.find('/') == std::string::npos)
+        return BadOption(PlanProgram, "unknown verb '" + line.WindowFolder + "' (" + VerbNames() + "), and no folder "
+                                      "of that name either");
+    if (!line.Verb.empty() && (!line.WindowFolder.empty() || !line.Export.empty()))
+        return BadOption(PlanProgram, !line.Export.empty()
+                                          ? "--export draws the window's plan: give it without a verb"
+                                          : "the verb comes first: " + std::string(PlanProgram) + " " + line.Verb +
+                                                " " + line.WindowFolder);
     const std::string verb = std::string(PlanProgram) + " " + line.Verb;
     if (line.Verb == "compare" && line.Folders.size() != 2)
         return BadOption(verb, "needs two folders, A and B");

@@ -12,7 +12,11 @@
 inline constexpr const char* PlanProgram = "axismap-plan";
 
 struct TPlanCommandLine {
-    std::string Verb;  // empty: no verb was given
+    std::string Verb;  // empty: no verb was given: the window
+    // Without a verb: the folder of the window's plan (empty: the working
+    // folder), and the picture to draw instead of opening the window.
+    std::string WindowFolder;
+    std::string Export;
     // The folders given: score's, compare's A and B, the others' FOLDER.
     // Empty strings stand for the working folder.
     std::vector<std::string> Folders;

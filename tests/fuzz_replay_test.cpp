@@ -2,6 +2,7 @@
 // run with, so they stay checked without the fuzzer (and under the
 // sanitizers of the sanitize build).
 #include "core/input_file.h"
+#include "support/anchor_edit_check.h"
 #include "support/files.h"
 #include "support/input_report_check.h"
 #include "support/input_round_trip_check.h"
@@ -110,6 +111,17 @@ TEST(FuzzReplayTest, RoomCorpus)
     for (const fs::path& file : FilesIn(FuzzFolder / "room_corpus")) {
         SCOPED_TRACE(file.string());
         EXPECT_EQ(CheckRoomText(FileText(file)), "");
+    }
+}
+
+// The planner window's table typed into: the seeds take places inside the
+// room only, and the layout saves and reads back.
+TEST(FuzzReplayTest, AnchorEditCorpus)
+{
+    ASSERT_FALSE(FilesIn(FuzzFolder / "anchor_edit_corpus").empty());
+    for (const fs::path& file : FilesIn(FuzzFolder / "anchor_edit_corpus")) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(CheckAnchorEdits(FileText(file)), "");
     }
 }
 

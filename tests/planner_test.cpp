@@ -33,7 +33,8 @@ const fs::path Warehouse = fs::path(AXISMAP_SOURCE_DIR) / "examples" / "warehous
 
 TRunnerResult Plan(const std::vector<std::string>& arguments, const TStderrWatch& onStderr = {})
 {
-    return RunProgram(AXISMAP_PLANNER, arguments, {}, onStderr);
+    // Without a verb the planner opens a window where a display is at hand.
+    return RunProgram(AXISMAP_PLANNER, arguments, ForgetDisplay, onStderr);
 }
 
 std::string Shown(const TRunnerResult& run)
@@ -265,7 +266,11 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     const std::string before = FileText("wh/Input.txt");
 
     const TRefusalCase cases[] = {
+#if AXISMAP_RUNNER_PICTURES
+        {{}, 1, "axismap-plan: no display for the window"},
+#else
         {{}, 1, "axismap-plan: this build has no planner window; give a verb"},
+#endif
         {{"--version"}, 0, ""},
         {{"plot"}, 2, "unknown verb 'plot'"},
         {{"suggest", "--add", "0", "wh"}, 2, "'--add' takes a whole number of anchors from 1 to 50, not '0'"},

@@ -1,0 +1,71 @@
+#include "plan_window/anchor_table.h"
+
+#include <QBrush>
+#include <QColor>
+
+
+TAnchorTableModel::TAnchorTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TAnchorTableModel::Show(const TLayoutEditor* layout, int weakest)
+{
+    const int rows = layout == nullptr ? 0 : layout->AnchorCount();
+    if (rows != rows_ || layout != layout_) {
+        beginResetModel();
+        layout_ = layout;
+        rows_ = rows;
+        weakest_ = weakest;
+        endResetModel();
+        return;
+    }
+    weakest_ = weakest;
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1));
+}
+
+int TAnchorTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int TAnchorTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant TAnchorTableModel::data(const QModelIndex& index, int role) const
+{
+    if (layout_ == nullptr || !index.isValid() || index.row() >= rows_)
+        return {};
+    const int anchor = index.row();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (index.column() == NameColumn)
+            return QString::fromStdString(layout_->Anchor(anchor).Name);
+        return QString::fromStdString(MetresText(layout_->Metres(anchor)[std::size_t(index.column() - XColumn)]));
+    }
+    if (role == Qt::TextAlignmentRole && index.column() != NameColumn)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole && anchor == weakest_)
+        return QBrush(QColor(0xFF, 0xD8, 0xD8));
+    if (role == Qt::ToolTipRole && anchor == weakest_)
+        return QStringLiteral("The weakest anchor: the layout loses most without it");
+    return {};
+}
+
+QVariant TAnchorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    static const char* const titles[] = {"Name", "x (m)", "y (m)", "z (m)"};
+    return section >= 0 && section < ColumnCount ? QString(titles[section]) : QVariant();
+}
+
+Qt::ItemFlags TAnchorTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (editable_)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TAnchorTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !Edited)
+        return false;
+    return Edited(index.row(), index.column(), value.toString());
+}

@@ -1,0 +1,38 @@
+// The anchors as a table: name, x, y and z in metres, each cell editable.
+// What a cell's edit asks for goes to the window, which checks it and makes
+// it an undoable step, or says why not.
+#pragma once
+
+#include "plan/layout_editor.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <optional>
+
+class TAnchorTableModel : public QAbstractTableModel {
+public:
+    enum TColumn { NameColumn, XColumn, YColumn, ZColumn, ColumnCount };
+
+    explicit TAnchorTableModel(QObject* parent = nullptr);
+
+    // Shows `layout` (null: nothing) as it is now.
+    void Show(const TLayoutEditor* layout, int weakest = -1);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // A cell edited to `text`: true when the edit was made.
+    std::function<bool(int anchor, int column, const QString& text)> Edited;
+    void SetEditable(bool editable) { editable_ = editable; }
+
+private:
+    const TLayoutEditor* layout_ = nullptr;
+    int rows_ = 0;
+    int weakest_ = -1;
+    bool editable_ = true;
+};

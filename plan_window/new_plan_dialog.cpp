@@ -1,0 +1,110 @@
+#include "plan_window/new_plan_dialog.h"
+
+#include "plan/new_plan.h"
+#include "plan/room.h"
+#include "plan/layout_editor.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TNewPlanDialog::TNewPlanDialog(const QString& folder, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("New plan"));
+    auto* form = new QFormLayout;
+    size_ = new QLineEdit(this);
+    size_->setPlaceholderText(QStringLiteral("20x10x4"));
+    size_->setToolTip(QStringLiteral("The room's length (x), width (y) and height (z) in metres, as 20x10x4"));
+    step_ = new QLineEdit(this);
+    step_->setPlaceholderText(QStringLiteral("default"));
+    step_->setToolTip(QStringLiteral("Metres between grid points. Empty: the finest of 0.01, 0.02, 0.025, 0.05, "
+                                     "0.1 ... at which the room fits in 100 grid points"));
+    stepNote_ = new QLabel(this);
+    folder_ = new QLineEdit(folder, this);
+    auto* browse = new QPushButton(QStringLiteral("Choose…"), this);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder_);
+    folderRow->addWidget(browse);
+    form->addRow(QStringLiteral("Room size (m):"), size_);
+    form->addRow(QStringLiteral("Step (m):"), step_);
+    form->addRow(QString(), stepNote_);
+    form->addRow(QStringLiteral("Folder:"), folderRow);
+    problem_ = new QLabel(this);
+    problem_->setWordWrap(true);
+    problem_->setStyleSheet(QStringLiteral("color: #c01010"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(problem_);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the new plan"),
+                                                                 folder_->text());
+        if (!chosen.isEmpty())
+            folder_->setText(chosen);
+    });
+    connect(size_, &QLineEdit::textChanged, this, [this] { ShowStep(); });
+    connect(step_, &QLineEdit::textChanged, this, [this] { ShowStep(); });
+    ShowStep();
+}
+
+void TNewPlanDialog::ShowStep()
+{
+    const TOutcome<TPoint3> size = RoomSizeOfText(size_->text().trimmed().toStdString());
+    if (!size) {
+        stepNote_->clear();
+        return;
+    }
+    const std::optional<double> step = MetresOfText(step_->text().toStdString());
+    const TOutcome<TNewPlan> plan = NewPlan(size.Value(), step_->text().trimmed().isEmpty() ? std::nullopt : step);
+    if (!plan) {
+        stepNote_->setText(QString::fromStdString(plan.Why()));
+        return;
+    }
+    stepNote_->setText(QString("%1 m per grid point, grid size %2")
+                           .arg(QString::fromStdString(MetresText(*plan.Value().Room.Step)))
+                           .arg(plan.Value().Input.GridSize));
+}
+
+std::optional<TNewPlanAnswer> TNewPlanDialog::Answer()
+{
+    auto refuse = [this](const QString& why) -> std::optional<TNewPlanAnswer> {
+        problem_->setText(why);
+        return std::nullopt;
+    };
+    const TOutcome<TPoint3> size = RoomSizeOfText(size_->text().trimmed().toStdString());
+    if (!size)
+        return refuse(QString::fromStdString(size.Why()));
+    TNewPlanAnswer answer;
+    answer.Size = size.Value();
+    if (!step_->text().trimmed().isEmpty()) {
+        answer.Step = MetresOfText(step_->text().toStdString());
+        if (!answer.Step || !(*answer.Step > 0))
+            return refuse(QStringLiteral("The step must be a number of metres above 0, as 0.25"));
+    }
+    if (const TOutcome<TNewPlan> plan = NewPlan(answer.Size, answer.Step); !plan)
+        return refuse(QString::fromStdString(plan.Why()));
+    answer.Folder = folder_->text().trimmed();
+    if (answer.Folder.isEmpty())
+        return refuse(QStringLiteral("Choose the folder to make the plan in"));
+    return answer;
+}
+
+void TNewPlanDialog::accept()
+{
+    if (Answer())
+        QDialog::accept();
+}
+
+std::optional<TNewPlanAnswer> AskNewPlan(QWidget* parent, const QString& folder)
+{
+    TNewPlanDialog dialog(folder, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Answer();
+}

@@ -1,0 +1,105 @@
+#include "plan_window/plan_document.h"
+
+#include "app/input_loading.h"
+#include "plan/new_plan.h"
+#include "plan/room_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+std::string Path(const QString& folder, const char* name) { return QDir(folder).filePath(name).toStdString(); }
+
+}  // namespace
+
+TPlanDocument::TPlanDocument(QString folder, TLayoutEditor layout)
+    : folder_(std::move(folder)), layout_(std::move(layout))
+{
+    Follow();
+}
+
+TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& folder)
+{
+    const std::string roomPath = Path(folder, RoomFileName);
+    if (!QFileInfo::exists(QString::fromStdString(roomPath)))
+        return Problem(roomPath + " is missing: it gives the room's size in metres (New plan writes one)");
+    TOutcome<TRoom> room = ReadRoomFile(roomPath);
+    if (!room)
+        return Problem(room.Why());
+    const bool inputMissing = !QFileInfo::exists(QString::fromStdString(Path(folder, "Input.txt")));
+    TInput input;
+    if (inputMissing) {
+        input = NewPlan(room.Value().Size, room.Value().Step).Value().Input;
+    } else {
+        TOutcome<TInput> read = LoadInput(folder.toStdString());
+        if (!read)
+            return Problem(read.Why());
+        input = std::move(read).Value();
+    }
+    TOutcome<TLayoutEditor> layout = TLayoutEditor::Open(room.Value(), input);
+    if (!layout)
+        return Problem("Input.txt: " + layout.Why());
+    std::unique_ptr<TPlanDocument> document(new TPlanDocument(folder, std::move(layout).Value()));
+    document->inputMissing_ = inputMissing;
+    document->savedGridSize_ = input.GridSize;
+    return document;
+}
+
+QString TPlanDocument::InputPath() const { return QDir(folder_).filePath("Input.txt"); }
+
+QString TPlanDocument::RoomPath() const { return QDir(folder_).filePath(RoomFileName); }
+
+void TPlanDocument::Follow()
+{
+    figures_ = counter_.Of(layout_.Evaluator(), layout_.Room().Goal.Threshold);
+    if (Changed)
+        Changed();
+}
+
+TOutcome<void> TPlanDocument::Move(int index, const TPoint3& grid)
+{
+    if (TOutcome<void> moved = layout_.Move(index, grid); !moved)
+        return moved;
+    Follow();
+    return {};
+}
+
+TOutcome<void> TPlanDocument::Insert(int index, const TInputPoint& point)
+{
+    if (TOutcome<void> inserted = layout_.Insert(index, point); !inserted)
+        return inserted;
+    Follow();
+    return {};
+}
+
+void TPlanDocument::Remove(int index)
+{
+    layout_.Remove(index);
+    Follow();
+}
+
+void TPlanDocument::SetRest(int index, const TInputLineRest& rest)
+{
+    layout_.SetRest(index, rest);
+    if (Changed)
+        Changed();
+}
+
+TOutcome<QString> TPlanDocument::Save()
+{
+    const TInput input = layout_.InputToSave();
+    QString note = "Saved " + InputPath();
+    if (!QFileInfo::exists(RoomPath())) {
+        if (TOutcome<void> written = WriteRoomFile(RoomPath().toStdString(), Room().Settings); !written)
+            return Problem(written.Why());
+        note += " and " + RoomPath();
+    }
+    if (TOutcome<void> written = WriteInputFile(InputPath().toStdString(), input); !written)
+        return Problem(written.Why());
+    if (input.GridSize != savedGridSize_)
+        note += QString("; its grid size is now %1, which covers the room").arg(input.GridSize);
+    savedGridSize_ = input.GridSize;
+    inputMissing_ = false;
+    return note;
+}

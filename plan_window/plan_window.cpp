@@ -1,0 +1,1054 @@
+#include "plan_window/plan_window.h"
+
+#include "app/run_report.h"
+#include "core/work_state.h"
+#include "output/pixel_surface.h"
+#include "plan/mounts.h"
+#include "plan/layout.h"
+#include "plan/new_plan_folder.h"
+#include "plan/plan_folder.h"
+#include "plan/robust.h"
+#include "plan/room_file.h"
+#include "plan/suggest.h"
+#include "plan_window/anchor_table.h"
+#include "plan_window/edit_commands.h"
+#include "render/picture_files.h"
+#include "render/plan_picture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int NoteMs = 10000;
+constexpr int OverlayQuietMs = 300;  // the layout unchanged this long before the overlay is worked out
+constexpr QSize PreferredSize(1500, 950);
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+QString FolderName(const QString& folder)
+{
+    const QString name = QDir(folder).dirName();
+    return name.isEmpty() ? folder : name;
+}
+
+class TSilentStatus final : public StatusSink {
+public:
+    void SetText(const std::string&) override {}
+};
+
+double DistanceSquared(const TPoint3& a, const TPoint3& b)
+{
+    double sum = 0;
+    for (int c = 0; c < 3; ++c)
+        sum += (a[std::size_t(c)] - b[std::size_t(c)]) * (a[std::size_t(c)] - b[std::size_t(c)]);
+    return sum;
+}
+
+QString ScoreChange(const TGoal& goal, const TFigures& before, const TFigures& after)
+{
+    return QString("%1 %2 → %3")
+        .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(ScoreOf(before, goal.Measure))),
+             Text(ScoreText(ScoreOf(after, goal.Measure))));
+}
+
+}  // namespace
+
+TPlanWindow::TPlanWindow(const QString& folder)
+{
+    undo_ = new QUndoStack(this);
+    connect(undo_, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { RefreshActions(); });
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(BuildStartPage());
+    pages_->addWidget(BuildPlanPage());
+    setCentralWidget(pages_);
+    BuildMenus();
+    BuildStatusBar();
+    overlayTimer_.setSingleShot(true);
+    overlayTimer_.setInterval(OverlayQuietMs);
+    connect(&overlayTimer_, &QTimer::timeout, this, [this] { StartOverlay(); });
+    noteTimer_.setSingleShot(true);
+    connect(&noteTimer_, &QTimer::timeout, this, [this] { note_->clear(); });
+    overlayWork_.Progressed = [this](double done) {
+        if (!work_.Busy())
+            note_->setText(QString("Working out where to add… %1 %").arg(int(done * 100)));
+    };
+    QSize size = PreferredSize;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.95);
+    resize(size);
+    ShareSpace(size);
+    OpenFolder(folder);
+    RefreshTitle();
+    RefreshActions();
+}
+
+TPlanWindow::~TPlanWindow()
+{
+    // The widgets go after this part of the window: what they signal then
+    // (the undo stack cleared, the selection let go) must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    work_.Ended = nullptr;
+    overlayWork_.Ended = nullptr;
+    work_.Cancel();
+    overlayWork_.Cancel();
+    if (document_)
+        document_->Changed = nullptr;
+}
+
+// ---- building ----
+
+QAction* TPlanWindow::MakeAction(TPlanAction which, const QString& text, const QKeySequence& keys,
+                                 std::function<void()> handler)
+{
+    auto* action = new QAction(text, this);
+    if (!keys.isEmpty())
+        action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    actions_[std::size_t(which)] = action;
+    return action;
+}
+
+void TPlanWindow::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(MakeAction(TPlanAction::NewPlan, QStringLiteral("&New plan…"), QKeySequence::New,
+                               [this] { NewPlan(); }));
+    file->addAction(MakeAction(TPlanAction::Open, QStringLiteral("&Open folder…"), QKeySequence::Open, [this] {
+        const QString folder = AskFolder ? AskFolder()
+                                         : QFileDialog::getExistingDirectory(this, QStringLiteral("Open a plan's folder"),
+                                                                             document_ ? document_->Folder() : QString());
+        if (!folder.isEmpty())
+            OpenFolder(QDir(folder).absolutePath());
+    }));
+    file->addAction(MakeAction(TPlanAction::Save, QStringLiteral("&Save"), QKeySequence::Save, [this] { Save(); }));
+    file->addAction(MakeAction(TPlanAction::WriteResults, QStringLiteral("&Write results"),
+                               QKeySequence(QStringLiteral("Ctrl+R")), [this] { WriteResults(); }));
+    file->addAction(MakeAction(TPlanAction::ExportPicture, QStringLiteral("&Export picture…"),
+                               QKeySequence(QStringLiteral("Ctrl+E")), [this] {
+        if (!document_)
+            return;
+        const QString name = AskPictureFile ? AskPictureFile()
+                                            : QFileDialog::getSaveFileName(this, QStringLiteral("Export picture"),
+                                                                           QDir(document_->Folder()).filePath("plan.png"),
+                                                                           QStringLiteral("Pictures (*.png *.jpg *.bmp)"));
+        if (name.isEmpty())
+            return;
+        if (const std::string problem = PictureFormatProblem(name.toStdString()); !problem.empty())
+            return Refuse(Text(problem));
+        const QImage picture = PlanPicture(Shown(), document_->Figures(),
+                                           baseline_ ? &baseline_->Figures() : nullptr,
+                                           FolderName(document_->Folder()) + ": " +
+                                               Text(document_->Layout().Input().Title));
+        if (const std::string problem = SavePicture(picture, name.toStdString()); !problem.empty())
+            return Refuse(Text(problem));
+        Note("Exported " + name);
+    }));
+    file->addSeparator();
+    file->addAction(MakeAction(TPlanAction::Quit, QStringLiteral("&Quit"), QKeySequence::Quit, [this] { close(); }));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = MakeAction(TPlanAction::Undo, QStringLiteral("&Undo"), QKeySequence::Undo, [this] { undo_->undo(); });
+    QAction* redo = MakeAction(TPlanAction::Redo, QStringLiteral("&Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                               [this] { undo_->redo(); });
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    connect(undo_, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
+        undo->setText(text.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + text);
+    });
+    connect(undo_, &QUndoStack::redoTextChanged, redo, [redo](const QString& text) {
+        redo->setText(text.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + text);
+    });
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(MakeAction(TPlanAction::AddAnchor, QStringLiteral("&Add anchor at the crosshair"),
+                               QKeySequence(Qt::Key_Insert), [this] { AddAnchor(); }));
+    edit->addAction(MakeAction(TPlanAction::DuplicateAnchor, QStringLiteral("D&uplicate anchor"),
+                               QKeySequence(QStringLiteral("Ctrl+D")), [this] { DuplicateAnchor(selected_); }));
+    edit->addAction(MakeAction(TPlanAction::DeleteAnchor, QStringLiteral("&Delete anchor"), QKeySequence::Delete,
+                               [this] { DeleteAnchor(selected_); }));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(MakeAction(TPlanAction::FitViews, QStringLiteral("&Fit the room"),
+                               QKeySequence(QStringLiteral("Ctrl+0")), [this] {
+        for (TRoomView* v : views_)
+            v->FitRoom();
+    }));
+    QAction* difference = MakeAction(TPlanAction::DifferenceMap, QStringLiteral("&Difference from the baseline"),
+                                     QKeySequence(QStringLiteral("Ctrl+Shift+D")), [this] {
+        TPlanLook look = look_;
+        look.Difference = Action(TPlanAction::DifferenceMap)->isChecked();
+        SetLook(look);
+    });
+    difference->setCheckable(true);
+    view->addAction(difference);
+
+    QMenu* plan = menuBar()->addMenu(QStringLiteral("&Plan"));
+    plan->addAction(MakeAction(TPlanAction::KeepBaseline, QStringLiteral("&Keep as baseline"),
+                               QKeySequence(QStringLiteral("Ctrl+Shift+B")), [this] { KeepBaseline(); }));
+    plan->addAction(MakeAction(TPlanAction::ClearBaseline, QStringLiteral("&Clear the baseline"), {},
+                               [this] { ClearBaseline(); }));
+    plan->addSeparator();
+    QAction* where = MakeAction(TPlanAction::WhereToAdd, QStringLiteral("&Where to add"),
+                                QKeySequence(QStringLiteral("Ctrl+Shift+A")),
+                                [this] { ShowWhereToAdd(Action(TPlanAction::WhereToAdd)->isChecked()); });
+    where->setCheckable(true);
+    where->setToolTip(QStringLiteral("Colours each mount candidate by the goal's measure if an anchor were "
+                                     "added there; the best is ringed"));
+    plan->addAction(where);
+    plan->addAction(MakeAction(TPlanAction::AddBest, QStringLiteral("Add &best anchor"),
+                               QKeySequence(QStringLiteral("Ctrl+B")), [this] { AddBestAnchor(); }));
+    plan->addAction(MakeAction(TPlanAction::Improve, QStringLiteral("&Improve layout"),
+                               QKeySequence(QStringLiteral("Ctrl+I")), [this] { ImproveLayout(); }));
+    plan->addAction(MakeAction(TPlanAction::Weakest, QStringLiteral("Wea&kest anchor"),
+                               QKeySequence(QStringLiteral("Ctrl+K")), [this] { FindWeakestAnchor(); }));
+
+    QToolBar* tools = addToolBar(QStringLiteral("Plan"));
+    tools->setObjectName(QStringLiteral("plan tools"));
+    tools->setMovable(false);
+    tools->addAction(Action(TPlanAction::Save));
+    tools->addAction(Action(TPlanAction::Undo));
+    tools->addAction(Action(TPlanAction::Redo));
+    tools->addSeparator();
+    for (TPlanAction a : {TPlanAction::KeepBaseline, TPlanAction::WhereToAdd, TPlanAction::AddBest,
+                          TPlanAction::Improve, TPlanAction::Weakest})
+        tools->addAction(Action(a));
+    for (QAction* action : actions_)
+        if (action != nullptr && !action->shortcut().isEmpty())
+            action->setToolTip(action->text().remove('&').remove(QStringLiteral("…")) + " (" +
+                               action->shortcut().toString(QKeySequence::NativeText) + ")");
+}
+
+QWidget* TPlanWindow::BuildStartPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    startText_ = new QLabel(page);
+    startText_->setWordWrap(true);
+    startText_->setAlignment(Qt::AlignCenter);
+    startText_->setTextFormat(Qt::PlainText);
+    auto* buttons = new QHBoxLayout;
+    auto* newPlan = new QPushButton(QStringLiteral("New plan…"), page);
+    auto* open = new QPushButton(QStringLiteral("Open folder…"), page);
+    connect(newPlan, &QPushButton::clicked, this, [this] { NewPlan(); });
+    connect(open, &QPushButton::clicked, this, [this] { Action(TPlanAction::Open)->trigger(); });
+    buttons->addStretch();
+    buttons->addWidget(newPlan);
+    buttons->addWidget(open);
+    buttons->addStretch();
+    layout->addStretch();
+    layout->addWidget(startText_);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TPlanWindow::BuildPlanPage()
+{
+    for (TViewSide side : ViewSides) {
+        views_[std::size_t(side)] = new TRoomView(side, this);
+        ConnectView(views_[std::size_t(side)]);
+    }
+    // As drawings are laid out: the side view right of the front view, the
+    // view from above over the front view.
+    auto* low = new QSplitter(Qt::Horizontal);
+    low->addWidget(View(TViewSide::Front));
+    low->addWidget(View(TViewSide::Side));
+    low->setStretchFactor(0, 2);
+    low->setStretchFactor(1, 1);
+    auto* views = new QSplitter(Qt::Vertical);
+    views->addWidget(View(TViewSide::Above));
+    views->addWidget(low);
+    views->setStretchFactor(0, 3);
+    views->setStretchFactor(1, 2);
+    auto* page = new QSplitter(Qt::Horizontal, this);
+    page->addWidget(views);
+    page->addWidget(BuildSidePanel());
+    page->setStretchFactor(0, 1);
+    page->setStretchFactor(1, 0);
+    splitters_ = {page, views, low};
+    return page;
+}
+
+QWidget* TPlanWindow::BuildSidePanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    auto* look = new QHBoxLayout;
+    rowBox_ = new QComboBox(panel);
+    for (int row = 0; row < MapRowCount; ++row)
+        rowBox_->addItem(QString("%1: %2").arg(MapRowInfo(row).Word, MapRowInfo(row).Name));
+    rowBox_->setToolTip(QStringLiteral("The axis the views show"));
+    scaleBox_ = new QComboBox(panel);
+    scaleBox_->addItem(QStringLiteral("Map picture's colours"));
+    scaleBox_->addItem(QStringLiteral("Perceptual, logarithmic"));
+    scaleBox_->setToolTip(QStringLiteral("The map picture's ramp (0 red … 0.5 blue, as the main window shows), or "
+                                         "a perceptual scale in steps of ten over every value, the cap in grey"));
+    look->addWidget(new QLabel(QStringLiteral("Axis:"), panel));
+    look->addWidget(rowBox_, 1);
+    look->addWidget(scaleBox_, 1);
+    auto* difference = new QCheckBox(QStringLiteral("Difference from the baseline"), panel);
+    connect(rowBox_, &QComboBox::activated, this, [this](int row) {
+        TPlanLook next = look_;
+        next.Row = row;
+        SetLook(next);
+    });
+    connect(scaleBox_, &QComboBox::activated, this, [this](int scale) {
+        TPlanLook next = look_;
+        next.Scale = scale == 0 ? MapRampScale() : PerceptualScale(document_ ? document_->Layout().Input().ErrorScale : 0.02);
+        SetLook(next);
+    });
+    connect(difference, &QCheckBox::toggled, this, [this](bool on) {
+        if (Action(TPlanAction::DifferenceMap)->isChecked() != on)
+            Action(TPlanAction::DifferenceMap)->trigger();
+    });
+    scaleBar_ = new TScaleBar(panel);
+    figures_ = new TFiguresPanel(panel);
+    model_ = new TAnchorTableModel(this);
+    model_->Edited = [this](int anchor, int column, const QString& text) { return EditCell(anchor, column, text); };
+    table_ = new QTableView(panel);
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->setAccessibleName(QStringLiteral("Anchors"));
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != selected_)
+                    Select(current.row());
+            });
+    auto* buttons = new QHBoxLayout;
+    for (TPlanAction a : {TPlanAction::AddAnchor, TPlanAction::DuplicateAnchor, TPlanAction::DeleteAnchor}) {
+        auto* button = new QPushButton(panel);
+        static const char* const words[] = {"Add", "Duplicate", "Delete"};
+        button->setText(words[int(a) - int(TPlanAction::AddAnchor)]);
+        button->setToolTip(Action(a) ? Action(a)->toolTip() : QString());
+        connect(button, &QPushButton::clicked, this, [this, a] { Action(a)->trigger(); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(look);
+    layout->addWidget(difference);
+    layout->addWidget(scaleBar_);
+    layout->addWidget(figures_);
+    auto* anchors = new QLabel(QStringLiteral("Anchors"), panel);
+    QFont bold = anchors->font();
+    bold.setBold(true);
+    anchors->setFont(bold);
+    layout->addWidget(anchors);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+    differenceBox_ = difference;
+    return panel;
+}
+
+void TPlanWindow::BuildStatusBar()
+{
+    readout_ = new QLabel(this);
+    readout_->setTextFormat(Qt::PlainText);
+    note_ = new QLabel(this);
+    note_->setTextFormat(Qt::PlainText);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    progress_->setMaximumWidth(260);
+    progress_->hide();
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, [this] { CancelWork(); });
+    statusBar()->addWidget(readout_, 1);
+    statusBar()->addPermanentWidget(note_);
+    statusBar()->addPermanentWidget(progress_);
+    statusBar()->addPermanentWidget(cancel_);
+}
+
+void TPlanWindow::ConnectView(TRoomView* view)
+{
+    const TViewSide side = view->Side();
+    view->CrosshairMoved = [this, side](QPointF metres) { MoveCrosshair(side, metres); };
+    view->DragStarted = [this](int anchor) {
+        dragAnchor_ = anchor;
+        dragFrom_ = document_->Layout().Point(anchor).Pos;
+        Select(anchor);
+    };
+    view->Dragged = [this, side](int anchor, QPointF metres, bool onMounts) { Drag(anchor, side, metres, onMounts); };
+    view->DragEnded = [this](int anchor, bool cancelled) { EndDrag(anchor, cancelled); };
+    view->Hovered = [this, side](std::optional<QPointF> metres) { Hover(side, metres); };
+    view->SliceStepped = [this, side](int by) { StepSlice(side, by); };
+}
+
+// Most of the window to the views: the view from above over the other
+// two, the front view wider than the side view, as the room is longer
+// than wide; the panel as wide as its figures need.
+void TPlanWindow::ShareSpace(QSize size)
+{
+    const int panel = std::min(520, size.width() * 35 / 100);
+    splitters_[0]->setSizes({size.width() - panel, panel});
+    splitters_[1]->setSizes({size.height() * 58 / 100, size.height() * 42 / 100});
+    splitters_[2]->setSizes({(size.width() - panel) * 62 / 100, (size.width() - panel) * 38 / 100});
+}
+
+// ---- opening and the files ----
+
+bool TPlanWindow::OpenFolder(const QString& folder)
+{
+    if (!AskToLetGo())
+        return false;
+    TOutcome<std::unique_ptr<TPlanDocument>> loaded = TPlanDocument::Load(folder);
+    if (!loaded) {
+        openProblem_ = Text(loaded.Why());
+        if (!document_) {
+            startText_->setText(QString("No plan opens in %1:\n%2").arg(folder, openProblem_));
+            pages_->setCurrentIndex(0);
+        } else {
+            Refuse(openProblem_);
+        }
+        return false;
+    }
+    openProblem_.clear();
+    work_.Cancel();
+    overlayWork_.Cancel();
+    overlayTimer_.stop();
+    if (document_)
+        document_->Changed = nullptr;
+    undo_->clear();
+    document_ = std::move(loaded).Value();
+    document_->Changed = [this] { LayoutChanged(); };
+    // The run of Write results works in the plan's folder, as the main
+    // window does in its own.
+    QDir::setCurrent(folder);
+    const TRoom& room = document_->Room();
+    baseline_.reset();
+    overlay_.reset();
+    weakest_ = -1;
+    selected_ = -1;
+    dragAnchor_ = -1;
+    slices_ = MiddleSlices(room);
+    candidates_ = MountCandidates(room);
+    look_.Row = room.Goal.Row;
+    look_.Difference = false;
+    if (look_.Scale.Kind == TScaleKind::Perceptual)
+        look_.Scale = PerceptualScale(document_->Layout().Input().ErrorScale);
+    rowBox_->setCurrentIndex(look_.Row);
+    Action(TPlanAction::DifferenceMap)->setChecked(false);
+    if (document_->InputMissing())
+        undo_->resetClean();
+    for (TRoomView* view : views_)
+        view->FitRoom();
+    pages_->setCurrentIndex(1);
+    if (const std::optional<std::string> note = GridCoverageNote(room, document_->Layout().Input()))
+        Note(Text(*note) + "; Save writes that");
+    else if (document_->InputMissing())
+        Note(QStringLiteral("No Input.txt yet: Save writes one"));
+    Refresh();
+    if (overlayWanted_)
+        StartOverlay();
+    return true;
+}
+
+bool TPlanWindow::AskToLetGo()
+{
+    if (!document_ || undo_->isClean())
+        return true;
+    TUnsavedAnswer answer = TUnsavedAnswer::Cancel;
+    if (AskUnsaved) {
+        answer = AskUnsaved();
+    } else {
+        const QMessageBox::StandardButton button = QMessageBox::question(
+            this, QStringLiteral("axismap-plan"),
+            QString("The plan in %1 has changes that are not saved.").arg(document_->Folder()),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        answer = button == QMessageBox::Save      ? TUnsavedAnswer::Save
+                 : button == QMessageBox::Discard ? TUnsavedAnswer::Discard
+                                                  : TUnsavedAnswer::Cancel;
+    }
+    switch (answer) {
+    case TUnsavedAnswer::Save: return Save();
+    case TUnsavedAnswer::Discard: return true;
+    case TUnsavedAnswer::Cancel: return false;
+    }
+    return false;
+}
+
+bool TPlanWindow::Save()
+{
+    if (!document_)
+        return false;
+    const TOutcome<QString> saved = document_->Save();
+    if (!saved) {
+        Refuse("Not saved: " + Text(saved.Why()));
+        return false;
+    }
+    undo_->setClean();
+    Note(saved.Value());
+    RefreshTitle();
+    return true;
+}
+
+void TPlanWindow::NewPlan()
+{
+    if (work_.Busy())
+        return;
+    QString suggested;
+    if (!document_ && !QFileInfo::exists(QDir::current().filePath(RoomFileName)))
+        suggested = QDir::currentPath();
+    std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan() : ::AskNewPlan(this, suggested);
+    if (!answer)
+        return;
+    const QString folder = QDir(answer->Folder).absolutePath();
+    const std::string inputPath = QDir(folder).filePath("Input.txt").toStdString();
+    if (QFileInfo::exists(QString::fromStdString(inputPath)) &&
+        !QFileInfo::exists(QDir(folder).filePath(RoomFileName))) {
+        // An Input.txt without its room: the room is added, the anchors kept.
+        const TOutcome<TNewPlan> plan = ::NewPlan(answer->Size, answer->Step);
+        if (!plan)
+            return Refuse(Text(plan.Why()));
+        if (const TOutcome<void> written = WriteRoomText(QDir(folder).filePath(RoomFileName).toStdString(),
+                                                          plan.Value().RoomText);
+            !written)
+            return Refuse(Text(written.Why()));
+    } else if (const TOutcome<TNewPlan> plan = CreatePlanFolder(folder.toStdString(), answer->Size, answer->Step);
+               !plan) {
+        return Refuse(Text(plan.Why()));
+    }
+    OpenFolder(folder);
+}
+
+// ---- edits ----
+
+bool TPlanWindow::MoveAnchor(int anchor, const TPoint3& grid)
+{
+    if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
+        return false;
+    if (const std::optional<std::string> problem = AnchorPlaceProblem(document_->Room(), MetresOf(document_->Room(), grid))) {
+        Refuse(Text(*problem));
+        return false;
+    }
+    if (document_->Layout().Point(anchor).Pos == grid)
+        return true;
+    undo_->push(new TMoveAnchorCommand(*document_, anchor, grid, "Move " + AnchorLabel(document_->Layout(), anchor)));
+    return true;
+}
+
+bool TPlanWindow::EditCell(int anchor, int column, const QString& text)
+{
+    if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
+        return false;
+    const TOutcome<TAnchorEdit> edit = AnchorEditOfText(document_->Layout(), anchor, column, text.toStdString());
+    if (!edit) {
+        Refuse(Text(edit.Why()));
+        return false;
+    }
+    if (const TPoint3* grid = std::get_if<TPoint3>(&edit.Value()))
+        return MoveAnchor(anchor, *grid);
+    // The same name again keeps its line as it stands.
+    TInputPoint renamed = document_->Layout().Point(anchor);
+    renamed.Rest = std::get<TInputLineRest>(edit.Value());
+    if (PointName(renamed) != document_->Layout().Anchor(anchor).Name)
+        undo_->push(new TRenameAnchorCommand(*document_, anchor, renamed.Rest));
+    return true;
+}
+
+bool TPlanWindow::AddAnchor()
+{
+    if (!document_ || work_.Busy())
+        return false;
+    const TLayoutEditor& layout = document_->Layout();
+    if (layout.AnchorCount() >= MaxRefPoints) {
+        Refuse(QString("A layout holds at most %1 anchors").arg(MaxRefPoints));
+        return false;
+    }
+    const TPoint3 grid = {double(slices_[0]), double(slices_[1]), double(slices_[2])};
+    const std::string name = UnusedName(layout.Anchors(), "anchor");
+    undo_->push(new TInsertAnchorCommand(*document_, layout.AnchorCount(), NewPoint(grid, name),
+                                         "Add " + Text(name)));
+    Select(document_->Layout().AnchorCount() - 1);
+    return true;
+}
+
+bool TPlanWindow::DuplicateAnchor(int anchor)
+{
+    if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
+        return false;
+    const TLayoutEditor& layout = document_->Layout();
+    if (layout.AnchorCount() >= MaxRefPoints) {
+        Refuse(QString("A layout holds at most %1 anchors").arg(MaxRefPoints));
+        return false;
+    }
+    // A step along x, where the room has it, so that the copy can be seen
+    // and dragged apart.
+    TPoint3 grid = layout.Point(anchor).Pos;
+    const double lastX = RoomPointsAlong(layout.Room(), 0) - 1;
+    grid[0] += grid[0] + 1 <= lastX ? 1 : -1;
+    const std::string base = layout.Anchor(anchor).Name;
+    const std::string name = UnusedName(layout.Anchors(), base.empty() ? "anchor" : base);
+    undo_->push(new TInsertAnchorCommand(*document_, anchor + 1, NewPoint(grid, name), "Duplicate " + AnchorLabel(layout, anchor)));
+    Select(anchor + 1);
+    return true;
+}
+
+bool TPlanWindow::DeleteAnchor(int anchor)
+{
+    if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
+        return false;
+    undo_->push(new TRemoveAnchorCommand(*document_, anchor));
+    Select(std::min(anchor, document_->Layout().AnchorCount() - 1));
+    return true;
+}
+
+void TPlanWindow::Drag(int anchor, TViewSide side, QPointF metres, bool onMounts)
+{
+    if (!document_ || anchor != dragAnchor_)
+        return;
+    const TRoom& room = document_->Room();
+    const TViewAxes axes = AxesOf(side);
+    const TPoint3 now = document_->Layout().Point(anchor).Pos;
+    TPoint3 wanted = document_->Layout().Metres(anchor);
+    wanted[std::size_t(axes.Across)] = metres.x();
+    wanted[std::size_t(axes.Up)] = metres.y();
+    TPoint3 grid = now;
+    if (onMounts && !candidates_.empty()) {
+        const auto nearest = std::min_element(candidates_.begin(), candidates_.end(),
+                                              [&](const TCandidate& a, const TCandidate& b) {
+                                                  return DistanceSquared(a.Metres, wanted) < DistanceSquared(b.Metres, wanted);
+                                              });
+        grid = nearest->Grid;
+    } else {
+        const TPoint3 point = NearestGridPoint(room, wanted);
+        grid[std::size_t(axes.Across)] = point[std::size_t(axes.Across)];
+        grid[std::size_t(axes.Up)] = point[std::size_t(axes.Up)];
+    }
+    if (grid != now)
+        (void)document_->Move(anchor, grid);
+}
+
+void TPlanWindow::EndDrag(int anchor, bool cancelled)
+{
+    if (!document_ || anchor != dragAnchor_)
+        return;
+    dragAnchor_ = -1;
+    const TPoint3 now = document_->Layout().Point(anchor).Pos;
+    if (now == dragFrom_)
+        return;
+    if (cancelled) {
+        (void)document_->Move(anchor, dragFrom_);
+        return;
+    }
+    undo_->push(TMoveAnchorCommand::Made(*document_, anchor, dragFrom_, "Move " + AnchorLabel(document_->Layout(), anchor)));
+}
+
+// ---- the look, the slices, the selection ----
+
+void TPlanWindow::SetLook(const TPlanLook& look)
+{
+    look_ = look;
+    if (!baseline_)
+        look_.Difference = false;
+    rowBox_->setCurrentIndex(look_.Row);
+    scaleBox_->setCurrentIndex(look_.Scale.Kind == TScaleKind::Perceptual ? 1 : 0);
+    Action(TPlanAction::DifferenceMap)->setChecked(look_.Difference);
+    differenceBox_->setChecked(look_.Difference);
+    Refresh();
+}
+
+void TPlanWindow::SetSlices(const std::array<int, 3>& slices)
+{
+    if (!document_)
+        return;
+    for (int c = 0; c < 3; ++c)
+        slices_[std::size_t(c)] = std::clamp(slices[std::size_t(c)], 0, RoomPointsAlong(document_->Room(), c) - 1);
+    RefreshViews();
+}
+
+void TPlanWindow::MoveCrosshair(TViewSide side, QPointF metres)
+{
+    if (!document_)
+        return;
+    const TViewAxes axes = AxesOf(side);
+    const std::array<int, 3> point = GridPointAt(Shown(), side, metres);
+    std::array<int, 3> slices = slices_;
+    slices[std::size_t(axes.Across)] = point[std::size_t(axes.Across)];
+    slices[std::size_t(axes.Up)] = point[std::size_t(axes.Up)];
+    SetSlices(slices);
+}
+
+void TPlanWindow::StepSlice(TViewSide side, int by)
+{
+    std::array<int, 3> slices = slices_;
+    slices[std::size_t(AxesOf(side).Depth)] += by;
+    SetSlices(slices);
+}
+
+void TPlanWindow::Hover(TViewSide side, std::optional<QPointF> metres)
+{
+    if (!document_ || !metres) {
+        readout_->clear();
+        return;
+    }
+    readout_->setText(Readout(Shown(), side, *metres));
+}
+
+void TPlanWindow::Select(int anchor)
+{
+    if (!document_)
+        return;
+    selected_ = anchor >= 0 && anchor < document_->Layout().AnchorCount() ? anchor : -1;
+    if (selected_ >= 0 && table_->currentIndex().row() != selected_)
+        table_->selectRow(selected_);
+    RefreshViews();
+    RefreshActions();
+}
+
+TPlanShown TPlanWindow::Shown() const
+{
+    TPlanShown shown;
+    shown.Layout = document_ ? &document_->Layout() : nullptr;
+    shown.Slice = slices_;
+    shown.Look = look_;
+    shown.Baseline = baseline_.get();
+    shown.Overlay = overlayWanted_ && overlay_ ? &*overlay_ : nullptr;
+    shown.Selected = selected_;
+    shown.Weakest = weakest_;
+    return shown;
+}
+
+// ---- following changes ----
+
+void TPlanWindow::LayoutChanged()
+{
+    weakest_ = -1;
+    overlay_.reset();
+    overlayWork_.Cancel();
+    if (overlayWanted_)
+        overlayTimer_.start();
+    if (selected_ >= document_->Layout().AnchorCount())
+        selected_ = -1;
+    Refresh();
+}
+
+void TPlanWindow::Refresh()
+{
+    RefreshViews();
+    if (document_) {
+        model_->Show(&document_->Layout(), weakest_);
+        if (selected_ >= 0 && table_->currentIndex().row() != selected_)
+            table_->selectRow(selected_);
+        figures_->Show(document_->Room().Goal, document_->Figures(), baseline_ ? &baseline_->Figures() : nullptr);
+        scaleBar_->Show(ShownScale(Shown()), ScaleCaption(Shown()));
+    } else {
+        model_->Show(nullptr);
+        figures_->Clear();
+    }
+    RefreshTitle();
+    RefreshActions();
+}
+
+void TPlanWindow::RefreshViews()
+{
+    if (!document_)
+        return;
+    const TPlanShown shown = Shown();
+    for (TRoomView* view : views_)
+        view->SetScene(SceneOf(shown, view->Side()));
+}
+
+void TPlanWindow::RefreshTitle()
+{
+    if (!document_) {
+        setWindowTitle(QStringLiteral("axismap-plan"));
+        setWindowModified(false);
+        return;
+    }
+    setWindowTitle(FolderName(document_->Folder()) + QStringLiteral("[*] — axismap-plan"));
+    setWindowModified(!undo_->isClean());
+}
+
+void TPlanWindow::RefreshActions()
+{
+    const bool open = document_ != nullptr;
+    const bool idle = !work_.Busy();
+    const bool editable = open && idle;
+    const int anchors = open ? document_->Layout().AnchorCount() : 0;
+    auto enable = [this](TPlanAction a, bool on) {
+        if (Action(a) != nullptr)
+            Action(a)->setEnabled(on);
+    };
+    enable(TPlanAction::NewPlan, idle);
+    enable(TPlanAction::Open, idle);
+    enable(TPlanAction::Save, open);
+    enable(TPlanAction::WriteResults, editable);
+    enable(TPlanAction::ExportPicture, open);
+    enable(TPlanAction::Undo, editable && undo_->canUndo());
+    enable(TPlanAction::Redo, editable && undo_->canRedo());
+    enable(TPlanAction::AddAnchor, editable && anchors < MaxRefPoints);
+    enable(TPlanAction::DuplicateAnchor, editable && selected_ >= 0 && anchors < MaxRefPoints);
+    enable(TPlanAction::DeleteAnchor, editable && selected_ >= 0);
+    enable(TPlanAction::FitViews, open);
+    enable(TPlanAction::DifferenceMap, open && baseline_ != nullptr);
+    enable(TPlanAction::KeepBaseline, open);
+    enable(TPlanAction::ClearBaseline, open && baseline_ != nullptr);
+    enable(TPlanAction::WhereToAdd, open);
+    enable(TPlanAction::AddBest, editable && anchors < MaxRefPoints);
+    enable(TPlanAction::Improve, editable && anchors > 0);
+    enable(TPlanAction::Weakest, editable && anchors > 0);
+    if (differenceBox_ != nullptr)
+        differenceBox_->setEnabled(open && baseline_ != nullptr);
+    model_->SetEditable(editable);
+    for (TRoomView* view : views_)
+        view->AllowDrag(editable);
+}
+
+void TPlanWindow::Note(const QString& text)
+{
+    note_->setStyleSheet(QString());
+    note_->setText(text);
+    noteTimer_.start(NoteMs);
+}
+
+void TPlanWindow::Refuse(const QString& why)
+{
+    note_->setStyleSheet(QStringLiteral("color: #c01010"));
+    note_->setText(why);
+    noteTimer_.start(NoteMs);
+}
+
+// ---- the baseline and the suggestions ----
+
+void TPlanWindow::KeepBaseline()
+{
+    if (!document_)
+        return;
+    baseline_ = std::make_unique<TBaseline>(document_->Layout(), document_->Figures());
+    Note(QStringLiteral("Kept as the baseline: the figures show each change against it"));
+    Refresh();
+}
+
+void TPlanWindow::ClearBaseline()
+{
+    baseline_.reset();
+    look_.Difference = false;
+    Action(TPlanAction::DifferenceMap)->setChecked(false);
+    differenceBox_->setChecked(false);
+    Refresh();
+}
+
+void TPlanWindow::ShowWhereToAdd(bool shown)
+{
+    overlayWanted_ = shown;
+    Action(TPlanAction::WhereToAdd)->setChecked(shown);
+    if (shown) {
+        StartOverlay();
+    } else {
+        overlayTimer_.stop();
+        overlayWork_.Cancel();
+        overlay_.reset();
+    }
+    RefreshViews();
+}
+
+void TPlanWindow::StartOverlay()
+{
+    if (!document_ || !overlayWanted_)
+        return;
+    overlay_.reset();
+    const TRoom room = document_->Room();
+    auto evaluator = std::make_shared<const TEvaluator>(document_->Layout().Evaluator());
+    overlayWork_.Start([this, room, evaluator](const TProgress& progress) -> std::function<void()> {
+        std::optional<TWhereToAdd> found = WhereToAdd(room, *evaluator, progress);
+        return [this, found = std::move(found)] {
+            if (!found)
+                return;
+            overlay_ = found;
+            if (!work_.Busy())
+                note_->clear();
+            if (found->Best >= 0) {
+                const TCandidate& best = found->Candidates[std::size_t(found->Best)];
+                const TGoal& goal = document_->Room().Goal;
+                Note(QString("Where to add: best at %1, %2 %3")
+                         .arg(Text(PositionMetresText(best.Metres)), Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                              Text(ScoreText(found->Scores[std::size_t(found->Best)]))));
+            }
+            RefreshViews();
+        };
+    });
+}
+
+void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
+{
+    if (work_.Busy())
+        return;
+    progress_->setFormat(what + QStringLiteral(" %p %"));
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->show();
+    work_.Progressed = [this](double done) { progress_->setValue(int(done * 100)); };
+    work_.Ended = [this] { WorkEnded(); };
+    work_.Start(std::move(work));
+    RefreshActions();
+}
+
+void TPlanWindow::WorkEnded()
+{
+    progress_->hide();
+    cancel_->hide();
+    RefreshActions();
+}
+
+void TPlanWindow::CancelWork()
+{
+    if (!work_.Busy())
+        return;
+    work_.Cancel();
+    Note(QStringLiteral("Cancelled: the layout is as it was"));
+}
+
+void TPlanWindow::WaitForWork()
+{
+    while (work_.Busy() || overlayWork_.Busy() || overlayTimer_.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
+void TPlanWindow::AddBestAnchor()
+{
+    if (!document_ || work_.Busy())
+        return;
+    if (document_->Layout().AnchorCount() >= MaxRefPoints)
+        return Refuse(QString("A layout holds at most %1 anchors").arg(MaxRefPoints));
+    const TRoom room = document_->Room();
+    const TInput input = document_->Layout().Input();
+    StartWork(QStringLiteral("Adding the best anchor"), [this, room, input](const TProgress& progress) {
+        TOutcome<TSuggestResult> result = Suggest(room, input, {.Add = 1}, progress);
+        return std::function<void()>([this, result = std::move(result)] {
+            if (!result)
+                return Refuse(Text(result.Why()));
+            if (result.Value().Choices.empty())
+                return;
+            // Where and as suggest --add 1 names it.
+            const TChoice& choice = result.Value().Choices.front();
+            const std::string& name = choice.Name;
+            undo_->push(new TInsertAnchorCommand(*document_, document_->Layout().AnchorCount(),
+                                                 NewPoint(choice.Candidate.Grid, name), "Add best anchor"));
+            Select(document_->Layout().AnchorCount() - 1);
+            Note(QString("Added %1 at %2: %3")
+                     .arg(Text(name), Text(PositionMetresText(choice.Candidate.Metres)),
+                          ScoreChange(result.Value().Goal, choice.Before, choice.After)));
+        });
+    });
+}
+
+void TPlanWindow::ImproveLayout()
+{
+    if (!document_ || work_.Busy() || document_->Layout().AnchorCount() == 0)
+        return;
+    const TRoom room = document_->Room();
+    const TInput input = document_->Layout().Input();
+    StartWork(QStringLiteral("Improving the layout"), [this, room, input](const TProgress& progress) {
+        TOutcome<TImproveResult> result = Improve(room, input, {}, progress);
+        return std::function<void()>([this, result = std::move(result)] {
+            if (!result)
+                return Refuse(Text(result.Why()));
+            const TImproveResult& improved = result.Value();
+            const TGoal& goal = improved.Goal;
+            if (improved.Moves.empty())
+                return Note(QString("No single move improves %1").arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold))));
+            undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
+            Note(QString("Improve layout: %1 moves, %2")
+                     .arg(improved.Moves.size())
+                     .arg(ScoreChange(goal, improved.Moves.front().Before, improved.Moves.back().After)));
+        });
+    });
+}
+
+void TPlanWindow::FindWeakestAnchor()
+{
+    if (!document_ || work_.Busy() || document_->Layout().AnchorCount() == 0)
+        return;
+    const TRoom room = document_->Room();
+    const TInput input = document_->Layout().Input();
+    StartWork(QStringLiteral("Finding the weakest anchor"), [this, room, input](const TProgress& progress) {
+        TOutcome<TRobustResult> result = Robust(room, input, progress);
+        return std::function<void()>([this, result = std::move(result)] {
+            if (!result)
+                return Refuse(Text(result.Why()));
+            const TRobustResult& robust = result.Value();
+            if (robust.Rows.empty())
+                return;
+            weakest_ = robust.Rows.front().Anchor;
+            const TGoal& goal = robust.Goal;
+            Note(QString("Weakest anchor: %1; without it %2 %3 (now %4)")
+                     .arg(AnchorLabel(document_->Layout(), weakest_),
+                          Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                          Text(ScoreText(robust.Rows.front().Score)), Text(ScoreText(robust.AllScore))));
+            Select(weakest_);
+            Refresh();
+        });
+    });
+}
+
+void TPlanWindow::WriteResults()
+{
+    if (!document_ || work_.Busy())
+        return;
+    if (!undo_->isClean() || document_->InputMissing())
+        if (!Save())
+            return;
+    const QString folder = document_->Folder();
+    StartWork(QStringLiteral("Writing results"), [this, folder](const TProgress&) {
+        auto state = std::make_unique<TWorkState>();
+        TSilentStatus status;
+        TDiscardingSurface picture;
+        TRunReport report;
+        try {
+            RunAndReport(*state, status, picture, {.PictureShown = false}, report);
+        } catch (const std::exception& error) {
+            if (report.FailureMessage.empty())
+                report.FailureMessage = error.what();
+            report.Failed = true;
+        }
+        return std::function<void()>([this, folder, report] {
+            if (report.Failed)
+                return Refuse("Write results failed: " + Text(report.FailureMessage));
+            Note(QString("Wrote the results in %1: %2 slice files").arg(folder).arg(3 * document_->Layout().InputToSave().GridSize));
+        });
+    });
+}
+
+// ---- closing ----
+
+void TPlanWindow::closeEvent(QCloseEvent* event)
+{
+    if (!AskToLetGo()) {
+        event->ignore();
+        return;
+    }
+    work_.Cancel();
+    overlayWork_.Cancel();
+    event->accept();
+}
+
+int RunPlanWindow(const QString& folder)
+{
+    TPlanWindow window(folder);
+    window.show();
+    return QApplication::exec();
+}

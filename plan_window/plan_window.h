@@ -1,0 +1,190 @@
+// axismap-plan's window: a room's layout edited where its maps are. Three
+// linked views (from above at z, from the front at y, from the side at x),
+// the anchors' table, the live figures with a baseline to compare with,
+// suggestions where to put anchors, undo and redo of every edit, and the
+// files: Save, Write results, New plan.
+#pragma once
+
+#include "plan/baseline.h"
+#include "plan/where_to_add.h"
+#include "plan_window/background_work.h"
+#include "plan_window/figures_panel.h"
+#include "plan_window/new_plan_dialog.h"
+#include "plan_window/plan_document.h"
+#include "plan_window/room_view.h"
+#include "render/plan_scene.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TAnchorTableModel;
+
+// The actions of the menus, by what they do.
+enum class TPlanAction {
+    NewPlan, Open, Save, WriteResults, ExportPicture, Quit,
+    Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor,
+    FitViews, DifferenceMap,
+    KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest,
+};
+
+class TPlanWindow : public QMainWindow {
+public:
+    // Opens the plan of `folder` (absolute), or says why it cannot.
+    explicit TPlanWindow(const QString& folder);
+    ~TPlanWindow() override;
+
+    // Opens the plan of `folder`, once unsaved changes are saved or let go.
+    // False when it stays on the plan it had: asked not to, or the folder
+    // holds no plan (why is shown).
+    bool OpenFolder(const QString& folder);
+    const TPlanDocument* Document() const { return document_.get(); }
+    // Why the last folder asked for did not open, or "".
+    const QString& OpenProblem() const { return openProblem_; }
+
+    // The edits the table and the views make, each one step of the undo
+    // stack; false (and why in the status bar) when refused.
+    bool MoveAnchor(int anchor, const TPoint3& grid);
+    bool EditCell(int anchor, int column, const QString& text);
+    bool AddAnchor();  // at the crosshair
+    bool DuplicateAnchor(int anchor);
+    bool DeleteAnchor(int anchor);
+    bool Save();
+    void KeepBaseline();
+    void ClearBaseline();
+    void ShowWhereToAdd(bool shown);
+    void AddBestAnchor();
+    void ImproveLayout();
+    void FindWeakestAnchor();
+    void WriteResults();
+    void NewPlan();
+    void CancelWork();
+    bool WorkRunning() const { return work_.Busy(); }
+    // Waits for the running work (and the overlay's) with the events
+    // processed, as a person would wait.
+    void WaitForWork();
+
+    void SetLook(const TPlanLook& look);
+    const TPlanLook& Look() const { return look_; }
+    void SetSlices(const std::array<int, 3>& slices);
+    const std::array<int, 3>& Slices() const { return slices_; }
+    void Select(int anchor);
+    int Selected() const { return selected_; }
+
+    // What the views are drawn from now.
+    TPlanShown Shown() const;
+    const TBaseline* Baseline() const { return baseline_.get(); }
+    const TWhereToAdd* Overlay() const { return overlay_ ? &*overlay_ : nullptr; }
+    int Weakest() const { return weakest_; }
+
+    // What a person is asked; tests answer instead.
+    enum class TUnsavedAnswer { Save, Discard, Cancel };
+    std::function<TUnsavedAnswer()> AskUnsaved;
+    std::function<std::optional<TNewPlanAnswer>()> AskNewPlan;
+    std::function<QString()> AskFolder;
+    std::function<QString()> AskPictureFile;
+
+    // The parts tests look at.
+    QAction* Action(TPlanAction action) const { return actions_[std::size_t(action)]; }
+    TRoomView* View(TViewSide side) const { return views_[std::size_t(side)]; }
+    QTableView* AnchorTable() const { return table_; }
+    TFiguresPanel* Figures() const { return figures_; }
+    TScaleBar* ScaleBar() const { return scaleBar_; }
+    QUndoStack* UndoStack() const { return undo_; }
+    QLabel* ReadoutLabel() const { return readout_; }
+    QLabel* NoteLabel() const { return note_; }
+    QProgressBar* Progress() const { return progress_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QComboBox* RowBox() const { return rowBox_; }
+    QComboBox* ScaleBox() const { return scaleBox_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    QWidget* BuildPlanPage();
+    QWidget* BuildStartPage();
+    QWidget* BuildSidePanel();
+    void BuildStatusBar();
+    void ShareSpace(QSize size);
+    QAction* MakeAction(TPlanAction which, const QString& text, const QKeySequence& keys,
+                        std::function<void()> handler);
+
+    // After any change of the layout, the look or the slices.
+    void Refresh();
+    void RefreshViews();
+    void RefreshTitle();
+    void RefreshActions();
+    void LayoutChanged();
+    void Note(const QString& text);
+    void Refuse(const QString& why);
+
+    bool AskToLetGo();  // false: keep the plan (cancelled, or saving failed)
+    void StartWork(const QString& what, TBackgroundWork::TWork work);
+    void WorkEnded();
+    void StartOverlay();
+
+    // Drags and the crosshair from the views.
+    void ConnectView(TRoomView* view);
+    void Drag(int anchor, TViewSide side, QPointF metres, bool onMounts);
+    void EndDrag(int anchor, bool cancelled);
+    void MoveCrosshair(TViewSide side, QPointF metres);
+    void Hover(TViewSide side, std::optional<QPointF> metres);
+    void StepSlice(TViewSide side, int by);
+
+    std::unique_ptr<TPlanDocument> document_;
+    QString openProblem_;
+    TPlanLook look_;
+    std::array<int, 3> slices_ = {};
+    int selected_ = -1;
+    int weakest_ = -1;
+    std::unique_ptr<TBaseline> baseline_;
+    std::optional<TWhereToAdd> overlay_;
+    bool overlayWanted_ = false;
+    std::vector<TCandidate> candidates_;  // the room's, for Shift while dragging
+    // The drag under way: the anchor's place before it, and the view's
+    // depth coordinate, which the drag keeps.
+    int dragAnchor_ = -1;
+    TPoint3 dragFrom_ = {};
+
+    QStackedWidget* pages_ = nullptr;
+    std::array<QSplitter*, 3> splitters_ = {};  // views and panel, above and low, front and side
+    QLabel* startText_ = nullptr;
+    std::array<TRoomView*, 3> views_ = {};
+    QTableView* table_ = nullptr;
+    TAnchorTableModel* model_ = nullptr;
+    TFiguresPanel* figures_ = nullptr;
+    TScaleBar* scaleBar_ = nullptr;
+    QComboBox* rowBox_ = nullptr;
+    QComboBox* scaleBox_ = nullptr;
+    QCheckBox* differenceBox_ = nullptr;
+    QLabel* readout_ = nullptr;
+    QLabel* note_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QUndoStack* undo_ = nullptr;
+    std::array<QAction*, std::size_t(TPlanAction::Weakest) + 1> actions_ = {};
+    QTimer overlayTimer_;
+    QTimer noteTimer_;
+    // Last, so that it goes first: its thread ends before what it may call.
+    TBackgroundWork overlayWork_;
+    TBackgroundWork work_;
+};
+
+// The window on `folder` until it is closed: axismap-plan's exit status.
+int RunPlanWindow(const QString& folder);

@@ -1,0 +1,85 @@
+// One of the planner's three views of a room, drawn in metres: a slice of
+// a map row, the room and its region outlined, the anchors projected and
+// named (solid within half a step of the slice), the crosshair that sets
+// the other views' slices, and where to add an anchor.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+enum class TViewSide { Above, Front, Side };
+inline constexpr std::array<TViewSide, 3> ViewSides = {TViewSide::Above, TViewSide::Front, TViewSide::Side};
+
+// The room's axes (0 x, 1 y, 2 z) a view shows left to right (Across) and
+// bottom to top (Up), and the one it looks along (Depth): from above x and
+// y; from the front, looking north along y, x and z; from the side,
+// looking west along x, y and z.
+struct TViewAxes {
+    int Across, Up, Depth;
+};
+TViewAxes AxesOf(TViewSide side);
+// "From above".
+QString ViewName(TViewSide side);
+
+// Metres (across, up) on screen: Scale pixels per metre, the room's corner
+// at Origin, up towards the top.
+struct TViewFrame {
+    double Scale = 1;
+    QPointF Origin;
+
+    QPointF ToPixel(QPointF metres) const;
+    QPointF ToMetres(QPointF pixel) const;
+    bool operator==(const TViewFrame&) const = default;
+};
+
+// The frame that shows `room` (across, up metres) whole in `area`, with
+// room for the axis numbers.
+TViewFrame FittedFrame(QSizeF room, const QRectF& area);
+
+struct TViewMarker {
+    QPointF At;  // metres
+    QString Name;
+    bool Solid = false;     // within half a step of the slice
+    bool Selected = false;
+    bool Weakest = false;
+};
+
+// A mount candidate of the overlay: the colour of the goal measure with an
+// anchor added there.
+struct TViewSpot {
+    QPointF At;  // metres
+    QRgb Colour = 0;
+    bool Best = false;
+};
+
+// What a view draws, in metres (across, up).
+struct TViewScene {
+    TViewSide Side = TViewSide::Above;
+    QString Title;        // "From above, z = 1.25 m"
+    QSizeF Room;
+    QRectF Region;        // left = least across, top = least up
+    QImage Map;           // one pixel per grid point, its top row the highest
+    QRectF MapArea;       // the metres the map covers: its cells centred on their points
+    QString MapNote;      // said where there is no map: "z = 3 m lies outside the region"
+    QPointF Crosshair;
+    double SpotSize = 0;  // metres: the overlay's spots are squares this wide
+    std::vector<TViewSpot> Spots;
+    std::vector<TViewMarker> Anchors;
+};
+
+// Draws the view into `area` (clipped to it).
+void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, const TViewScene& scene,
+              const QFont& font);
+
+// The marker radius in pixels, and the anchor whose marker is at `pixel`
+// (the nearest within the radius and a little more), or -1.
+inline constexpr double MarkerRadius = 6;
+int MarkerAt(const TViewFrame& frame, const TViewScene& scene, QPointF pixel);

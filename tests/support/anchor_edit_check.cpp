@@ -1,0 +1,61 @@
+#include "support/anchor_edit_check.h"
+
+#include "plan/layout_editor.h"
+#include "plan/room_file.h"
+#include "support/input_round_trip_check.h"
+#include "support/scratch_folder.h"
+
+#include <variant>
+
+namespace {
+
+TLayoutEditor Hall()
+{
+    const TRoom room = ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n").Value();
+    TInput input;
+    input.Title = "edits";
+    input.GridSize = room.GridSize;
+    input.ErrorScale = 0.02;
+    input.LineEnd = TLineEnd::Lf;
+    for (const TPoint3& p : {TPoint3{0, 0, 5}, TPoint3{20, 12, 6}, TPoint3{7.5, 3.25, 0}}) {
+        TInputPoint point;
+        point.Pos = p;
+        point.Rest = RestNaming("anchor");
+        input.Points.push_back(point);
+    }
+    input.RefCount = int(input.Points.size());
+    return TLayoutEditor::Open(room, input).Value();
+}
+
+}  // namespace
+
+std::string CheckAnchorEdits(std::string_view bytes)
+{
+    TLayoutEditor layout = Hall();
+    while (bytes.size() >= 2) {
+        const int column = static_cast<unsigned char>(bytes[0]) % 4;
+        const int anchor = static_cast<unsigned char>(bytes[1]) % layout.AnchorCount();
+        bytes.remove_prefix(2);
+        const std::size_t end = std::min(bytes.find('\0'), bytes.size());
+        const std::string_view text = bytes.substr(0, end);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+        const TOutcome<TAnchorEdit> edit = AnchorEditOfText(layout, anchor, column, text);
+        if (!edit)
+            continue;
+        if (const TPoint3* grid = std::get_if<TPoint3>(&edit.Value())) {
+            if (AnchorPlaceProblem(layout.Room(), MetresOf(layout.Room(), *grid)))
+                return "a place outside the room was taken: '" + std::string(text) + "'";
+            if (!layout.Move(anchor, *grid))
+                return "a place taken was refused by the evaluator: '" + std::string(text) + "'";
+        } else {
+            layout.SetRest(anchor, std::get<TInputLineRest>(edit.Value()));
+        }
+    }
+    TScratchFolder scratch;
+    if (const TOutcome<void> written = WriteInputFile("Input.txt", layout.InputToSave()); !written)
+        return "the edited layout was not saved: " + written.Why();
+    const TInputReading read = ReadInputFile("Input.txt");
+    if (read.Failure)
+        return "the saved layout does not read";
+    return RoundTripDifference(layout.InputToSave(), read.Input);
+}

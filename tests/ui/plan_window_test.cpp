@@ -1,0 +1,655 @@
+// axismap-plan's window on the offscreen platform: every edit and its undo
+// and redo against the kernel's figures, the table's refusals, the saved
+// Input.txt read back bit for bit, the baseline and its difference map,
+// the suggestions against the engine and the command line, cancelling
+// Improve while the window stays live, dragging with the mouse, closing
+// with unsaved changes, New plan, Write results, and the program's export.
+#include "plan_window/anchor_table.h"
+#include "plan_window/plan_window.h"
+
+#include "core/input_model.h"
+#include "plan/layout.h"
+#include "plan/robust.h"
+#include "plan/suggest.h"
+#include "render/colour_scales.h"
+#include "render/plan_scene.h"
+#include "support/files.h"
+#include "support/runner_process.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <QFileInfo>
+
+#include <bit>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+inline std::ostream& operator<<(std::ostream& out, const TNamedAnchor& a)
+{
+    return out << "{" << a.Name << ": " << a.Grid[0] << " " << a.Grid[1] << " " << a.Grid[2] << "}";
+}
+
+namespace {
+
+// A hall of 10 x 6 x 3 m at 0.5 m per grid unit, with its mounts on the
+// walls from 1.5 m up and on the ceiling, and four named anchors; its
+// files end in lines a run never reads, which a save keeps.
+const char* const HallRoom =
+    "# kept as written: the window never writes a Room.toml that is there\n"
+    "[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n\n"
+    "[mounts]\nsurfaces = [\"walls\", \"ceiling\"]\nheight = [1.5, 3.0]\nspacing = 1.0\n";
+const char* const HallInput =
+    "Test hall: four anchors\n"
+    "21   grid points per axis\n"
+    "0.02   error scale\n"
+    "4   anchors\n"
+    "0 0 5   south-west\n"
+    "20 0 5      south-east\n"
+    "20 12 5   north-east\n"
+    "0 12 5   north-west\n"
+    "# a note after the points\n";
+
+const std::vector<TNamedAnchor> HallAnchors = {
+    {"south-west", {0, 0, 5}}, {"south-east", {20, 0, 5}}, {"north-east", {20, 12, 5}}, {"north-west", {0, 12, 5}}};
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Reading gives the same title, values (bit for bit), points and lines.
+::testing::AssertionResult SameInput(const TInput& a, const TInput& b)
+{
+    if (a.Title != b.Title || a.GridSize != b.GridSize || !SameBits(a.ErrorScale, b.ErrorScale) ||
+        a.RefCount != b.RefCount || a.Points.size() != b.Points.size() || a.Tail != b.Tail ||
+        a.LineEnd != b.LineEnd || a.GridSizeRest.Text != b.GridSizeRest.Text ||
+        a.ErrorScaleRest.Text != b.ErrorScaleRest.Text || a.RefCountRest.Text != b.RefCountRest.Text)
+        return ::testing::AssertionFailure() << "the header, count or tail differ: '" << a.Title << "' "
+                                             << a.RefCount << " against '" << b.Title << "' " << b.RefCount;
+    for (std::size_t p = 0; p < a.Points.size(); ++p) {
+        for (int c = 0; c < 3; ++c)
+            if (!SameBits(a.Points[p].Pos[std::size_t(c)], b.Points[p].Pos[std::size_t(c)]))
+                return ::testing::AssertionFailure() << "point " << p + 1 << " coordinate " << c << ": "
+                                                     << a.Points[p].Pos[std::size_t(c)] << " against "
+                                                     << b.Points[p].Pos[std::size_t(c)];
+        if (a.Points[p].Rest.Text != b.Points[p].Rest.Text)
+            return ::testing::AssertionFailure() << "point " << p + 1 << ": '" << a.Points[p].Rest.Text
+                                                 << "' against '" << b.Points[p].Rest.Text << "'";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool SameFigures(const TFigures& a, const TFigures& b)
+{
+    const TValueStatistics &x = a.Values, &y = b.Values;
+    return x.Points == y.Points && SameBits(x.Min, y.Min) && SameBits(x.Median, y.Median) &&
+           SameBits(x.P95, y.P95) && SameBits(x.Max, y.Max) && x.AtOrBelow == y.AtOrBelow;
+}
+
+// The window's figures are the kernel's for the layout it shows, and the
+// panel says the goal's.
+::testing::AssertionResult FiguresAreTheKernels(const TPlanWindow& window)
+{
+    const TLayoutEditor& layout = window.Document()->Layout();
+    const TOutcome<TRegionValues> kernel = TRegionValues::Compute(layout.Room(), layout.Input());
+    if (!kernel)
+        return ::testing::AssertionFailure() << kernel.Why();
+    const double threshold = layout.Room().Goal.Threshold;
+    for (int row = 0; row < MapRowCount; ++row)
+        if (!SameFigures(window.Document()->Figures()[std::size_t(row)], FiguresOfRow(kernel.Value(), row, threshold)))
+            return ::testing::AssertionFailure() << "row " << MapRowInfo(row).Word << " differs from the kernel's";
+    const QString goal = GoalLine(layout.Room().Goal, window.Document()->Figures(),
+                                  window.Baseline() ? &window.Baseline()->Figures() : nullptr);
+    if (window.Figures()->GoalLabel()->text() != goal)
+        return ::testing::AssertionFailure() << "the panel says " << window.Figures()->GoalLabel()->text().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Waits, with the events processed, until `done` holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, int ms = 60000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class TPlanWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open(HallRoom, HallInput); }
+
+    void Open(const std::string& room, const std::string& input)
+    {
+        window_.reset();
+        TScratchFolder::WriteFile("Room.toml", room);
+        TScratchFolder::WriteFile("Input.txt", input);
+        window_ = std::make_unique<TPlanWindow>(Folder());
+        window_->AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
+        ASSERT_NE(window_->Document(), nullptr) << window_->OpenProblem().toStdString();
+    }
+
+    QString Folder() const { return QString::fromStdString(scratch_.Path().string()); }
+    std::vector<TNamedAnchor> Anchors() const { return window_->Document()->Layout().Anchors(); }
+    const TRoom& Room() const { return window_->Document()->Room(); }
+    TInput Input() const { return window_->Document()->Layout().Input(); }
+
+    TScratchFolder scratch_;
+    std::unique_ptr<TPlanWindow> window_;
+};
+
+TEST_F(TPlanWindowTest, EditsFollowTheKernelAndUndoAndRedoStepByStep)
+{
+    using TColumn = TAnchorTableModel::TColumn;
+    const struct {
+        const char* What;
+        std::function<bool(TPlanWindow&)> Edit;
+        std::vector<TNamedAnchor> After;
+    } steps[] = {
+        {"x of the first anchor typed", [](TPlanWindow& w) { return w.EditCell(0, TColumn::XColumn, "1.5"); },
+         {{"south-west", {3, 0, 5}}, HallAnchors[1], HallAnchors[2], HallAnchors[3]}},
+        {"z typed with its unit", [](TPlanWindow& w) { return w.EditCell(2, TColumn::ZColumn, " 3 m"); },
+         {{"south-west", {3, 0, 5}}, HallAnchors[1], {"north-east", {20, 12, 6}}, HallAnchors[3]}},
+        {"renamed", [](TPlanWindow& w) { return w.EditCell(1, TColumn::NameColumn, "  south-east, high "); },
+         {{"south-west", {3, 0, 5}}, {"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, HallAnchors[3]}},
+        {"added at the crosshair",
+         [](TPlanWindow& w) {
+             w.SetSlices({10, 6, 4});
+             return w.AddAnchor();
+         },
+         {{"south-west", {3, 0, 5}}, {"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, HallAnchors[3],
+          {"anchor 1", {10, 6, 4}}}},
+        {"duplicated beside the last grid point along x", [](TPlanWindow& w) { return w.DuplicateAnchor(2); },
+         {{"south-west", {3, 0, 5}}, {"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}},
+          {"north-east 1", {19, 12, 6}}, HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
+        {"deleted", [](TPlanWindow& w) { return w.DeleteAnchor(0); },
+         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east 1", {19, 12, 6}},
+          HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
+        {"moved", [](TPlanWindow& w) { return w.MoveAnchor(4, {10, 12, 6}); },
+         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east 1", {19, 12, 6}},
+          HallAnchors[3], {"anchor 1", {10, 12, 6}}}},
+    };
+    const TInput original = Input();
+    ASSERT_TRUE(FiguresAreTheKernels(*window_));
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_EQ(window_->windowTitle(), QFileInfo(Folder()).fileName() + "[*] — axismap-plan");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        ASSERT_TRUE(step.Edit(*window_));
+        EXPECT_EQ(Anchors(), step.After);
+        EXPECT_TRUE(FiguresAreTheKernels(*window_));
+        EXPECT_TRUE(window_->isWindowModified());
+    }
+    QUndoStack& undo = *window_->UndoStack();
+    ASSERT_EQ(undo.count(), int(std::size(steps)));
+    for (std::size_t s = std::size(steps); s-- > 0;) {
+        SCOPED_TRACE(std::string("undo ") + steps[s].What);
+        window_->Action(TPlanAction::Undo)->trigger();
+        EXPECT_EQ(Anchors(), s > 0 ? steps[s - 1].After : HallAnchors);
+        EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    }
+    // Undone, every line is back as it was read, and nothing is unsaved.
+    EXPECT_TRUE(SameInput(Input(), original));
+    EXPECT_FALSE(window_->isWindowModified());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("redo ") + step.What);
+        window_->Action(TPlanAction::Redo)->trigger();
+        EXPECT_EQ(Anchors(), step.After);
+        EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    }
+}
+
+TEST_F(TPlanWindowTest, TheTableRefusesWhatIsNoPlaceInTheRoom)
+{
+    using TColumn = TAnchorTableModel::TColumn;
+    const struct {
+        int Column;
+        QString Text;
+        const char* Why;
+    } cases[] = {
+        {TColumn::XColumn, "abc", "x must be a number of metres, as 2.5, not 'abc'"},
+        {TColumn::XColumn, "", "x must be a number of metres"},
+        {TColumn::XColumn, "2,5", "x must be a number of metres"},
+        {TColumn::YColumn, "1e999", "y must be a number of metres"},
+        {TColumn::ZColumn, "nan", "z must be a number of metres"},
+        {TColumn::XColumn, "10.5", "x must lie within the room, from 0 to 10 m"},
+        {TColumn::YColumn, "-0.5", "y must lie within the room, from 0 to 6 m"},
+        {TColumn::ZColumn, "3.01", "z must lie within the room, from 0 to 3 m"},
+    };
+    QAbstractItemModel* model = window_->AnchorTable()->model();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        // As the table's editor hands its text over.
+        EXPECT_FALSE(model->setData(model->index(1, c.Column), c.Text, Qt::EditRole));
+        EXPECT_EQ(Anchors(), HallAnchors);
+        EXPECT_EQ(window_->UndoStack()->count(), 0);
+        EXPECT_TRUE(window_->NoteLabel()->text().contains(c.Why)) << window_->NoteLabel()->text().toStdString();
+    }
+    // The room's walls are inside it; the table shows metres.
+    EXPECT_TRUE(model->setData(model->index(1, TColumn::YColumn), "6", Qt::EditRole));
+    EXPECT_EQ(Anchors()[1].Grid, (TPoint3{20, 12, 5}));
+    EXPECT_EQ(model->data(model->index(1, TColumn::YColumn), Qt::DisplayRole).toString(), "6");
+    EXPECT_EQ(model->data(model->index(1, TColumn::ZColumn), Qt::DisplayRole).toString(), "2.5");
+}
+
+TEST_F(TPlanWindowTest, SavedFilesReadBackBitForBit)
+{
+    using TColumn = TAnchorTableModel::TColumn;
+    ASSERT_TRUE(window_->EditCell(0, TColumn::XColumn, "3.3"));  // 6.6 grid units
+    ASSERT_TRUE(window_->EditCell(1, TColumn::YColumn, "0.123456789"));
+    ASSERT_TRUE(window_->EditCell(2, TColumn::NameColumn, "Nordost – oben, 2 m"));
+    ASSERT_TRUE(window_->DeleteAnchor(3));
+    window_->SetSlices({4, 5, 6});
+    ASSERT_TRUE(window_->AddAnchor());
+    ASSERT_TRUE(window_->isWindowModified());
+
+    window_->Action(TPlanAction::Save)->trigger();
+    EXPECT_FALSE(window_->isWindowModified());
+    const TInputReading read = ReadInputFile("Input.txt");
+    ASSERT_EQ(read.Failure, nullptr);
+    EXPECT_TRUE(SameInput(read.Input, Input()));
+    EXPECT_EQ(read.Input.Title, "Test hall: four anchors");
+    EXPECT_EQ(read.Input.Tail, "# a note after the points\n");
+    EXPECT_EQ(PointName(read.Input.Points[2]), "Nordost – oben, 2 m");
+    EXPECT_EQ(read.Input.Points[1].Rest.Text, "      south-east") << "a line not renamed keeps its blanks";
+    EXPECT_EQ(FileText("Room.toml"), HallRoom);
+    // What is saved is what the window showed: its figures are the file's.
+    const TOutcome<TRegionValues> saved = TRegionValues::Compute(Room(), read.Input);
+    ASSERT_TRUE(saved.Ok());
+    EXPECT_TRUE(SameFigures(window_->Document()->Figures()[RowXYZ], FiguresOfRow(saved.Value(), RowXYZ, 0.1)));
+
+    // A room without its Input.txt opens with no anchors, unsaved; Save
+    // writes one that reads back.
+    window_.reset();
+    fs::remove("Input.txt");
+    window_ = std::make_unique<TPlanWindow>(Folder());
+    ASSERT_NE(window_->Document(), nullptr);
+    EXPECT_TRUE(window_->isWindowModified());
+    EXPECT_EQ(window_->Document()->Layout().AnchorCount(), 0);
+    ASSERT_TRUE(window_->Save());
+    const TInputReading fresh = ReadInputFile("Input.txt");
+    ASSERT_EQ(fresh.Failure, nullptr);
+    EXPECT_TRUE(SameInput(fresh.Input, Input()));
+    EXPECT_EQ(fresh.Input.GridSize, 21);
+}
+
+TEST_F(TPlanWindowTest, TheBaselineShowsEachChangeAndTheDifferenceMap)
+{
+    window_->KeepBaseline();
+    ASSERT_NE(window_->Baseline(), nullptr);
+    const TRowFigures before = window_->Document()->Figures();
+    const std::vector<TNamedAnchor> kept = Anchors();
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::XColumn, "5"));
+    ASSERT_TRUE(FiguresAreTheKernels(*window_));
+    EXPECT_TRUE(window_->Figures()->GoalLabel()->text().contains("(baseline "));
+    EXPECT_EQ(window_->Baseline()->Anchors(), kept);
+    for (int row = 0; row < MapRowCount; ++row)
+        EXPECT_TRUE(SameFigures(window_->Baseline()->Figures()[std::size_t(row)], before[std::size_t(row)]));
+
+    // Each figure that changed is coloured by which way it went.
+    const TRowFigures& now = window_->Document()->Figures();
+    for (int row = 0; row < MapRowCount; ++row) {
+        const QTableWidgetItem* p95 = window_->Figures()->Table()->item(row, 2);
+        const double was = before[std::size_t(row)].Values.P95, is = now[std::size_t(row)].Values.P95;
+        const QColor colour = p95->foreground().color();
+        if (is < was)
+            EXPECT_GT(colour.green(), colour.red()) << MapRowInfo(row).Word;
+        else if (is > was)
+            EXPECT_GT(colour.red(), colour.green()) << MapRowInfo(row).Word;
+        else
+            EXPECT_FALSE(p95->text().contains('('));
+    }
+
+    // The difference map: now less the baseline, on its own scale.
+    TPlanLook look = window_->Look();
+    look.Difference = true;
+    window_->SetLook(look);
+    EXPECT_EQ(window_->ScaleBar()->Scale().Kind, TScaleKind::Difference);
+    const TViewScene scene = window_->View(TViewSide::Above)->Scene();
+    const int k = window_->Slices()[2];
+    TInput baselineInput = Input();
+    for (std::size_t a = 0; a < kept.size(); ++a)
+        baselineInput.Points[a].Pos = kept[a].Grid;
+    const TOutcome<TRegionValues> nowValues = TRegionValues::Compute(Room(), Input());
+    const TOutcome<TRegionValues> wasValues = TRegionValues::Compute(Room(), baselineInput);
+    std::vector<double> nowRow, wasRow;
+    nowValues.Value().RowValues(look.Row, nowRow);
+    wasValues.Value().RowValues(look.Row, wasRow);
+    const TGridBox& region = Room().Region;
+    for (const auto& [i, j] : {std::pair{0, 0}, std::pair{10, 6}, std::pair{20, 12}, std::pair{3, 9}}) {
+        const std::size_t p = (std::size_t(i) * std::size_t(region.Depth()) + std::size_t(j)) *
+                                  std::size_t(region.Height()) + std::size_t(k);
+        const QRgb shown = scene.Map.pixel(i, int(region.High(1)) - j);
+        EXPECT_EQ(shown, DifferenceScale().Colour(nowRow[p] - wasRow[p]) | 0xFF000000u) << i << " " << j;
+    }
+
+    // Let go, the views show the map again.
+    window_->ClearBaseline();
+    EXPECT_EQ(window_->Baseline(), nullptr);
+    EXPECT_FALSE(window_->Look().Difference);
+    EXPECT_FALSE(window_->Figures()->GoalLabel()->text().contains("baseline"));
+}
+
+TEST_F(TPlanWindowTest, AddBestAnchorIsTheCommandLinesChoice)
+{
+    const TOutcome<TSuggestResult> engine = Suggest(Room(), Input(), {.Add = 1});
+    ASSERT_TRUE(engine.Ok());
+    const TPoint3 chosen = engine.Value().Choices.front().Candidate.Grid;
+
+    // As the command line chooses for the saved folder.
+    QProcess planner;
+    planner.start(QStringLiteral(AXISMAP_PLANNER), {"suggest", "--add", "1", "--write", "chosen.txt", Folder()});
+    ASSERT_TRUE(planner.waitForFinished(120000));
+    ASSERT_EQ(planner.exitCode(), 0) << planner.readAllStandardError().toStdString();
+    const TInputReading written = ReadInputFile("chosen.txt");
+    ASSERT_EQ(written.Failure, nullptr);
+    ASSERT_EQ(written.Input.Points.size(), 5u);
+    EXPECT_EQ(written.Input.Points.back().Pos, chosen);
+
+    // The overlay rings the same candidate.
+    window_->ShowWhereToAdd(true);
+    window_->WaitForWork();
+    ASSERT_NE(window_->Overlay(), nullptr);
+    EXPECT_EQ(window_->Overlay()->Candidates[std::size_t(window_->Overlay()->Best)].Grid, chosen);
+    EXPECT_FALSE(window_->View(TViewSide::Above)->Scene().Spots.empty());
+
+    window_->Action(TPlanAction::AddBest)->trigger();
+    EXPECT_TRUE(window_->WorkRunning());
+    window_->WaitForWork();
+    ASSERT_EQ(Anchors().size(), 5u);
+    EXPECT_EQ(Anchors().back(), (TNamedAnchor{"suggested 1", chosen}));
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    EXPECT_EQ(window_->UndoStack()->count(), 1);
+    // The overlay follows the new layout.
+    window_->WaitForWork();
+    ASSERT_NE(window_->Overlay(), nullptr);
+    const TOutcome<TSuggestResult> next = Suggest(Room(), Input(), {.Add = 1});
+    EXPECT_EQ(window_->Overlay()->Candidates[std::size_t(window_->Overlay()->Best)].Grid,
+              next.Value().Choices.front().Candidate.Grid);
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
+}
+
+TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
+{
+    const TOutcome<TImproveResult> improved = Improve(Room(), Input(), {});
+    ASSERT_TRUE(improved.Ok());
+    ASSERT_FALSE(improved.Value().Moves.empty());
+    window_->ImproveLayout();
+    window_->WaitForWork();
+    for (std::size_t a = 0; a < HallAnchors.size(); ++a)
+        EXPECT_EQ(Anchors()[a].Grid, improved.Value().Anchors[a]);
+    EXPECT_EQ(window_->UndoStack()->count(), 1) << "every move of Improve is one step";
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+
+    const TOutcome<TRobustResult> robust = Robust(Room(), Input());
+    ASSERT_TRUE(robust.Ok());
+    window_->FindWeakestAnchor();
+    window_->WaitForWork();
+    EXPECT_EQ(window_->Weakest(), robust.Value().Rows.front().Anchor);
+    EXPECT_EQ(window_->Selected(), window_->Weakest());
+    const TViewScene scene = window_->View(TViewSide::Front)->Scene();
+    EXPECT_TRUE(scene.Anchors[std::size_t(window_->Weakest())].Weakest);
+
+    // Marked for this layout only.
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
+    EXPECT_EQ(window_->Weakest(), -1);
+}
+
+// A hall with thousands of candidates, where one round of Improve takes
+// many seconds.
+TEST_F(TPlanWindowTest, CancellingImproveLeavesTheLayoutAndTheWindowLive)
+{
+    Open("[room]\nsize = [40.0, 40.0, 10.0]\nstep = 0.5\n[mounts]\nsurfaces = [\"walls\", \"ceiling\", \"inside\"]\n"
+         "spacing = 1.0\n",
+         "Big hall\n81\n0.02\n4\n0 0 10\n80 0 20\n80 80 10\n0 80 20\n");
+    window_->show();
+    const std::vector<TNamedAnchor> before = Anchors();
+    window_->Action(TPlanAction::Improve)->trigger();
+    ASSERT_TRUE(window_->WorkRunning());
+    EXPECT_TRUE(window_->Progress()->isVisibleTo(window_.get()));
+    EXPECT_TRUE(window_->CancelButton()->isVisibleTo(window_.get()));
+    // Edits wait; looking does not.
+    EXPECT_FALSE(window_->Action(TPlanAction::AddAnchor)->isEnabled());
+    EXPECT_FALSE(window_->EditCell(0, TAnchorTableModel::XColumn, "3"));
+    EXPECT_FALSE(window_->AddAnchor());
+    for (int k = 0; k < 5; ++k) {
+        window_->SetSlices({10, 20, k});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window_->View(TViewSide::Above)->Scene().Title.contains(QString("z = %1 m").arg(k * 0.5)));
+    }
+    TPlanLook look = window_->Look();
+    look.Row = RowX;
+    window_->SetLook(look);
+    EXPECT_EQ(window_->RowBox()->currentIndex(), int(RowX));
+    ASSERT_TRUE(window_->WorkRunning()) << "the round ended before it could be cancelled";
+
+    QTest::mouseClick(window_->CancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(window_->WorkRunning());
+    EXPECT_FALSE(window_->Progress()->isVisibleTo(window_.get()));
+    // Whatever the worker finds after the cancel is dropped.
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(Anchors(), before);
+    EXPECT_EQ(window_->UndoStack()->count(), 0);
+    EXPECT_TRUE(window_->AddAnchor()) << "edits work again";
+}
+
+TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
+{
+    window_->resize(1400, 900);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    TRoomView* view = window_->View(TViewSide::Above);
+    auto markerOf = [&](int anchor) {
+        return view->Frame().ToPixel(view->Scene().Anchors[std::size_t(anchor)].At).toPoint();
+    };
+    auto moveTo = [&](QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(view, &move);
+    };
+    // The north-east anchor (20, 12) to the point 3.5 m, 2 m in steps.
+    const QPoint from = markerOf(2);
+    const QPoint to = view->Frame().ToPixel({3.5, 2.0}).toPoint();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int s = 1; s <= 10; ++s) {
+        moveTo(from + (to - from) * s / 10);
+        EXPECT_TRUE(FiguresAreTheKernels(*window_)) << "step " << s;
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    EXPECT_EQ(Anchors()[2], (TNamedAnchor{"north-east", {7, 4, 5}}));
+    EXPECT_EQ(window_->UndoStack()->count(), 1);
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
+
+    // Escape puts it back and leaves no step.
+    QTest::mousePress(view, Qt::LeftButton, {}, markerOf(0));
+    moveTo(to);
+    EXPECT_NE(Anchors()[0], HallAnchors[0]);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    EXPECT_EQ(Anchors(), HallAnchors);
+    EXPECT_EQ(window_->UndoStack()->index(), 0);
+    EXPECT_TRUE(window_->UndoStack()->canRedo()) << "the drag undone is still there to redo";
+
+    // With Shift, from the front, onto the nearest mount candidate: the
+    // wall at y = 0 keeps its y, the front view's depth.
+    TRoomView* front = window_->View(TViewSide::Front);
+    const QPoint start = front->Frame().ToPixel(front->Scene().Anchors[0].At).toPoint();
+    const QPoint wall = front->Frame().ToPixel({4.3, 2.2}).toPoint();
+    QTest::mousePress(front, Qt::LeftButton, {}, start);
+    QMouseEvent shifted(QEvent::MouseMove, wall, front->mapToGlobal(wall), Qt::NoButton, Qt::LeftButton,
+                        Qt::ShiftModifier);
+    QApplication::sendEvent(front, &shifted);
+    QTest::mouseRelease(front, Qt::LeftButton, Qt::ShiftModifier, wall);
+    EXPECT_EQ(Anchors()[0], (TNamedAnchor{"south-west", {8, 0, 4}})) << "the wall candidate at 4 m, 2 m";
+
+    // A click away from the anchors moves the crosshair, and so the other
+    // views' slices.
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->Frame().ToPixel({2.5, 4.0}).toPoint());
+    EXPECT_EQ(window_->Slices()[0], 5);
+    EXPECT_EQ(window_->Slices()[1], 8);
+    EXPECT_TRUE(window_->View(TViewSide::Front)->Scene().Title.startsWith("From the front, y = 4 m"));
+    EXPECT_TRUE(window_->View(TViewSide::Side)->Scene().Title.startsWith("From the side, x = 2.5 m"));
+    // The readout under the cursor: the grid point and every axis's value.
+    QTest::mouseMove(view, view->Frame().ToPixel({2.5, 4.0}).toPoint());
+    const QString readout = window_->ReadoutLabel()->text();
+    EXPECT_TRUE(readout.contains("grid 5 8 ")) << readout.toStdString();
+    const std::optional<std::array<double, MapRowCount>> values =
+        RowValuesAt(window_->Document()->Layout().Evaluator(), {5, 8, window_->Slices()[2]});
+    ASSERT_TRUE(values.has_value());
+    EXPECT_TRUE(readout.contains(QString("XYZ %1").arg(QString::fromStdString(ValueText((*values)[RowXYZ])))))
+        << readout.toStdString();
+}
+
+TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
+{
+    using TAnswer = TPlanWindow::TUnsavedAnswer;
+    const struct {
+        TAnswer Answer;
+        bool Closes;
+        bool Saved;
+    } cases[] = {{TAnswer::Cancel, false, false}, {TAnswer::Discard, true, false}, {TAnswer::Save, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        Open(HallRoom, HallInput);
+        window_->show();
+        ASSERT_TRUE(window_->EditCell(3, TAnchorTableModel::NameColumn, "renamed"));
+        int asked = 0;
+        window_->AskUnsaved = [&] {
+            ++asked;
+            return c.Answer;
+        };
+        EXPECT_EQ(window_->close(), c.Closes);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(FileText("Input.txt") != HallInput, c.Saved);
+    }
+    // Nothing unsaved: nothing asked.
+    Open(HallRoom, HallInput);
+    window_->AskUnsaved = [] {
+        ADD_FAILURE() << "asked with nothing unsaved";
+        return TPlanWindow::TUnsavedAnswer::Cancel;
+    };
+    EXPECT_TRUE(window_->close());
+}
+
+TEST_F(TPlanWindowTest, NewPlanMakesTheFolderAndOpensIt)
+{
+    const QString folder = Folder() + "/new hall";
+    window_->AskNewPlan = [&] { return std::optional<TNewPlanAnswer>({{8, 5, 3}, 0.25, folder}); };
+    window_->Action(TPlanAction::NewPlan)->trigger();
+    ASSERT_EQ(window_->Document()->Folder(), folder);
+    EXPECT_EQ(window_->windowTitle(), "new hall[*] — axismap-plan");
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_EQ(window_->Document()->Layout().AnchorCount(), 0);
+    EXPECT_EQ(window_->Document()->Room().Step, 0.25);
+    EXPECT_EQ(window_->Document()->Layout().Input().GridSize, 33);
+    // Opening a plan makes its folder the working folder, where Write
+    // results runs.
+    EXPECT_TRUE(fs::exists(scratch_.Path() / "new hall/Room.toml"));
+    EXPECT_TRUE(fs::exists(scratch_.Path() / "new hall/Input.txt"));
+
+    // A plan is never made over one.
+    window_->AskNewPlan = [&] { return std::optional<TNewPlanAnswer>({{4, 4, 3}, std::nullopt, Folder()}); };
+    window_->Action(TPlanAction::NewPlan)->trigger();
+    EXPECT_EQ(window_->Document()->Folder(), folder);
+    EXPECT_TRUE(window_->NoteLabel()->text().contains("exists already")) << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(FileText((scratch_.Path() / "Input.txt").string()), HallInput);
+}
+
+TEST_F(TPlanWindowTest, WriteResultsMakesTheRunInTheFolder)
+{
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::ZColumn, "2"));
+    window_->Action(TPlanAction::WriteResults)->trigger();
+    window_->WaitForWork();
+    EXPECT_FALSE(window_->isWindowModified()) << "saved before the run";
+    ASSERT_TRUE(fs::exists("X000.txt")) << window_->NoteLabel()->text().toStdString();
+    // The same files as axismap-run makes from the saved Input.txt.
+    fs::create_directory("check");
+    fs::copy_file("Input.txt", "check/Input.txt");
+    const TRunnerResult run = RunRunner({}, [] { (void)chdir("check"); });
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    for (const char* name : {"X000.txt", "Y010.txt", "Z020.txt"})
+        EXPECT_EQ(FileText(name), FileText(std::string("check/") + name)) << name;
+}
+
+// ---- the program ----
+
+struct TProgramEnd {
+    int Exit = -1;
+    std::string Errors;
+};
+
+TProgramEnd RunPlanner(const QStringList& arguments, bool display = true)
+{
+    QProcess process;
+    if (!display) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+    }
+    process.start(QStringLiteral(AXISMAP_PLANNER), arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardError().toStdString()};
+}
+
+TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
+{
+    TScratchFolder scratch;
+    TScratchFolder::WriteFile("Room.toml", HallRoom);
+    TScratchFolder::WriteFile("Input.txt", HallInput);
+    fs::create_directory("empty");
+    const QString folder = QString::fromStdString(scratch.Path().string());
+
+    const TProgramEnd exported = RunPlanner({folder, "--export", "plan.png"}, false);
+    EXPECT_EQ(exported.Exit, 0) << exported.Errors;
+    const QImage picture(QStringLiteral("plan.png"));
+    EXPECT_GT(picture.width(), 800);
+    EXPECT_GT(picture.height(), 400);
+
+    const struct {
+        QStringList Arguments;
+        int Exit;
+        const char* Says;
+    } refusals[] = {
+        {{folder}, 1, "axismap-plan: no display for the window"},
+        {{"empty", "--export", "plan.png"}, 1, "Room.toml is missing"},
+        {{"missing", "--export", "plan.png"}, 1, "axismap-plan: missing does not exist"},
+        {{folder, "--export", "plan.xyz"}, 2, "axismap-plan:"},
+        {{"score", "--export", "plan.png"}, 2, "axismap-plan"},
+        {{"--export", "plan.png", "score"}, 2, "give it without a verb"},
+        {{folder, "score"}, 2, "the verb comes first"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.Arguments.join(' ').toStdString());
+        const TProgramEnd end = RunPlanner(r.Arguments, false);
+        EXPECT_EQ(end.Exit, r.Exit);
+        EXPECT_NE(end.Errors.find(r.Says), std::string::npos) << end.Errors;
+    }
+    const TProgramEnd noDisplay = RunPlanner({folder}, false);
+    EXPECT_EQ(std::count(noDisplay.Errors.begin(), noDisplay.Errors.end(), '\n'), 1) << noDisplay.Errors;
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// An anchor dragged in the planner's window with the X server's own mouse
+// events: the figures follow, and they are what the kernel computes for the
+// layout where the anchor was dropped.
+#include "plan_window/plan_window.h"
+
+#include "plan/layout.h"
+#include "support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <bit>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+void ProcessEventsFor(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Runs xdotool with `commands` while the window handles what it does.
+bool XdoTool(const QStringList& commands)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), commands);
+    if (!tool.waitForStarted(10000))
+        return false;
+    while (tool.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsFor(300);
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+TEST(PlanWindowUnderX, DraggedAnchorMovesTheFiguresAsTheKernelSays)
+{
+    TScratchFolder scratch;
+    TScratchFolder::WriteFile("Room.toml", "[room]\nsize = [12.0, 8.0, 4.0]\nstep = 0.5\n"
+                                           "[region]\nmin = [0.0, 0.0, 0.5]\nmax = [12.0, 8.0, 2.0]\n");
+    TScratchFolder::WriteFile("Input.txt", "Drag test\n25\n0.02\n4\n0 0 7 a\n24 0 7 b\n24 16 7 c\n12 8 8 d\n");
+    TPlanWindow window(QString::fromStdString(scratch.Path().string()));
+    ASSERT_NE(window.Document(), nullptr);
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ProcessEventsFor(500);
+
+    const TRowFigures before = window.Document()->Figures();
+    TRoomView* view = window.View(TViewSide::Above);
+    const QPoint from = view->mapToGlobal(view->Frame().ToPixel(view->Scene().Anchors[3].At).toPoint());
+    const QPoint to = view->mapToGlobal(view->Frame().ToPixel({3.0, 6.5}).toPoint());
+    QStringList commands = {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                            "sleep", "0.2", "mousedown", "1"};
+    for (int s = 1; s <= 8; ++s) {
+        const QPoint at = from + (to - from) * s / 8;
+        commands << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    }
+    commands << "sleep" << "0.2" << "mouseup" << "1";
+    ASSERT_TRUE(XdoTool(commands));
+
+    const TLayoutEditor& layout = window.Document()->Layout();
+    EXPECT_EQ(layout.Anchor(3).Grid, (TPoint3{6, 13, 8})) << "dropped at 3 m, 6.5 m, its height kept";
+    EXPECT_EQ(window.UndoStack()->count(), 1);
+    const TOutcome<TRegionValues> kernel = TRegionValues::Compute(layout.Room(), layout.Input());
+    ASSERT_TRUE(kernel.Ok());
+    const TRowFigures& now = window.Document()->Figures();
+    for (int row = 0; row < MapRowCount; ++row) {
+        const TFigures wanted = FiguresOfRow(kernel.Value(), row, layout.Room().Goal.Threshold);
+        const TValueStatistics &a = now[std::size_t(row)].Values, &b = wanted.Values;
+        EXPECT_TRUE(SameBits(a.Min, b.Min) && SameBits(a.Median, b.Median) && SameBits(a.P95, b.P95) &&
+                    SameBits(a.Max, b.Max) && a.AtOrBelow == b.AtOrBelow)
+            << MapRowInfo(row).Word;
+    }
+    EXPECT_FALSE(SameBits(now[RowXYZ].Values.P95, before[RowXYZ].Values.P95)) << "the drag changed the goal";
+    EXPECT_EQ(window.Figures()->GoalLabel()->text(), GoalLine(layout.Room().Goal, now, nullptr));
+    window.AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
+}
+
+}  // namespace
