@@ -636,7 +636,7 @@ TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
     } refusals[] = {
         {{folder}, 1, "axismap-plan: no display for the window"},
         {{"empty", "--export", "plan.png"}, 1, "Room.toml is missing"},
-        {{"missing", "--export", "plan.png"}, 1, "axismap-plan: missing does not exist"},
+        {{"missing", "--export", "plan.png"}, 2, "no folder of that name either"},
         {{folder, "--export", "plan.xyz"}, 2, "axismap-plan:"},
         {{"score", "--export", "plan.png"}, 2, "axismap-plan"},
         {{"--export", "plan.png", "score"}, 2, "give it without a verb"},
