@@ -16,8 +16,8 @@ const char* const About =
     "Plans where to put anchors in a room: scores layouts, compares them and\n"
     "suggests where anchors help most. Each verb reads Input.txt and Room.toml in\n"
     "its FOLDER (default: the working folder); positions are shown in metres.\n"
-    "Without a verb it opens the planner's window on FOLDER, where every edit of the\n"
-    "layout shows its effect on the maps and figures at once.\n";
+    "Without a verb it opens the planner's window on FOLDER, where every edit of\n"
+    "the layout shows its effect on the maps and figures at once.\n";
 
 const char* const Notes =
     "Every figure is the axis error that axismap-run computes, at the grid points of\n"

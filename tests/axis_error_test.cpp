@@ -3,6 +3,7 @@
 // literal one bit for bit.
 #include "core/axis_error/axis_error.h"
 #include "core/run_error.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,6 @@ std::unique_ptr<TWorkState> MakeState(int gridSize, double errorScale,
     for (size_t s = 0; s < points.size(); ++s)
         state->RefPoints[s].Pos = points[s];
     return state;
-}
-
-// Bit for bit, so that neither one ulp nor the sign of zero goes unnoticed.
-testing::AssertionResult SameBits(double actual, double expected)
-{
-    if (std::memcmp(&actual, &expected, sizeof actual) == 0)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << std::hexfloat << actual << " is not " << expected;
 }
 
 // 0.02 / 0.4 in extended precision rounds to one ulp below the double 0.05.

@@ -1,12 +1,14 @@
 // The runner's exports besides the slice files, read back: the summary table
-// recomputed from the grid, and no export at all when a run or a write fails.
-// (The .vti file is read back by VTK's own reader in tests/vtk/.)
+// recomputed from the grid, the .vti file's point order, and no export at all
+// when a run or a write fails. (The .vti file is also read back by VTK's own
+// reader in tests/vtk/, where VTK is installed.)
 #include "app/input_check.h"
 #include "core/axis_error/axis_error.h"
 #include "core/input_file.h"
 #include "output/map_picture.h"
 #include "output/region_statistics.h"
 #include "output/summary_table.h"
+#include "output/vti_file.h"
 #include "support/files.h"
 #include "support/runner_process.h"
 #include "support/scratch_folder.h"
@@ -18,6 +20,8 @@
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -184,6 +188,61 @@ TEST(ExportsTest, ShareHasFourDecimalsRoundedToNearestTiesToEven)
     };
     for (const TShareCase& c : cases)
         EXPECT_EQ(ShareText(c.Count, c.Total), c.Text) << c.Count << " / " << c.Total;
+}
+
+// A Float64 point array of a .vti file with raw appended data, as VTK reads
+// it: the offset in the array's tag counts from the byte after the "_" that
+// opens the data, where a 64-bit byte count precedes the values (the machine's
+// byte order, which the file names).
+std::vector<double> VtiPointArray(const std::string& file, const std::string& name)
+{
+    const std::size_t tag = file.find("<DataArray type=\"Float64\" Name=\"" + name + "\"");
+    const std::size_t offsetAt = file.find("offset=\"", tag);
+    const std::size_t data = file.find('_', file.find("<AppendedData encoding=\"raw\">")) + 1;
+    if (tag == std::string::npos || offsetAt == std::string::npos || data == 0)
+        return {};
+    const std::size_t at = data + std::stoul(file.substr(offsetAt + 8));
+    std::uint64_t bytes = 0;
+    if (at + sizeof bytes > file.size())
+        return {};
+    std::memcpy(&bytes, file.data() + at, sizeof bytes);
+    if (bytes > file.size() - at - sizeof bytes)
+        return {};
+    std::vector<double> values(bytes / sizeof(double));
+    std::memcpy(values.data(), file.data() + at + sizeof bytes, values.size() * sizeof(double));
+    return values;
+}
+
+// Tools that read volumes take point (i, j, k) from index i + N (j + N k).
+// One cell whose indices all differ, with a value of its own per axis, shows
+// any other order, and any array taken for another.
+TEST(ExportsTest, VtiPointOrderIsIFastestThenJThenK)
+{
+    constexpr int N = 4, I = 1, J = 2, K = 3;
+    auto state = std::make_unique<TWorkState>();
+    state->GridSize = N;
+    state->RefCount = 0;
+    state->ErrorGrid[AxisX][I][J][K] = 0.25;
+    state->ErrorGrid[AxisY][I][J][K] = 0.75;
+    state->ErrorGrid[AxisZ][I][J][K] = 1.5;
+    TScratchFolder folder;
+    WriteVtiFile("grid.vti", *state, "order");
+    const std::string file = FileText("grid.vti");
+    ASSERT_NE(file.find("byte_order=\"LittleEndian\""), std::string::npos);
+    // Points 0 to N - 1 along each axis, one grid step apart, from the origin.
+    EXPECT_NE(file.find("<ImageData WholeExtent=\"0 3 0 3 0 3\" Origin=\"0 0 0\" Spacing=\"1 1 1\""),
+              std::string::npos);
+    EXPECT_NE(file.find("<Piece Extent=\"0 3 0 3 0 3\">"), std::string::npos);
+    const struct {
+        const char* Name;
+        double Value;
+    } arrays[] = {{"X", 0.25}, {"Y", 0.75}, {"Z", 1.5}, {"XY", 0.75}, {"XYZ", 1.5}};
+    for (const auto& array : arrays) {
+        SCOPED_TRACE(array.Name);
+        std::vector<double> expected(N * N * N, 0.0);
+        expected[I + N * (J + N * K)] = array.Value;
+        EXPECT_EQ(VtiPointArray(file, array.Name), expected);
+    }
 }
 
 TEST(ExportsTest, NoExportWhenTheRunFails)

@@ -100,6 +100,10 @@ const TWarningCase WarningCases[] = {
      {"Input.txt line 2: grid size 33 is below 37: the picture's column for slice 36 lies beyond the grid and "
       "shows earlier or zero values"},
      0, true},
+    {"a grid of 36 leaves one column", "t\n36\n0.02\n" + TwoPoints, {"--picture", "maps.png"}, {},
+     {"Input.txt line 2: grid size 36 is below 37: the picture's column for slice 36 lies beyond the grid and "
+      "shows earlier or zero values"},
+     0, true},
     {"a grid of 37 fills every column", "t\n37\n0.02\n" + TwoPoints, {"--picture", "maps.png"}, {}, {}, 0, true},
     {"a small grid without a picture", "t\n20\n0.02\n" + TwoPoints, {}, {}, {}, 0},
     {"slice files of a larger grid", "t\n4\n0.02\n" + TwoPoints, {},

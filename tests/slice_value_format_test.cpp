@@ -43,6 +43,9 @@ const TFieldCase FieldCases[] = {
     {2.00005, "  2.0000"},
     {0.03135, "  0.0314"},
     {1.23455, "  1.2346"},
+    // Up to 16 the first stage keeps 17 decimals: 16 would reach the tie.
+    {10.00535, " 10.0053"},
+    {15.90245, " 15.9024"},
     // From 16 on, 16 decimals in the first stage.
     {16.00005, " 16.0001"},
     {99.99995, " 99.9999"},

@@ -682,6 +682,7 @@ TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
         {{"empty", "--export", "plan.png"}, 1, "Room.toml is missing"},
         {{"gone/hall", "--export", "plan.png"}, 1, "axismap-plan: gone/hall does not exist"},
         {{"plot"}, 2, "unknown verb 'plot'"},
+        {{"missing", "--export", "plan.png"}, 2, "no folder of that name either"},
         {{folder, "--export", "plan.xyz"}, 2, "axismap-plan:"},
         {{"score", "--export", "plan.png"}, 2, "axismap-plan"},
         {{"--export", "plan.png", "score"}, 2, "give it without a verb"},
