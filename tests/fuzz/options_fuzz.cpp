@@ -31,23 +31,28 @@ void CheckName(const std::string& name)
 }
 
 // Whether `errors` starts with "PROGRAM: ", or for a program with verbs
-// with "PROGRAM VERB: " too.
-bool NamesProgram(const std::string& errors, const std::string& program, const std::string& verb)
+// with "PROGRAM VERB: " for one of the verbs given.
+bool NamesProgram(const std::string& errors, const std::string& program, const std::vector<std::string>& verbs)
 {
-    return errors.starts_with(program + ": ") || (!verb.empty() && errors.starts_with(program + " " + verb + ": "));
+    if (errors.starts_with(program + ": "))
+        return true;
+    for (const std::string& verb : verbs)
+        if (errors.starts_with(program + " " + verb + ": "))
+            return true;
+    return false;
 }
 
 // 0 with the usage or version, 1 (an unusable folder), 2 with a message that
 // names the program (and the verb given) and where to find the options.
 void CheckEnd(const TCommandLineEnd& end, const std::string& program, bool folderChecked,
-              const std::string& verb = "")
+              const std::vector<std::string>& verbs = {})
 {
     if (end.Exit == ExitSucceeded && (end.Output.empty() || !end.Errors.empty()))
         Broken("an exit 0 without the usage or version");
-    if (end.Exit == ExitFailed && (!folderChecked || !NamesProgram(end.Errors, program, verb)))
+    if (end.Exit == ExitFailed && (!folderChecked || !NamesProgram(end.Errors, program, verbs)))
         Broken("an exit 1 that is no folder's problem");
     if (end.Exit == ExitBadOption &&
-        (!NamesProgram(end.Errors, program, verb) || !end.Errors.ends_with(" --help' for the options.\n")))
+        (!NamesProgram(end.Errors, program, verbs) || !end.Errors.ends_with(" --help' for the options.\n")))
         Broken("a refusal without the program's name or the way to its options");
     if (end.Exit < -1 || end.Exit > ExitBadOption)
         Broken("an exit status outside 0 to 2");
@@ -89,20 +94,29 @@ void CheckViewer(const std::vector<std::string>& arguments)
         Broken("a zoom outside 1 to 32");
 }
 
+bool IsPlannerVerb(const std::string& word)
+{
+    return word == "score" || word == "compare" || word == "suggest" || word == "improve" || word == "robust" ||
+           word == "new";
+}
+
 bool PositiveFinite(double value) { return std::isfinite(value) && value > 0; }
 
 void CheckPlanner(const std::vector<std::string>& arguments)
 {
     TPlanCommandLine line;
     const TCommandLineEnd end = ReadPlanCommandLine(arguments, line);
-    // A verb's refusals name it: the first argument, when it is one.
-    const std::string given = arguments.empty() ? "" : arguments.front();
+    // A verb's refusals name it. The verb need not come first: after a
+    // folder, the parser still takes it as the verb and refuses in its name.
+    std::vector<std::string> given;
+    for (const std::string& word : arguments)
+        if (IsPlannerVerb(word))
+            given.push_back(word);
     CheckEnd(end, "axismap-plan", false, given);
     if (end.Ends())
         return;
     const std::string& verb = line.Verb;
-    if (!verb.empty() && verb != "score" && verb != "compare" && verb != "suggest" && verb != "improve" &&
-        verb != "robust" && verb != "new")
+    if (!verb.empty() && !IsPlannerVerb(verb))
         Broken("a verb that is none of the planner's");
     for (const std::string& folder : line.Folders)
         if (folder.empty())
