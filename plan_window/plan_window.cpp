@@ -993,7 +993,14 @@ void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
     progress_->setValue(0);
     progress_->show();
     cancel_->show();
-    work_.Progressed = [this](double done) { progress_->setValue(int(done * 100)); };
+    // Improve starts over after every move it makes: a value that goes back
+    // is its next pass, counted so the bar is not seen to lose its work.
+    work_.Progressed = [this, what, pass = 1](double done) mutable {
+        const int percent = int(done * 100);
+        if (percent < progress_->value())
+            progress_->setFormat(QString("%1, pass %2: %p %").arg(what).arg(++pass));
+        progress_->setValue(percent);
+    };
     work_.Ended = [this] { WorkEnded(); };
     work_.Start(std::move(work));
     RefreshActions();
@@ -1054,9 +1061,13 @@ void TPlanWindow::AddBestAnchor()
             undo_->push(TAnchorListCommand::Add(*document_, document_->Layout().AnchorCount(),
                                                  NewPoint(choice.Candidate.Grid, name), "Add best anchor"));
             Select(document_->Layout().AnchorCount() - 1);
-            Note(QString("Added %1 at %2: %3")
-                     .arg(Text(name), Text(PositionMetresText(choice.Candidate.Metres)),
-                          ScoreChange(result.Value().Goal, choice.Before, choice.After)));
+            QString added = QString("Added %1 at %2: %3")
+                                .arg(Text(name), Text(PositionMetresText(choice.Candidate.Metres)),
+                                     ScoreChange(result.Value().Goal, choice.Before, choice.After));
+            // One anchor's directions have no spread, so nothing moves yet.
+            if (document_->Layout().AnchorCount() < 2)
+                added += QStringLiteral(" (every value stays 99.9999 until a second anchor)");
+            Note(added);
         });
     });
 }
