@@ -993,12 +993,16 @@ void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
     progress_->setValue(0);
     progress_->show();
     cancel_->show();
-    // Improve starts over after every move it makes: a value that goes back
-    // is its next pass, counted so the bar is not seen to lose its work.
+    // Improve starts over after every move it makes: a value that falls back
+    // by more than half is its next pass, counted so the bar is not seen to
+    // lose its work. The threads report slightly out of order; the bar keeps
+    // to the most done.
     work_.Progressed = [this, what, pass = 1](double done) mutable {
         const int percent = int(done * 100);
-        if (percent < progress_->value())
+        if (percent < progress_->value() - 50)
             progress_->setFormat(QString("%1, pass %2: %p %").arg(what).arg(++pass));
+        else if (percent < progress_->value())
+            return;
         progress_->setValue(percent);
     };
     work_.Ended = [this] { WorkEnded(); };
