@@ -284,20 +284,33 @@ std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
     return {};
 }
 
+// The program's own parser, then that of the verb given (also while CLI11
+// is still in the verb's arguments).
+std::vector<const TParser*> GivenParsers(const CLI::App& app, const std::vector<TParser>& parsers)
+{
+    std::vector<const TParser*> given = {&parsers[0]};
+    for (const CLI::App* sub : app.get_subcommands())
+        for (const TParser& parser : parsers)
+            if (parser.App == sub)
+                given.push_back(&parser);
+    return given;
+}
+
 // The option a missing value belongs to: CLI11 runs out of arguments only
 // on the last one, "--name", "--name=" or "-abC" (flags before the C).
-TCommandLineEnd MissingValue(const std::vector<TParser>& parsers, const std::vector<std::string>& arguments)
+TCommandLineEnd MissingValue(const std::vector<const TParser*>& given, const std::vector<std::string>& arguments)
 {
     const std::string& last = arguments.back();
     const std::string name =
         last.starts_with("--") ? last.substr(0, last.find('=')) : "-" + last.substr(last.size() - 1);
-    // A verb's option before the program's own, of the same name.
-    for (auto parser = parsers.rbegin(); parser != parsers.rend(); ++parser)
-        for (const TOption& option : parser->Options)
+    // The verb's option before the program's own, of the same name; never
+    // another verb's.
+    for (auto parser = given.rbegin(); parser != given.rend(); ++parser)
+        for (const TOption& option : (*parser)->Options)
             if (std::find(option.Names.begin(), option.Names.end(), name) != option.Names.end())
-                return BadOption(parser->Program,
+                return BadOption((*parser)->Program,
                                  Quoted(name) + " needs " + (option.Needs.empty() ? "a value" : option.Needs));
-    return BadOption(parsers.front().Program, Quoted(last) + " needs a value");
+    return BadOption(given.back()->Program, Quoted(last) + " needs a value");
 }
 
 // --help or --version, whichever comes first.
@@ -358,17 +371,13 @@ TCommandLineEnd ReadCommandLine(const TCommand& command, const std::vector<std::
     try {
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch&) {
-        return MissingValue(parsers, arguments);
+        return MissingValue(GivenParsers(app, parsers), arguments);
     } catch (const CLI::ParseError& error) {
         return BadOption(command.Name, error.what());
     }
 
     // The program's own options, then those of the verb given.
-    std::vector<const TParser*> given = {&parsers[0]};
-    for (const CLI::App* sub : app.get_subcommands())
-        for (const TParser& parser : parsers)
-            if (parser.App == sub)
-                given.push_back(&parser);
+    const std::vector<const TParser*> given = GivenParsers(app, parsers);
     const std::string verb = given.size() > 1 ? given.back()->Command->Name : "";
 
     std::vector<std::vector<TUse>> uses;

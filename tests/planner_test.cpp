@@ -287,6 +287,9 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Input.txt exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
         {{"suggest", "--in-place", "--write", "other.txt", "wh"}, 2, "give one of them"},
+        // An option that two verbs share, its value missing: the verb given
+        // is named, not the other.
+        {{"suggest", "--add=3", "--write"}, 2, "axismap-plan suggest: '--write' needs a file name"},
         {{"score", "missing"}, 1, "axismap-plan: missing does not exist"},
         {{"score", "noroom"}, 1, "noroom/Room.toml: missing"},
         {{"robust", "badroom"}, 1, "badroom/Room.toml line 3: room.step: must be"},
