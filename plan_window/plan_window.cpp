@@ -916,6 +916,13 @@ void TPlanWindow::Note(const QString& text)
     noteTimer_.start(NoteMs);
 }
 
+void TPlanWindow::Answer(const QString& text)
+{
+    note_->setStyleSheet(QString());
+    note_->setText(text);
+    noteTimer_.stop();
+}
+
 void TPlanWindow::Refuse(const QString& why)
 {
     note_->setStyleSheet(QStringLiteral("color: #c01010"));
@@ -1071,7 +1078,7 @@ void TPlanWindow::AddBestAnchor()
             // One anchor's directions have no spread, so nothing moves yet.
             if (document_->Layout().AnchorCount() < 2)
                 added += QStringLiteral(" (every value stays 99.9999 until a second anchor)");
-            Note(added);
+            Answer(added);
         });
     });
 }
@@ -1089,10 +1096,10 @@ void TPlanWindow::ImproveLayout()
             const TImproveResult& improved = result.Value();
             const TGoal& goal = improved.Goal;
             if (improved.Moves.empty())
-                return Note(
+                return Answer(
                     QString("No single move improves %1").arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold))));
             undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
-            Note(QString("Improve layout: %1 moves, %2")
+            Answer(QString("Improve layout: %1 moves, %2")
                      .arg(improved.Moves.size())
                      .arg(ScoreChange(goal, improved.Moves.front().Before, improved.Moves.back().After)));
         });
@@ -1114,7 +1121,7 @@ void TPlanWindow::FindWeakestAnchor()
                 return;
             weakest_ = robust.Rows.front().Anchor;
             const TGoal& goal = robust.Goal;
-            Note(QString("Weakest anchor: %1; without it %2 %3 (now %4)")
+            Answer(QString("Weakest anchor: %1; without it %2 %3 (now %4)")
                      .arg(AnchorLabel(document_->Layout(), weakest_),
                           Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
                           Text(ScoreText(robust.Rows.front().Score)), Text(ScoreText(robust.AllScore))));

@@ -136,6 +136,9 @@ private:
     void LayoutChanged(bool valuesChanged);
     void RoomChanged();
     void Note(const QString& text);
+    // The answer of work that ran a while: it stays until the next note, so
+    // a user who looked away still finds it.
+    void Answer(const QString& text);
     void Refuse(const QString& why);
 
     bool AskToLetGo();  // false: keep the plan (cancelled, or saving failed)
