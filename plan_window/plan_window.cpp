@@ -918,8 +918,7 @@ void TPlanWindow::Note(const QString& text)
 
 void TPlanWindow::Answer(const QString& text)
 {
-    note_->setStyleSheet(QString());
-    note_->setText(text);
+    Note(text);
     noteTimer_.stop();
 }
 
