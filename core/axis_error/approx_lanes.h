@@ -38,6 +38,19 @@ static constexpr double NearGridPoint = 0.01;
 
 static constexpr std::int64_t PointNumberMask = PointTableSize - 1;
 
+// Whether every lane of a holds the same point number as that lane of b.
+AXISMAP_LANES_INLINE bool SamePoints(TLaneMask a, TLaneMask b)
+{
+#if defined(__AVX512F__)
+    return _mm512_cmpeq_epi64_mask((__m512i)a, (__m512i)b) == 0xff;
+#elif defined(__AVX2__)
+    return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64((__m256i)a, (__m256i)b))) == 0xf;
+#else
+    // SSE2 compares 32 bits at a time: both halves equal.
+    return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)a, (__m128i)b)) == 0xffff;
+#endif
+}
+
 // Bit l set where lane l of the mask is set.
 AXISMAP_LANES_INLINE int LaneBits(TLaneMask mask)
 {
@@ -155,6 +168,16 @@ struct TDirectionLanes {
     TRoundedLanes Dist, Dir;
 };
 
+// Dist of each lane's point (a point number) from the lane's grid point, as
+// the extended computation rounds it, with what the directions along each
+// axis take from it.
+struct TDistanceLanes {
+    TLaneMask Point;
+    TRoundedLanes Dist;
+    TLanes Reciprocal;  // DirectionReciprocal(Dist)
+    TLanePair Dz;       // Pos - GridPoint along Z, exactly
+};
+
 }  // namespace
 
 // The tables of the row (i, j) for the first `count` points of `pos`, a
@@ -204,21 +227,39 @@ AXISMAP_LANES_INLINE TApproxDirections ApproxDirections(const TRowTables& t, con
     return {{t.DeltaHi[0][s] * scale, t.DeltaHi[1][s] * scale, dz * scale}};
 }
 
+AXISMAP_LANES_INLINE TDistanceLanes DistanceLanes(const TRowTables& t, const double* posZ, int count,
+                                                  TLaneMask point, TLanes gridZ)
+{
+    TDistanceLanes d;
+    d.Point = point;
+    const TLanePair squaredXY = {Gather(t.SquaredXYHi, point, count), Gather(t.SquaredXYLo, point, count)};
+    d.Dz = ExactDifference(Gather(posZ, point, count), gridZ);
+    d.Dist = ScaledDistanceLanes(squaredXY, d.Dz);
+    d.Reciprocal = DirectionReciprocal(d.Dist.Value);
+    return d;
+}
+
+// Dir along axis C of the points of d, as the extended computation rounds it.
+template <int C>
+AXISMAP_LANES_INLINE TRoundedLanes DirectionLanes(const TRowTables& t, int count, const TDistanceLanes& d)
+{
+    if constexpr (C == AxisZ) {
+        return DirectionLanes(d.Dz, d.Dist.Value, d.Reciprocal);
+    } else {
+        const TLanePair delta = {Gather(t.DeltaHi[C], d.Point, count), Gather(t.DeltaLo[C], d.Point, count)};
+        return DirectionLanes(delta, d.Dist.Value, d.Reciprocal);
+    }
+}
+
 // Dist and Dir along axis C, as the extended computation rounds them, of
 // each lane's point (a point number) from the lane's grid point.
 template <int C>
 AXISMAP_LANES_INLINE void ExactDirectionLanes(const TRowTables& t, const double* posZ, int count, TLaneMask point,
                                               TLanes gridZ, TRoundedLanes& dist, TRoundedLanes& dir)
 {
-    const TLanePair squaredXY = {Gather(t.SquaredXYHi, point, count), Gather(t.SquaredXYLo, point, count)};
-    const TLanePair dz = ExactDifference(Gather(posZ, point, count), gridZ);
-    dist = ScaledDistanceLanes(squaredXY, dz);
-    if constexpr (C == AxisZ) {
-        dir = DirectionLanes(dz, dist.Value);
-    } else {
-        const TLanePair delta = {Gather(t.DeltaHi[C], point, count), Gather(t.DeltaLo[C], point, count)};
-        dir = DirectionLanes(delta, dist.Value);
-    }
+    const TDistanceLanes d = DistanceLanes(t, posZ, count, point, gridZ);
+    dist = d.Dist;
+    dir = DirectionLanes<C>(t, count, d);
 }
 
 // The same for an axis known only at run time.

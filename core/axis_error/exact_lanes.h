@@ -251,9 +251,11 @@ AXISMAP_LANES_INLINE TRoundedLanes ScaledDistanceLanes(TLanePair squaredXY, TLan
 //
 // c, within a few ulps of delta / (25 dist), is corrected by
 // (delta - 25 dist c) / (25 dist) with an exact numerator as above.
-AXISMAP_LANES_INLINE TRoundedLanes DirectionLanes(TLanePair delta, TLanes dist)
+// (reciprocal: DirectionReciprocal(dist), shared by the axes of one point.)
+AXISMAP_LANES_INLINE TLanes DirectionReciprocal(TLanes dist) { return 0.04 / dist; }
+
+AXISMAP_LANES_INLINE TRoundedLanes DirectionLanes(TLanePair delta, TLanes dist, TLanes reciprocal)
 {
-    TLanes reciprocal = 0.04 / dist;
     TLanes c = delta.Hi * reciprocal;
     TLanePair dc = TwoProduct(dist, c);
     TLanePair dcx25 = TimesTwentyFive(dc.Hi);
@@ -263,6 +265,11 @@ AXISMAP_LANES_INLINE TRoundedLanes DirectionLanes(TLanePair delta, TLanes dist)
     TLanes error = (c - dir) + correction;
     TLaneMask zero = delta.Hi == 0.0;
     return {zero ? delta.Hi : dir, zero | SurelyRounded(dir, error, DirectionRoundings)};
+}
+
+AXISMAP_LANES_INLINE TRoundedLanes DirectionLanes(TLanePair delta, TLanes dist)
+{
+    return DirectionLanes(delta, dist, DirectionReciprocal(dist));
 }
 
 // |largest - smallest| as the extended computation rounds it. The double
