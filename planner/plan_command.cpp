@@ -279,9 +279,11 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
         return BadOption(verb, "needs the FOLDER to create");
     if (line.Verb == "new" && line.Size == TPoint3{})
         return BadOption(verb, "needs the room's size: --size XxYxZ in metres");
-    for (const auto& [option, file] : {std::pair{"--write", &line.Write}, std::pair{"--vti", &line.Vti}})
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--write", &line.Write}, {"--vti", &line.Vti}, {"--export", &line.Export}};
+    for (const auto& [option, file] : files)
         if (!file->empty())
             if (const std::string problem = OutputFileProblem(option, *file); !problem.empty())
-                return BadOption(verb, problem);
+                return BadOption(line.Verb.empty() ? std::string(PlanProgram) : verb, problem);
     return end;
 }

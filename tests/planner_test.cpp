@@ -295,6 +295,7 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"suggest", "--write", "nowhere/out.txt", "wh"}, 2, "no folder 'nowhere' for '--write'"},
         {{"improve", "--write", "wh", "wh"}, 2, "'wh' is a folder; '--write' needs a file name"},
         {{"compare", "wh", "wh", "--vti", "nowhere/d.vti"}, 2, "no folder 'nowhere' for '--vti'"},
+        {{"wh", "--export", "nowhere/plan.png"}, 2, "axismap-plan: no folder 'nowhere' for '--export'"},
         // An option that two verbs share, its value missing: the verb given
         // is named, not the other.
         {{"suggest", "--add=3", "--write"}, 2, "axismap-plan suggest: '--write' needs a file name"},
