@@ -109,7 +109,7 @@ std::string SynopsisItem(const TOption& option)
     std::string item;
     for (const std::string& name : option.Names)
         item += (item.empty() ? "" : " | ") + NameWithValue(option, name);
-    return "[" + item + "]";
+    return option.Required ? item : "[" + item + "]";
 }
 
 void AppendSynopsis(std::string& text, const std::string& program, const std::vector<TOption>& options,

@@ -57,6 +57,9 @@ struct TOption {
     // An operand that may be given any number of times ("FOLDER..."); its
     // reader is called once for each.
     bool Repeats = false;
+    // Shown without brackets in the synopsis: what must be given. The
+    // program checks that it was (the table cannot tell its rule).
+    bool Required = false;
 };
 
 struct TCommand {

@@ -55,6 +55,8 @@ std::string RobustText(const std::vector<std::string>& anchorNames, const TRobus
     const TGoal& goal = result.Goal;
     const std::string measure = GoalText(goal.Row, goal.Measure, goal.Threshold);
     std::string text = measure + " with every anchor: " + ScoreText(result.AllScore) + "\n";
+    if (result.Rows.empty())
+        return text + "No anchor can fail: the layout has none.\n";
     text += "When one fails (the worst first):\n";
     for (const TRobustRow& row : result.Rows) {
         const std::string name = NameOf(anchorNames, row.Anchor);

@@ -16,6 +16,9 @@ constexpr double UnitTolerance = 1e-9;
 // Counts beyond this are reported as such, never converted from a double
 // that an integer cannot hold.
 constexpr double CountLimit = 1e15;
+// Grid points per axis are counted up to here, which is far more than any
+// grid holds.
+constexpr int GridPointsLimit = 1000000000;
 
 long long ClampedCount(double count)
 {
@@ -54,7 +57,7 @@ const TKeyRule KeyRules[] = {
     {"mounts.spacing", "must be a positive number of metres, e.g. 0.5"},
     {"goal.axis", "must be one of \"X\", \"Y\", \"Z\", \"XY\" and \"XYZ\""},
     {"goal.measure", "must be one of \"worst\", \"p95\", \"median\" and \"share\""},
-    {"goal.threshold", "must be a number, e.g. 0.15"},
+    {"goal.threshold", "must be a number above 0, e.g. 0.15"},
 };
 
 TRoomProblem Broken(const char* key) { return {key, RoomKeyRule(key)}; }
@@ -75,7 +78,9 @@ std::optional<TRoomProblem> StepProblem(const TPoint3& size, double step)
     const int needed = CoveringGridSize(size, step);
     if (needed > MaxGridSize)
         return TRoomProblem{"room.step", "a room of " + SizeText(size) + " needs " +
-                                             CountText(needed) + " grid points per axis at a step of " +
+                                             (needed >= GridPointsLimit ? "a billion or more"
+                                                                        : std::to_string(needed)) +
+                                             " grid points per axis at a step of " +
                                              MetresText(step) + " m, more than " +
                                              std::to_string(MaxGridSize) + "; a step of " +
                                              MetresText(DefaultStep(size)) + " m fits"};
@@ -210,7 +215,7 @@ std::optional<TRoomProblem> Resolve(const TRoomSettings& s, TRoom& room)
         return Broken("goal.axis");
     room.Goal.Measure = s.GoalMeasure.value_or(TMeasure::P95);
     room.Goal.Threshold = s.Threshold.value_or(DefaultShareThreshold);
-    if (!std::isfinite(room.Goal.Threshold))
+    if (!std::isfinite(room.Goal.Threshold) || room.Goal.Threshold <= 0)
         return Broken("goal.threshold");
     return std::nullopt;
 }
@@ -244,7 +249,8 @@ long long FirstMultipleFrom(double from, double unit)
 int GridPointsCovering(double length, double step)
 {
     const double points = std::ceil(length / step - UnitTolerance) + 1;
-    return points > 1e9 || !(points == points) ? 1000000000 : std::max(1, static_cast<int>(points));
+    return points > GridPointsLimit || !(points == points) ? GridPointsLimit
+                                                           : std::max(1, static_cast<int>(points));
 }
 
 int CoveringGridSize(const TPoint3& size, double step)

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -249,13 +253,20 @@ TOutcome<TRoom> ReadRoomText(std::string_view text, const std::string& name)
 
 TOutcome<TRoom> ReadRoomFile(const std::string& path)
 {
+    // A folder opens as a stream and reads as an empty file.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return Problem(Shown(path) + " is a folder, not a file");
+    // The system's reason stays in errno after the stream's open or read.
+    const auto unreadable = [&path] { return Problem(Shown(path) + ": cannot be read: " + std::strerror(errno)); };
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return Problem(Shown(path) + ": cannot be read");
+        return unreadable();
     std::ostringstream text;
     text << file.rdbuf();
     if (file.bad())
-        return Problem(Shown(path) + ": cannot be read");
+        return unreadable();
     return ReadRoomText(text.str(), path);
 }
 

@@ -49,14 +49,16 @@ std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBo
     for (const std::string& name : names)
         nameWidth = std::max(nameWidth, name.size() + 2);
     const TGoal& goal = board.RankedBy;
-    std::string text = Padded("layout", nameWidth) + Padded(GoalText(goal.Row, goal.Measure, goal.Threshold), 24) +
-                       Padded("axis", 6) + FiguresColumnsHeading(goal.Threshold) + "\n";
+    const std::string goalText = GoalText(goal.Row, goal.Measure, goal.Threshold);
+    const std::size_t goalWidth = std::max<std::size_t>(24, goalText.size() + 2);
+    std::string text = Padded("layout", nameWidth) + Padded(goalText, goalWidth) + Padded("axis", 6) +
+                       FiguresColumnsHeading(goal.Threshold) + "\n";
     for (std::size_t n : board.Order) {
         const TLayoutScore& layout = board.Layouts[n];
         for (std::size_t r = 0; r < layout.Rows.size(); ++r) {
             const TFigures& f = layout.Rows[r];
-            text += r == 0 ? Padded(names[n], nameWidth) + Padded(ScoreText(layout.Score), 24)
-                           : std::string(nameWidth + 24, ' ');
+            text += r == 0 ? Padded(names[n], nameWidth) + Padded(ScoreText(layout.Score), goalWidth)
+                           : std::string(nameWidth + goalWidth, ' ');
             text += Padded(MapRowInfo(f.Row).Word, 6) + FiguresColumns(f) + "\n";
         }
     }

@@ -64,10 +64,14 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
     if (options.Add < 1)
         return Problem("the number of anchors to add must be at least 1");
     const std::size_t anchors = AnchorsOf(input).size();
-    if (anchors + std::size_t(options.Add) > std::size_t(MaxRefPoints))
+    if (anchors + std::size_t(options.Add) > std::size_t(MaxRefPoints)) {
+        const std::size_t addable = std::size_t(MaxRefPoints) - std::min(anchors, std::size_t(MaxRefPoints));
+        const std::size_t total = anchors + std::size_t(options.Add);
         return Problem("the layout has " + std::to_string(anchors) + " anchors; adding " +
-                       std::to_string(options.Add) + " would make more than a run takes (" +
-                       std::to_string(MaxRefPoints) + ")");
+                       std::to_string(options.Add) + " would make " + std::to_string(total) + ", more than the " +
+                       std::to_string(MaxRefPoints) + " a run takes (" +
+                       (addable == 0 ? std::string("none") : "at most " + std::to_string(addable)) + " can be added)");
+    }
     TOutcome<TSearch> started = StartSearch(room, input);
     if (!started)
         return Problem(started.Why());
@@ -211,15 +215,16 @@ std::string ImproveText(const TRoom& room, const std::vector<std::string>& ancho
                 PositionGridText(m.To.Grid) + "); " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " " +
                 FiguresChange(m.Before, m.After, goal.Measure) + "\n";
     }
-    if (result.Moves.empty())
-        text += "No single move improves " + GoalText(goal.Row, goal.Measure, goal.Threshold) + ".\n";
+    const std::string goalText = GoalText(goal.Row, goal.Measure, goal.Threshold);
+    // Stopped before a whole round, improve has not shown that no move helps.
+    const std::string notFound = " before a move that improves " + goalText + " was found.\n";
+    const bool moved = !result.Moves.empty();
     switch (result.End) {
     case TImproveEnd::NoBetterMove:
-        if (!result.Moves.empty())
-            text += "No single move improves it further.\n";
+        text += moved ? "No single move improves it further.\n" : "No single move improves " + goalText + ".\n";
         break;
-    case TImproveEnd::TimeLimit: text += "Stopped at the time limit.\n"; break;
-    case TImproveEnd::Stopped: text += "Stopped.\n"; break;
+    case TImproveEnd::TimeLimit: text += "Stopped at the time limit" + (moved ? ".\n" : notFound); break;
+    case TImproveEnd::Stopped: text += "Stopped" + (moved ? ".\n" : notFound); break;
     }
     return text;
 }

@@ -47,7 +47,7 @@ int Export(const QString& folder, const std::string& file)
     const QString title = QDir(folder).dirName() + ": " + QString::fromStdString(document.Layout().Input().Title);
     const QImage picture = PlanPicture(shown, document.Figures(), nullptr, title);
     if (const std::string problem = SavePicture(picture, file); !problem.empty())
-        return Fail(problem);
+        return Fail(file + ": cannot be written: " + problem);
     return ExitSucceeded;
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ TValueReader SizeInto(TPoint3& size)
     return [&size](const std::string& value) -> TOutcome<void> {
         const TOutcome<TPoint3> read = RoomSizeOfText(value);
         if (!read)
-            return Problem("takes three lengths in metres, as 20x10x4, not " + Quoted(value));
+            return Problem("takes three lengths in metres above 0, as 20x10x4, not " + Quoted(value));
         size = read.Value();
         return {};
     };
@@ -103,6 +104,13 @@ TValueReader StepInto(std::optional<double>& step)
 TOption FolderOperand(TPlanCommandLine& line, const char* help)
 {
     return {{"FOLDER"}, "", help, "", FolderInto(line.Folders)};
+}
+
+TOption RequiredFolderOperand(TPlanCommandLine& line, const char* help)
+{
+    TOption folder = FolderOperand(line, help);
+    folder.Required = true;
+    return folder;
 }
 
 TOption WriteOption(TPlanCommandLine& line)
@@ -138,8 +146,8 @@ TCommand CompareVerb(TPlanCommandLine& line)
     return {.Name = "compare",
             .Brief = "two layouts side by side, what got better and what worse",
             .About = "Prints the figures of the layouts in the folders A and B and their differences.\n",
-            .Options = {{{"A"}, "", "the first folder", "", FolderInto(line.Folders)},
-                        {{"B"}, "", "the second folder", "", FolderInto(line.Folders)},
+            .Options = {{{"A"}, "", "the first folder", "", FolderInto(line.Folders), false, true},
+                        {{"B"}, "", "the second folder", "", FolderInto(line.Folders), false, true},
                         {{"--vti"}, "FILE.vti",
                          "also save B - A at the region's grid points for ParaView (VTK image data: arrays X, Y, Z, "
                          "XY and XYZ)",
@@ -185,9 +193,9 @@ TCommand NewVerb(TPlanCommandLine& line)
             .Brief = "a new folder with a Room.toml and an Input.txt without anchors",
             .About = "Creates FOLDER with a Room.toml for a room of the given size and an Input.txt\n"
                      "with no anchors whose grid covers the room.\n",
-            .Options = {FolderOperand(line, "the folder to create"),
+            .Options = {RequiredFolderOperand(line, "the folder to create"),
                         {{"--size"}, "XxYxZ", "the room's size in metres, as 20x10x4", "the room's size",
-                         SizeInto(line.Size)},
+                         SizeInto(line.Size), false, true},
                         {{"--step"}, "S",
                          "metres per grid unit (default: the smallest of 0.01, 0.02, 0.025, 0.05, ... with which the "
                          "room fits in 100 grid points)",
@@ -230,6 +238,21 @@ std::string VerbNames()
     return names;
 }
 
+// Why FILE, given to `option`, cannot be written, found before any work
+// is done: it names a folder, or its folder does not exist. Empty when it
+// may be written.
+std::string OutputFileProblem(const std::string& option, const std::string& file)
+{
+    std::error_code error;
+    const fs::path path(file);
+    if (fs::is_directory(path, error))
+        return Quoted(file) + " is a folder; '" + option + "' needs a file name";
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error))
+        return "no folder " + Quoted(folder.string()) + " for '" + option + "'";
+    return {};
+}
+
 }  // namespace
 
 TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
@@ -256,5 +279,11 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
         return BadOption(verb, "needs the FOLDER to create");
     if (line.Verb == "new" && line.Size == TPoint3{})
         return BadOption(verb, "needs the room's size: --size XxYxZ in metres");
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--write", &line.Write}, {"--vti", &line.Vti}, {"--export", &line.Export}};
+    for (const auto& [option, file] : files)
+        if (!file->empty())
+            if (const std::string problem = OutputFileProblem(option, *file); !problem.empty())
+                return BadOption(line.Verb.empty() ? std::string(PlanProgram) : verb, problem);
     return end;
 }

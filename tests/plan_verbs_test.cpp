@@ -180,6 +180,17 @@ TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)
     }
 }
 
+// A layout without anchors has none that can fail, and says so instead of
+// an empty list under its heading.
+TEST(PlanVerbsTest, RobustWithoutAnchorsSaysThereIsNoneToLose)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    const TOutcome<TRobustResult> result = Robust(room, PlanInputOf({}));
+    ASSERT_TRUE(result.Ok()) << result.Why();
+    EXPECT_EQ(RobustText({}, result.Value()), "XYZ p95 with every anchor: 99.9999\n"
+                                              "No anchor can fail: the layout has none.\n");
+}
+
 // The CSV line of a row equals the summary's statistics of the kernel's
 // values over the region; with the whole grid as region, the summary
 // table's own "all" rows.
@@ -232,6 +243,31 @@ TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
     const std::string csv = ScoreBoardCsv({"weak", "good, too", "same"}, board.Value());
     EXPECT_EQ(csv.substr(0, csv.find('\n')), std::string("folder,") + FiguresCsvHeader);
     EXPECT_NE(csv.find("\n\"good, too\",XYZ,"), std::string::npos) << csv;
+}
+
+// The goal's column is as wide as its heading, however long the goal.
+TEST(PlanVerbsTest, ScoreTableKeepsItsColumnsApart)
+{
+    const TRoom room = RoomOf(PlanCases[3].Room);  // Z share at or below 0.3
+    const TInput layout = PlanInputOf(PlanCases[3].Anchors);
+    for (const bool all : {false, true}) {
+        const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &layout}}, {.AllRows = all});
+        ASSERT_TRUE(board.Ok()) << board.Why();
+        const std::vector<std::string> lines = [&] {
+            std::vector<std::string> split;
+            std::istringstream in(ScoreBoardText({"a"}, board.Value()));
+            for (std::string line; std::getline(in, line);)
+                split.push_back(line);
+            return split;
+        }();
+        ASSERT_GE(lines.size(), 2u);
+        const std::size_t axis = lines[0].find("axis");
+        ASSERT_NE(axis, std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].substr(0, axis).find("Z share at or below 0.3  "), 8u) << lines[0];
+        for (std::size_t n = 1; n < lines.size(); ++n)
+            EXPECT_NE(lines[n][axis], ' ') << "the axis column starts under its heading:\n" << lines[0] << "\n"
+                                           << lines[n];
+    }
 }
 
 TEST(PlanVerbsTest, ImproveMovesWhileAMoveHelps)
@@ -291,11 +327,30 @@ TEST(PlanVerbsTest, LongWorkStopsWhenAsked)
     EXPECT_TRUE(improve.Value().Moves.empty());
 }
 
+// Work stopped before a move was found has not shown that no move helps,
+// and improve's table must not claim it.
+TEST(PlanVerbsTest, ImproveStoppedEarlyClaimsNothingItDidNotFind)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    for (const TImproveEnd end : {TImproveEnd::TimeLimit, TImproveEnd::Stopped}) {
+        const std::string text = ImproveText(room, {}, {.End = end, .Goal = room.Goal});
+        EXPECT_EQ(text.find("No single move improves"), std::string::npos) << text;
+        EXPECT_NE(text.find("Stopped"), std::string::npos) << text;
+        EXPECT_NE(text.find("before a move that improves XYZ p95 was found"), std::string::npos) << text;
+    }
+    const std::string finished = ImproveText(room, {}, {.End = TImproveEnd::NoBetterMove, .Goal = room.Goal});
+    EXPECT_EQ(finished, "No single move improves XYZ p95.\n");
+}
+
 TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);
     std::vector<TPoint3> many(MaxRefPoints, TPoint3{1, 1, 1});
-    EXPECT_FALSE(Suggest(room, PlanInputOf(many), {1, 1}).Ok());
+    EXPECT_EQ(Suggest(room, PlanInputOf(many), {1, 1}).Why(),
+              "the layout has 50 anchors; adding 1 would make 51, more than the 50 a run takes (none can be added)");
+    EXPECT_EQ(Suggest(room, PlanInputOf(PlanCases[0].Anchors), {50, 1}).Why(),
+              "the layout has 3 anchors; adding 50 would make 53, more than the 50 a run takes (at most 47 can be "
+              "added)");
     EXPECT_FALSE(Suggest(room, PlanInputOf(PlanCases[0].Anchors), {0, 1}).Ok());
     EXPECT_FALSE(Robust(room, PlanInputOf({{std::numeric_limits<double>::infinity(), 0, 0}})).Ok());
     EXPECT_FALSE(Robust(room, PlanInputOf(PlanCases[0].Anchors, 1e305)).Ok());

@@ -261,6 +261,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     fs::copy_file("wh/Input.txt", "noroom/Input.txt");
     CopyWarehouse("badroom");
     TScratchFolder::WriteFile("badroom/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = -1\n");
+    fs::create_directories("roomdir/Room.toml");
+    fs::copy_file("wh/Input.txt", "roomdir/Input.txt");
     CopyWarehouse("badinput");
     TScratchFolder::WriteFile("badinput/Input.txt", "t\n81\n0,02\n0\n");
     const std::string before = FileText("wh/Input.txt");
@@ -283,16 +285,24 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"improve", "--time", "-1", "wh"}, 2, "'--time' needs a number of seconds above 0, not '-1'"},
         {{"new", "fresh"}, 2, "needs the room's size"},
         {{"new", "--size", "20x10", "fresh"}, 2, "not '20x10'"},
+        {{"new", "--size", "0x10x4", "fresh"}, 2, "three lengths in metres above 0, as 20x10x4, not '0x10x4'"},
         {{"new", "--size", "200x10x4", "--step", "0.25", "fresh"}, 1, "a step of 2.5 m fits"},
         {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Input.txt exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
         {{"suggest", "--in-place", "--write", "other.txt", "wh"}, 2, "give one of them"},
+        // A file that cannot be written is refused before the work, not
+        // after minutes of it.
+        {{"suggest", "--write", "nowhere/out.txt", "wh"}, 2, "no folder 'nowhere' for '--write'"},
+        {{"improve", "--write", "wh", "wh"}, 2, "'wh' is a folder; '--write' needs a file name"},
+        {{"compare", "wh", "wh", "--vti", "nowhere/d.vti"}, 2, "no folder 'nowhere' for '--vti'"},
+        {{"wh", "--export", "nowhere/plan.png"}, 2, "axismap-plan: no folder 'nowhere' for '--export'"},
         // An option that two verbs share, its value missing: the verb given
         // is named, not the other.
         {{"suggest", "--add=3", "--write"}, 2, "axismap-plan suggest: '--write' needs a file name"},
         {{"score", "missing"}, 1, "axismap-plan: missing does not exist"},
         {{"score", "noroom"}, 1, "noroom/Room.toml: missing"},
         {{"robust", "badroom"}, 1, "badroom/Room.toml line 3: room.step: must be"},
+        {{"score", "roomdir"}, 1, "axismap-plan: roomdir/Room.toml is a folder, not a file"},
         {{"score", "badinput"}, 1, "badinput/Input.txt line 3: '0,02' is not a real number"},
     };
     for (const TRefusalCase& c : cases) {
@@ -309,6 +319,26 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     EXPECT_FALSE(fs::exists("fresh"));
     EXPECT_FALSE(fs::exists("other.txt"));
     EXPECT_FALSE(fs::exists("d.txt"));
+    EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// The synopsis of --help shows what must be given without brackets, as
+// the manual page does.
+TEST(PlannerTest, HelpShowsWhatMustBeGiven)
+{
+    const struct {
+        const char* Verb;
+        const char* Synopsis;
+    } cases[] = {
+        {"compare", "Usage: axismap-plan compare A B [--vti FILE.vti] [-h | --help]\n"},
+        {"new", "Usage: axismap-plan new FOLDER --size XxYxZ [--step S] [-h | --help]\n"},
+        {"robust", "Usage: axismap-plan robust [FOLDER] [--csv] [-h | --help]\n"},
+    };
+    for (const auto& c : cases) {
+        const TRunnerResult run = Plan({c.Verb, "--help"});
+        ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+        EXPECT_EQ(Lines(run.Stdout).front() + "\n", c.Synopsis) << Shown(run);
+    }
 }
 
 // An Input.txt whose grid does not reach over the room: the planner says
