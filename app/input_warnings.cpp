@@ -68,6 +68,10 @@ std::string EarlyEndWarning(const TInput& input)
             std::size_t c = 0;
             while (!point.Tokens[c].Text.empty())
                 ++c;
+            // A value the reading failed on leaves the rest unread, not
+            // missing: the failure says what happened.
+            if (!Missing(point.Tokens[c]))
+                return {};
             const std::string count = std::to_string(input.RefCount);
             if (c == 0)
                 return At(point.Tokens[c].Line) + "the file ends after " + std::to_string(complete) + " of the " +
@@ -135,14 +139,15 @@ void AddValueWarnings(const TInput& input, bool pictureShown, std::vector<std::s
     }
 }
 
-// "11", "11 and 12", "11, 12, 15 and 20 others".
-std::string LineList(const std::vector<int>& lines)
+// "11", "11 and 12", "11, 12, 15 and 20 others"; "at least 20 others"
+// when `more` may lie beyond them.
+std::string LineList(const std::vector<int>& lines, bool more = false)
 {
     std::vector<std::string> named;
     for (std::size_t l = 0; l < lines.size() && l < NamedLines; ++l)
         named.push_back(std::to_string(lines[l]));
     if (lines.size() > NamedLines)
-        named.push_back(std::to_string(lines.size() - NamedLines) + " others");
+        named.push_back((more ? "at least " : "") + std::to_string(lines.size() - NamedLines) + " others");
     return JoinedList(named);
 }
 
@@ -159,7 +164,8 @@ std::string UnreadPointsWarning(const TInput& input)
     const std::string count = std::to_string(input.RefCount);
     const std::string asked = input.RefCount > 0 ? holds + " beyond the " + count + " that " + countLine + " asks for"
                                                  : holds + ", but " + countLine + " asks for none (" + count + ")";
-    return "Input.txt " + std::string(one ? "line " : "lines ") + LineList(lines) + asked +
+    // Only the start of a long tail is looked at.
+    return "Input.txt " + std::string(one ? "line " : "lines ") + LineList(lines, input.TailCut) + asked +
            (one ? "; it is not read" : "; they are not read");
 }
 

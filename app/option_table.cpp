@@ -256,10 +256,14 @@ std::string VerbList(const TCommand& command)
 // took, an option given twice, a flag given a value.
 std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
 {
+    bool operandsOnly = false;
     for (const std::string& extra : parser.App->remaining()) {
-        if (extra == "--")
+        // After "--" nothing is an option, whatever it starts with.
+        if (extra == "--" && !operandsOnly) {
+            operandsOnly = true;
             continue;
-        if (extra.size() > 1 && extra.front() == '-')
+        }
+        if (!operandsOnly && extra.size() > 1 && extra.front() == '-')
             return "unknown option " + Quoted(extra);
         // A command with a single operand says that it takes one.
         const auto operands = std::count_if(parser.Options.begin(), parser.Options.end(), IsOperand);

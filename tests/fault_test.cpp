@@ -221,6 +221,21 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              TScratchFolder::WriteFile(InputFileName, Input);
          },
          "Input.txt: a folder has this name", "File access denied.", {}, {}},
+        {"Input.txt a link to a device",
+         [] {
+             fs::remove(InputFileName);
+             fs::create_symlink("/dev/zero", InputFileName);
+         },
+         [] {
+             fs::remove(InputFileName);
+             TScratchFolder::WriteFile(InputFileName, Input);
+         },
+         "Input.txt: a link to a device or socket has this name, not a file", "File access denied.", {}, {}},
+        {"Y001.txt a link to a folder",
+         [] { fs::create_directory_symlink("/", "Y001.txt"); },
+         [] { fs::remove("Y001.txt"); },
+         "Y001.txt: a link to a folder has this name", "File access denied.",
+         Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 1)}), {}},
         {"Input.txt a link to itself",  // an error without a message of its own
          [] {
              fs::remove(InputFileName);

@@ -119,6 +119,9 @@ const TWarningCase WarningCases[] = {
      1},
     {"a point line beyond the count", "t\n4\n0.02\n" + TwoPoints + "1 1 1   spare\n", {}, {},
      {"Input.txt line 7 holds a point beyond the 2 that line 4 asks for; it is not read"}, 0},
+    {"a coordinate beyond a double ends the reading, not the file", "t\n4\n0.02\n2\n1e400 0 0\n0 0 0\n", {}, {}, {},
+     1},
+    {"the same on a later point", "t\n4\n0.02\n2\n0 0 0\n0 -1e400 0\n", {}, {}, {}, 1},
     {"the values' warnings hold for a run that fails later", "t\n2\n1e308\n1\n0 0 0\n", {}, {},
      {"Input.txt line 4: 1 reference point: with fewer than two there is no spread, so every value is the cap "
       "99.9999"},

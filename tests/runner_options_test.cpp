@@ -31,6 +31,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
     const TBadOptionCase cases[] = {
         {"an unknown option", {"--fast"}, "axismap-run: unknown option '--fast'"},
         {"an argument that is no option", {"Input.txt"}, "axismap-run: unexpected argument 'Input.txt'"},
+        {"an option's name after the end of the options", {"--", "--check"},
+         "axismap-run: unexpected argument '--check'"},
         {"a file option at the end", {"--vti"}, "axismap-run: '--vti' needs a file name"},
         {"an option for a file name", {"--summary", "--quiet"},
          "axismap-run: '--summary' needs a file name, not '--quiet'"},
