@@ -81,24 +81,24 @@ std::string FolderProblem(const fs::path& folder, const std::string& given)
     return "no folder " + Quoted(given) + " for '-C'";
 }
 
-std::string CheckFile(const TFileOption& option, const fs::path& path, const fs::path& runFolder,
-                      const TPictureFormatCheck& pictureFormat)
+// Why `path`, given as `file`, cannot take the export of `option`, or empty;
+// told with the name as given.
+std::string CheckFile(const TFileOption& option, const std::string& file, const fs::path& path,
+                      const fs::path& runFolder, const TPictureFormatCheck& pictureFormat)
 {
-    const std::string given = "'" + std::string(option.Name) + " " + path.filename().string() + "'";
     std::error_code failed;
     if (path.filename().empty() || fs::is_directory(path, failed))
-        return Quoted(path) + " is a folder; '" + option.Name + "' needs a file name";
-    const fs::path folder = path.parent_path();
-    if (!fs::is_directory(folder, failed))
-        return "no folder " + Quoted(folder) + " for '" + option.Name + "'";
+        return Quoted(file) + " is a folder; '" + option.Name + "' needs a file name";
+    if (!fs::is_directory(path.parent_path(), failed))
+        return "no folder " + Quoted(fs::path(file).parent_path()) + " for '" + option.Name + "'";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
-        return Quoted(path) + " is no ordinary file; '" + option.Name + "' needs one";
+        return Quoted(file) + " is no ordinary file; '" + option.Name + "' needs one";
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
-        return given + " would overwrite the run's own " + own;
+        return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
         return "'--vti' writes VTK image data, which needs a file name ending in .vti";
     if (option.File == &TRunnerOptions::Picture || option.File == &TRunnerOptions::Annotated)
-        return pictureFormat(path.string());
+        return pictureFormat(file);
     return {};
 }
 
@@ -127,7 +127,7 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
         if (file.empty())
             continue;
         const fs::path path = (start / file).lexically_normal();
-        if (std::string problem = CheckFile(option, path, runFolder, pictureFormat); !problem.empty())
+        if (std::string problem = CheckFile(option, file, path, runFolder, pictureFormat); !problem.empty())
             return problem;
         for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
             if (std::find(taken.begin(), taken.end(), name) != taken.end())
