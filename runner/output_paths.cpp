@@ -87,8 +87,10 @@ std::string CheckFile(const TFileOption& option, const std::string& file, const 
                       const fs::path& runFolder, const TPictureFormatCheck& pictureFormat)
 {
     std::error_code failed;
-    if (path.filename().empty() || fs::is_directory(path, failed))
+    if (fs::is_directory(path, failed))
         return Quoted(file) + " is a folder; '" + option.Name + "' needs a file name";
+    if (path.filename().empty())
+        return Quoted(file) + " names a folder; '" + option.Name + "' needs a file name";
     if (!fs::is_directory(path.parent_path(), failed))
         return "no folder " + Quoted(fs::path(file).parent_path()) + " for '" + option.Name + "'";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))

@@ -74,6 +74,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
          "axismap-run: no folder 'no/such' for '--summary'"},
         {"a grid file not named .vti", {"--vti", "grid.txt"}, "which needs a file name ending in .vti"},
         {"a folder for a file", {"--summary", "sub"}, "sub' is a folder; '--summary' needs a file name"},
+        {"a folder's name that is no folder", {"--vti", "nowhere/"},
+         "axismap-run: 'nowhere/' names a folder; '--vti' needs a file name"},
         {"the input as an export", {"--summary", "Input.txt"}, "would overwrite the run's own Input.txt"},
         {"a slice file as an export", {"--summary=X003.txt"}, "would overwrite the run's own X003.txt"},
         {"a slice file of the -C folder", {"-C", "sub", "--summary", "sub/../sub/Y000.txt"},
