@@ -51,11 +51,20 @@ bool Complete(const TInputPoint& point)
     return !point.Tokens[0].Text.empty() && !point.Tokens[1].Text.empty() && !point.Tokens[2].Text.empty();
 }
 
+// A file whose lines end in CR alone is one long line 1, the title.
+std::string CrAloneNote(const TInput& input)
+{
+    if (input.Title.find('\r') == std::string::npos)
+        return {};
+    return " (its lines end in CR alone, which ends no line: use LF or CR LF)";
+}
+
 std::string EarlyEndWarning(const TInput& input)
 {
     if (Missing(input.GridSizeToken))
         return At(input.GridSizeToken.Line) +
-               "the file ends before the grid size: it, the error scale and the reference point count read as 0";
+               "the file ends before the grid size: it, the error scale and the reference point count read as 0" +
+               CrAloneNote(input);
     if (Missing(input.ErrorScaleToken))
         return At(input.ErrorScaleToken.Line) +
                "the file ends before the error scale: it and the reference point count read as 0";

@@ -69,6 +69,12 @@ const TWarningCase WarningCases[] = {
       "Input.txt line 1: grid size 0: there is no grid point, so nothing is computed and no slice file is "
       "written"},
      0},
+    {"lines that end in CR alone", "t\r4\r0.02\r2\r0 0 0\r3 3 3\r", {}, {},
+     {"Input.txt line 1: the file ends before the grid size: it, the error scale and the reference point count "
+      "read as 0 (its lines end in CR alone, which ends no line: use LF or CR LF)",
+      "Input.txt line 1: grid size 0: there is no grid point, so nothing is computed and no slice file is "
+      "written"},
+     0},
     {"the file ends before the error scale", "t\n4\n", {}, {},
      {"Input.txt line 3: the file ends before the error scale: it and the reference point count read as 0",
       "Input.txt line 3: error scale 0 is not above 0: the values come out 0 or below and show as pure red, the "
