@@ -8,8 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -350,6 +352,15 @@ int Finish(const TCommandLineEnd& end)
     std::fputs(end.Output.c_str(), stdout);
     std::fputs(end.Errors.c_str(), stderr);
     return end.Exit;
+}
+
+int WithStandardOutputWritten(const std::string& program, int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.c_str(), std::strerror(error));
+    return status == ExitSucceeded ? ExitFailed : status;
 }
 
 TCommandLineEnd BadOption(const std::string& program, const std::string& problem)

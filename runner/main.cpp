@@ -100,9 +100,7 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
     return Succeeded;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int RunnerMain(int argc, char** argv)
 {
     TRunnerOptions options;
     if (const TCommandLineEnd end = ParseOptions(ArgumentsOf(argc, argv), options); end.Ends())
@@ -127,3 +125,7 @@ int main(int argc, char** argv)
         return CheckOnly(options);
     return RunAndExport(options, pictures.get());
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return WithStandardOutputWritten("axismap-run", RunnerMain(argc, argv)); }

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,6 +123,30 @@ TEST(RunnerOptionsTest, HelpListsEveryOption)
                                "--summary FILE.csv", "--threshold T", "--region I0:I1,J0:J1,K0:K1", "--check",
                                "-q, --quiet", "-h, --help", "--version"})
         EXPECT_NE(run.Stdout.find(option), std::string::npos) << option;
+}
+
+// What the runner prints is its answer: one that cannot be written fails,
+// however the rest went.
+TEST(RunnerOptionsTest, AnAnswerThatCannotBeWrittenFails)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", SmallInput);
+    const auto toFullDisk = [] {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0)
+            ::_exit(120);
+    };
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"--check"}, {"--check", "--quiet"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const TRunnerResult run = RunRunner(arguments, toFullDisk);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Stderr, "axismap-run: cannot write to standard output: No space left on device\n");
+    }
+    // A run prints nothing but to a terminal: its status is the run's.
+    const TRunnerResult run = RunRunner({}, toFullDisk);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Stderr, "");
 }
 
 // The run reads and writes in the -C folder; the options' files are named

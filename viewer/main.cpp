@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 {
     const TViewerCommandLine line = ReadViewerCommandLine(ArgumentsOf(argc, argv));
     if (line.Ends())
-        return Finish(line);
+        return WithStandardOutputWritten(Program, Finish(line));
     const QString folder = line.Folder.empty() ? QDir::currentPath() : QString::fromStdString(line.Folder);
     if (!line.ExportFile.empty())
         return Export(folder, line, argv[0]);
