@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,6 +95,10 @@ std::string CheckFile(const TFileOption& option, const std::string& file, const 
         return Quoted(file) + " names a folder; '" + option.Name + "' needs a file name";
     if (!fs::is_directory(path.parent_path(), failed))
         return "no folder " + Quoted(fs::path(file).parent_path()) + " for '" + option.Name + "'";
+    if (const long longest = ::pathconf(path.parent_path().c_str(), _PC_NAME_MAX);
+        longest > 0 && path.filename().string().size() > std::size_t(longest))
+        return "the name of " + Quoted(file) + " is longer than the " + std::to_string(longest) +
+               " bytes a name in its folder may have";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
         return Quoted(file) + " is no ordinary file; '" + option.Name + "' needs one";
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())

@@ -76,6 +76,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         {"a file in a folder that does not exist", {"--summary", "no/such/table.csv"},
          "axismap-run: no folder 'no/such' for '--summary'"},
         {"a grid file not named .vti", {"--vti", "grid.txt"}, "which needs a file name ending in .vti"},
+        {"a name longer than a name may be", {"--summary", std::string(256, 's') + ".csv"},
+         "s.csv' is longer than the 255 bytes a name in its folder may have"},
         {"a folder for a file", {"--summary", "sub"}, "sub' is a folder; '--summary' needs a file name"},
         {"a folder's name that is no folder", {"--vti", "nowhere/"},
          "axismap-run: 'nowhere/' names a folder; '--vti' needs a file name"},
