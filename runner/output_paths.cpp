@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -101,6 +102,13 @@ std::string CheckFile(const TFileOption& option, const std::string& file, const 
                " bytes a name in its folder may have";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
         return Quoted(file) + " is no ordinary file; '" + option.Name + "' needs one";
+    // An export replaces its file by one written beside it: it needs the
+    // folder, and a read-only file is kept as the slice files keep theirs.
+    if (::access(path.parent_path().c_str(), W_OK | X_OK) != 0 && errno == EACCES)
+        return "the folder " + Quoted(fs::path(file).parent_path()) + " of '" + option.Name +
+               "' does not allow creating files";
+    if (fs::exists(path, failed) && ::access(path.c_str(), W_OK) != 0 && errno == EACCES)
+        return Quoted(file) + " is a read-only file; '" + option.Name + "' does not replace it";
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
         return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")

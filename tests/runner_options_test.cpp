@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -125,6 +127,40 @@ TEST(RunnerOptionsTest, HelpListsEveryOption)
                                "--summary FILE.csv", "--threshold T", "--region I0:I1,J0:J1,K0:K1", "--check",
                                "-q, --quiet", "-h, --help", "--version"})
         EXPECT_NE(run.Stdout.find(option), std::string::npos) << option;
+}
+
+// Files the user protected are refused before the run, as a slice file
+// that is read-only stops a run: an export would replace them. Root passes
+// every permission check, so the runner runs as the user nobody.
+TEST(RunnerOptionsTest, ProtectedExportFilesAreRefusedBeforeTheRun)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", SmallInput);
+    TScratchFolder::WriteFile("kept.csv", "kept\n");
+    fs::create_directory("closed");
+    ASSERT_EQ(::chmod("kept.csv", 0444), 0);
+    ASSERT_EQ(::chmod("closed", 0555), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    const auto asNobody = [] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(120);
+    };
+    const std::set<std::string> before = FolderEntries();
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Problem;
+    } cases[] = {
+        {{"--summary", "kept.csv"}, "axismap-run: 'kept.csv' is a read-only file; '--summary' does not replace it"},
+        {{"--vti", "closed/grid.vti"}, "axismap-run: the folder 'closed' of '--vti' does not allow creating files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Problem);
+        const TRunnerResult run = RunRunner(c.Arguments, asNobody);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Stderr.substr(0, run.Stderr.find('\n')), c.Problem);
+        EXPECT_EQ(FolderEntries(), before);
+        EXPECT_EQ(FileText("kept.csv"), "kept\n");
+    }
 }
 
 // What the runner prints is its answer: one that cannot be written fails,
