@@ -9,7 +9,9 @@
 #include "runner/output_paths.h"
 #include "runner/picture_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -119,7 +121,7 @@ int RunnerMain(int argc, char** argv)
     if (std::string problem = PrepareOutputs(options, pictureFormat); !problem.empty())
         return ReportBadOption(problem);
     if (!options.Folder.empty() && ::chdir(options.Folder.c_str()) != 0)
-        return ReportBadOption("cannot work in the folder '" + options.Folder + "'");
+        return ReportBadOption("cannot work in the folder '" + options.Folder + "': " + std::strerror(errno));
 
     if (options.Check)
         return CheckOnly(options);

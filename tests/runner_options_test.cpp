@@ -130,16 +130,19 @@ TEST(RunnerOptionsTest, HelpListsEveryOption)
 }
 
 // Files the user protected are refused before the run, as a slice file
-// that is read-only stops a run: an export would replace them. Root passes
-// every permission check, so the runner runs as the user nobody.
+// that is read-only stops a run: an export would replace them; so is a
+// folder the user may not enter. Root passes every permission check, so the
+// runner runs as the user nobody.
 TEST(RunnerOptionsTest, ProtectedExportFilesAreRefusedBeforeTheRun)
 {
     TScratchFolder folder;
     TScratchFolder::WriteFile("Input.txt", SmallInput);
     TScratchFolder::WriteFile("kept.csv", "kept\n");
     fs::create_directory("closed");
+    fs::create_directory("locked");
     ASSERT_EQ(::chmod("kept.csv", 0444), 0);
     ASSERT_EQ(::chmod("closed", 0555), 0);
+    ASSERT_EQ(::chmod("locked", 0700), 0);
     ASSERT_EQ(::chmod(".", 0777), 0);
     const auto asNobody = [] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -152,6 +155,7 @@ TEST(RunnerOptionsTest, ProtectedExportFilesAreRefusedBeforeTheRun)
     } cases[] = {
         {{"--summary", "kept.csv"}, "axismap-run: 'kept.csv' is a read-only file; '--summary' does not replace it"},
         {{"--vti", "closed/grid.vti"}, "axismap-run: the folder 'closed' of '--vti' does not allow creating files"},
+        {{"-C", "locked"}, "axismap-run: cannot work in the folder 'locked': Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Problem);
