@@ -150,6 +150,9 @@ TCommand ViewerCommand(TFolderChoice& choice, TViewerCommandLine& line)
     auto exportFile = [&line](const std::string& value) -> TOutcome<void> {
         if (value.empty() || value.front() == '-')
             return Problem("needs a file name, not " + Quoted(value));
+        std::error_code failed;
+        if (fs::is_directory(value, failed))
+            return Problem("needs a file name, not the folder " + Quoted(value));
         line.ExportFile = value;
         return {};
     };

@@ -2,6 +2,7 @@
 
 #include "app/input_warnings.h"
 #include "core/run_error.h"
+#include "core/shared_file.h"
 
 #include <cmath>
 #include <vector>
@@ -37,12 +38,8 @@ std::string PathCause(int code, const std::string& name, const std::string& fold
     case IoCode::AccessDenied:
         if (!present)
             return writing ? "the folder " + folder + " does not allow creating files" : "access is denied";
-        if (S_ISDIR(info.st_mode))
-            return "a folder has this name";
-        if (S_ISFIFO(info.st_mode))
-            return "a FIFO has this name, not a file";
-        if (S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-            return "a device or socket has this name, not a file";
+        if (std::string other = NonFileAt(name); !other.empty())
+            return other;
         if (writing && ::access(name.c_str(), W_OK) != 0)
             return "a read-only file has this name";
         if (!writing && ::access(name.c_str(), R_OK) != 0)

@@ -51,11 +51,20 @@ bool Complete(const TInputPoint& point)
     return !point.Tokens[0].Text.empty() && !point.Tokens[1].Text.empty() && !point.Tokens[2].Text.empty();
 }
 
+// A file whose lines end in CR alone is one long line 1, the title.
+std::string CrAloneNote(const TInput& input)
+{
+    if (input.Title.find('\r') == std::string::npos)
+        return {};
+    return " (its lines end in CR alone, which ends no line: use LF or CR LF)";
+}
+
 std::string EarlyEndWarning(const TInput& input)
 {
     if (Missing(input.GridSizeToken))
         return At(input.GridSizeToken.Line) +
-               "the file ends before the grid size: it, the error scale and the reference point count read as 0";
+               "the file ends before the grid size: it, the error scale and the reference point count read as 0" +
+               CrAloneNote(input);
     if (Missing(input.ErrorScaleToken))
         return At(input.ErrorScaleToken.Line) +
                "the file ends before the error scale: it and the reference point count read as 0";
@@ -68,6 +77,10 @@ std::string EarlyEndWarning(const TInput& input)
             std::size_t c = 0;
             while (!point.Tokens[c].Text.empty())
                 ++c;
+            // A value the reading failed on leaves the rest unread, not
+            // missing: the failure says what happened.
+            if (!Missing(point.Tokens[c]))
+                return {};
             const std::string count = std::to_string(input.RefCount);
             if (c == 0)
                 return At(point.Tokens[c].Line) + "the file ends after " + std::to_string(complete) + " of the " +
@@ -135,14 +148,15 @@ void AddValueWarnings(const TInput& input, bool pictureShown, std::vector<std::s
     }
 }
 
-// "11", "11 and 12", "11, 12, 15 and 20 others".
-std::string LineList(const std::vector<int>& lines)
+// "11", "11 and 12", "11, 12, 15 and 20 others"; "at least 20 others"
+// when `more` may lie beyond them.
+std::string LineList(const std::vector<int>& lines, bool more = false)
 {
     std::vector<std::string> named;
     for (std::size_t l = 0; l < lines.size() && l < NamedLines; ++l)
         named.push_back(std::to_string(lines[l]));
     if (lines.size() > NamedLines)
-        named.push_back(std::to_string(lines.size() - NamedLines) + " others");
+        named.push_back((more ? "at least " : "") + std::to_string(lines.size() - NamedLines) + " others");
     return JoinedList(named);
 }
 
@@ -159,7 +173,8 @@ std::string UnreadPointsWarning(const TInput& input)
     const std::string count = std::to_string(input.RefCount);
     const std::string asked = input.RefCount > 0 ? holds + " beyond the " + count + " that " + countLine + " asks for"
                                                  : holds + ", but " + countLine + " asks for none (" + count + ")";
-    return "Input.txt " + std::string(one ? "line " : "lines ") + LineList(lines) + asked +
+    // Only the start of a long tail is looked at.
+    return "Input.txt " + std::string(one ? "line " : "lines ") + LineList(lines, input.TailCut) + asked +
            (one ? "; it is not read" : "; they are not read");
 }
 

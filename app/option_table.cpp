@@ -8,8 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -256,10 +258,14 @@ std::string VerbList(const TCommand& command)
 // took, an option given twice, a flag given a value.
 std::string ShapeProblem(const TParser& parser, const std::vector<TUse>& uses)
 {
+    bool operandsOnly = false;
     for (const std::string& extra : parser.App->remaining()) {
-        if (extra == "--")
+        // After "--" nothing is an option, whatever it starts with.
+        if (extra == "--" && !operandsOnly) {
+            operandsOnly = true;
             continue;
-        if (extra.size() > 1 && extra.front() == '-')
+        }
+        if (!operandsOnly && extra.size() > 1 && extra.front() == '-')
             return "unknown option " + Quoted(extra);
         // A command with a single operand says that it takes one.
         const auto operands = std::count_if(parser.Options.begin(), parser.Options.end(), IsOperand);
@@ -346,6 +352,15 @@ int Finish(const TCommandLineEnd& end)
     std::fputs(end.Output.c_str(), stdout);
     std::fputs(end.Errors.c_str(), stderr);
     return end.Exit;
+}
+
+int WithStandardOutputWritten(const std::string& program, int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.c_str(), std::strerror(error));
+    return status == ExitSucceeded ? ExitFailed : status;
 }
 
 TCommandLineEnd BadOption(const std::string& program, const std::string& problem)

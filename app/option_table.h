@@ -104,6 +104,11 @@ TCommandLineEnd ReadCommandLine(const TCommand& command, const std::vector<std::
 // Exit.
 int Finish(const TCommandLineEnd& end);
 
+// The exit status once standard output is flushed: an answer that could not
+// be written (a full disk, a closed output) is told on standard error and
+// fails the program instead of passing for success.
+int WithStandardOutputWritten(const std::string& program, int status);
+
 // A refusal found after the table's readers, in the same form (exit status
 // 2): "PROGRAM: problem" and where to find the options.
 TCommandLineEnd BadOption(const std::string& program, const std::string& problem);

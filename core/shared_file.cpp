@@ -122,3 +122,20 @@ int TSharedFile::Close()
         return 0;
     return errno == EINTR ? 0 : IoCodeFromErrno(errno);
 }
+
+std::string NonFileAt(const std::string& name)
+{
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0)
+        return {};
+    const std::string link = S_ISLNK(info.st_mode) ? "a link to " : "";
+    if (!link.empty() && ::stat(name.c_str(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return link + "a folder has this name";
+    if (S_ISFIFO(info.st_mode))
+        return link + "a FIFO has this name, not a file";
+    if (S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return link + "a device or socket has this name, not a file";
+    return {};
+}

@@ -34,3 +34,8 @@ private:
     int fd_ = -1;
     long long oldSize_ = -1;  // a regular file's size when opened for writing
 };
+
+// What stands at `name` that a shared file refuses to open, a link followed:
+// "a folder has this name", "a link to a FIFO has this name, not a file", ...;
+// empty for an ordinary file or nothing.
+std::string NonFileAt(const std::string& name);

@@ -1,8 +1,10 @@
 #include "output/export_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -38,13 +40,26 @@ std::string RandomSuffix()
     return suffix;
 }
 
+// `path` with ".partial-" and a suffix, its last part cut where that would
+// make it longer than a name may be, so a name of the longest length has a
+// temporary file too.
+std::string TemporaryName(const std::string& path)
+{
+    const std::string tail = ".partial-" + RandomSuffix();
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameLength = path.size() - nameStart;
+    const std::size_t kept = std::min(nameLength, std::size_t(NAME_MAX) - tail.size());
+    return path.substr(0, nameStart + kept) + tail;
+}
+
 // A new file beside `path`, made the way every other file of a run is made,
 // so the system applies the umask itself. (mkostemp makes a private file,
 // and reading the umask to widen it means setting it, for every thread.)
 int CreateTemporary(const std::string& path, std::string& name)
 {
     for (int attempt = 0; attempt < NameTries; ++attempt) {
-        name = path + ".partial-" + RandomSuffix();
+        name = TemporaryName(path);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ExportMode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

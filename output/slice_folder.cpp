@@ -277,6 +277,8 @@ public:
         } catch (const TIoError& error) {
             if (error.Code() == IoCode::FileNotFound)
                 return false;
+            if (std::string other = NonFileAt(PathOf(name)); !other.empty())
+                Bad(name + " cannot be read: " + other + ".");
             throw;
         }
         // Sized from the file, so the buffer is not cleared anew for each file;

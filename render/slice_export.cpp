@@ -6,7 +6,7 @@
 
 #include <QThread>
 
-std::string ExportSliceView(const QString& path, const TViewerCommandLine& line, std::string* inputNote)
+std::string ExportSliceView(const QString& path, const TViewerCommandLine& line, std::vector<std::string>* notes)
 {
     TResultFolder folder = LoadResultFolder(path);
     for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
@@ -15,10 +15,14 @@ std::string ExportSliceView(const QString& path, const TViewerCommandLine& line,
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read)
         return NoViewMessage(folder, TViewPlace::Export).toStdString();
-    // Only a note on points that are drawn: one on an Input.txt that is
-    // missing or does not read concerns no mark.
-    if (inputNote != nullptr && !folder.Points.empty())
-        *inputNote = folder.InputNote.toStdString();
+    if (notes != nullptr) {
+        if (std::string ignored = IgnoredFilesNote(folder.Slices); !ignored.empty())
+            notes->push_back(ignored);
+        // Only a note on points that are drawn: one on an Input.txt that is
+        // missing or does not read concerns no mark.
+        if (!folder.Points.empty() && !folder.InputNote.isEmpty())
+            notes->push_back(folder.InputNote.toStdString());
+    }
     const int n = folder.Slices.Grid.GridSize();
     const TSliceChoice choice{line.Row.value_or(AxisX), line.Slice.value_or(0), line.Zoom.value_or(DefaultZoom(n))};
     if (choice.Slice >= n)

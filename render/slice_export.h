@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // A writer may still hold a slice file: the folder is read again this
 // often, this far apart, before it counts as busy.
@@ -14,6 +15,8 @@ inline constexpr int BusyRetryMs = 200;
 inline constexpr int BusyRetries = 50;
 
 // Writes the view `line` asks for to its export file. Returns "" or why it
-// could not. What to know about the reference points drawn (an Input.txt
-// that does not belong to these results) goes to `inputNote`, if given.
-std::string ExportSliceView(const QString& folder, const TViewerCommandLine& line, std::string* inputNote = nullptr);
+// could not. What the window would note (slice files of a larger grid left
+// beside the results, an Input.txt that does not belong to them) goes to
+// `notes`, if given.
+std::string ExportSliceView(const QString& folder, const TViewerCommandLine& line,
+                            std::vector<std::string>* notes = nullptr);

@@ -9,7 +9,9 @@
 #include "runner/output_paths.h"
 #include "runner/picture_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -100,9 +102,7 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
     return Succeeded;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int RunnerMain(int argc, char** argv)
 {
     TRunnerOptions options;
     if (const TCommandLineEnd end = ParseOptions(ArgumentsOf(argc, argv), options); end.Ends())
@@ -121,9 +121,13 @@ int main(int argc, char** argv)
     if (std::string problem = PrepareOutputs(options, pictureFormat); !problem.empty())
         return ReportBadOption(problem);
     if (!options.Folder.empty() && ::chdir(options.Folder.c_str()) != 0)
-        return ReportBadOption("cannot work in the folder '" + options.Folder + "'");
+        return ReportBadOption("cannot work in the folder '" + options.Folder + "': " + std::strerror(errno));
 
     if (options.Check)
         return CheckOnly(options);
     return RunAndExport(options, pictures.get());
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return WithStandardOutputWritten("axismap-run", RunnerMain(argc, argv)); }

@@ -15,8 +15,9 @@ const char* const Notes =
     "Nothing but the slice files is written when the run fails. Without a\n"
     "display the pictures are drawn offscreen.\n"
     "Exit status: 0 on success; 1 when the run failed (where and why are\n"
-    "printed on standard error, the reason on the last line) or --check could\n"
-    "not read Input.txt; 2 for a bad option, found before any file is written.\n";
+    "printed on standard error, the reason on the last line), --check could\n"
+    "not read Input.txt or a file of the options above could not be written;\n"
+    "2 for a bad option, found before any file is written.\n";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -81,24 +84,37 @@ std::string FolderProblem(const fs::path& folder, const std::string& given)
     return "no folder " + Quoted(given) + " for '-C'";
 }
 
-std::string CheckFile(const TFileOption& option, const fs::path& path, const fs::path& runFolder,
-                      const TPictureFormatCheck& pictureFormat)
+// Why `path`, given as `file`, cannot take the export of `option`, or empty;
+// told with the name as given.
+std::string CheckFile(const TFileOption& option, const std::string& file, const fs::path& path,
+                      const fs::path& runFolder, const TPictureFormatCheck& pictureFormat)
 {
-    const std::string given = "'" + std::string(option.Name) + " " + path.filename().string() + "'";
     std::error_code failed;
-    if (path.filename().empty() || fs::is_directory(path, failed))
-        return Quoted(path) + " is a folder; '" + option.Name + "' needs a file name";
-    const fs::path folder = path.parent_path();
-    if (!fs::is_directory(folder, failed))
-        return "no folder " + Quoted(folder) + " for '" + option.Name + "'";
+    if (fs::is_directory(path, failed))
+        return Quoted(file) + " is a folder; '" + option.Name + "' needs a file name";
+    if (path.filename().empty())
+        return Quoted(file) + " names a folder; '" + option.Name + "' needs a file name";
+    if (!fs::is_directory(path.parent_path(), failed))
+        return "no folder " + Quoted(fs::path(file).parent_path()) + " for '" + option.Name + "'";
+    if (const long longest = ::pathconf(path.parent_path().c_str(), _PC_NAME_MAX);
+        longest > 0 && path.filename().string().size() > std::size_t(longest))
+        return "the name of " + Quoted(file) + " is longer than the " + std::to_string(longest) +
+               " bytes a name in its folder may have";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
-        return Quoted(path) + " is no ordinary file; '" + option.Name + "' needs one";
+        return Quoted(file) + " is no ordinary file; '" + option.Name + "' needs one";
+    // An export replaces its file by one written beside it: it needs the
+    // folder, and a read-only file is kept as the slice files keep theirs.
+    if (::access(path.parent_path().c_str(), W_OK | X_OK) != 0 && errno == EACCES)
+        return "the folder " + Quoted(fs::path(file).parent_path()) + " of '" + option.Name +
+               "' does not allow creating files";
+    if (fs::exists(path, failed) && ::access(path.c_str(), W_OK) != 0 && errno == EACCES)
+        return Quoted(file) + " is a read-only file; '" + option.Name + "' does not replace it";
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
-        return given + " would overwrite the run's own " + own;
+        return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
         return "'--vti' writes VTK image data, which needs a file name ending in .vti";
     if (option.File == &TRunnerOptions::Picture || option.File == &TRunnerOptions::Annotated)
-        return pictureFormat(path.string());
+        return pictureFormat(file);
     return {};
 }
 
@@ -127,7 +143,7 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
         if (file.empty())
             continue;
         const fs::path path = (start / file).lexically_normal();
-        if (std::string problem = CheckFile(option, path, runFolder, pictureFormat); !problem.empty())
+        if (std::string problem = CheckFile(option, file, path, runFolder, pictureFormat); !problem.empty())
             return problem;
         for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
             if (std::find(taken.begin(), taken.end(), name) != taken.end())

@@ -112,6 +112,8 @@ TEST(OptionTableTest, FormsOfAValueAndWhatIsRefused)
         {{"a", "b"}, 2, Refusal("sample", "one layout at most, not both a and b"), {}},
         // "--" ends the options: what follows is an operand.
         {{"--", "-odd-name"}, -1, "", {"LAYOUT=-odd-name"}},
+        {{"--", "a", "-b"}, 2, Refusal("sample", "one layout at most, not both a and -b"), {}},
+        {{"--", "a", "--"}, 2, Refusal("sample", "one layout at most, not both a and --"), {}},
         // The first refusal in the order of the command line is told.
         {{"--count", "x", "--folder", "--"}, 2, Refusal("sample", "'--count' takes a whole number, not 'x'"), {}},
         {{"--count=x", "--help"}, 0, "", {}},

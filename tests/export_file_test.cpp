@@ -3,6 +3,7 @@
 // same time). That a failed export leaves nothing is shown through the
 // runner in exports_test.cpp.
 #include "output/export_file.h"
+#include "support/files.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,22 @@ TEST(ExportFileTest, ExportsOnManyThreadsKeepTheUmask)
     EXPECT_EQ(Octal(CurrentUmask()), Octal(TestMask));
     for (const std::vector<std::string>& wrong : wrongModes)
         EXPECT_TRUE(wrong.empty()) << wrong.size() << " exports of one thread, the first: " << wrong.front();
+}
+
+// A name as long as the file system allows takes its export: the temporary
+// file beside it, named after it, must not outgrow it.
+TEST(ExportFileTest, ANameOfTheLongestLengthIsWritten)
+{
+    TScratchFolder folder;
+    for (const std::string& name : {std::string(255, 'n'), "sub/" + std::string(250, 'n') + ".csv"}) {
+        SCOPED_TRACE(name.size());
+        ::mkdir("sub", 0777);
+        TExportFile file(name);
+        file.Write("bytes\n");
+        file.Commit();
+        EXPECT_EQ(FileText(name), "bytes\n");
+    }
+    EXPECT_EQ(FolderEntries("sub"), std::set<std::string>{std::string(250, 'n') + ".csv"});
 }
 
 }  // namespace

@@ -138,6 +138,10 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
 {
     ASSERT_EQ(CleanRunFiles().size(), std::size_t(3 * GridSize));
     const std::string heldBytes = "held elsewhere\r\n";
+    const std::function<void()> restoreInput = [] {
+        fs::remove(InputFileName);
+        TScratchFolder::WriteFile(InputFileName, Input);
+    };
     const std::vector<TFaultCase> cases = {
         {"disk full while writing X001.txt",
          [] { fs::create_symlink("/dev/full", "X001.txt"); },
@@ -192,44 +196,44 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              fs::remove(InputFileName);
              ASSERT_EQ(::mkfifo(InputFileName, 0644), 0);
          },
-         [] {
-             fs::remove(InputFileName);
-             TScratchFolder::WriteFile(InputFileName, Input);
-         },
+         restoreInput,
          "Input.txt: a FIFO has this name, not a file", "File access denied.", {}, {}},
         {"no Input.txt",
          [] { fs::remove(InputFileName); },
-         [] { TScratchFolder::WriteFile(InputFileName, Input); },
+         restoreInput,
          "Input.txt: no such file in %F", "File not found.", {}, {}},
         {"Input.txt a link to nowhere",
          [] {
              fs::remove(InputFileName);
              fs::create_symlink("missing.txt", InputFileName);
          },
-         [] {
-             fs::remove(InputFileName);
-             TScratchFolder::WriteFile(InputFileName, Input);
-         },
+         restoreInput,
          "Input.txt: a link to a file that does not exist", "File not found.", {}, {}},
         {"Input.txt a folder",
          [] {
              fs::remove(InputFileName);
              fs::create_directory(InputFileName);
          },
+         restoreInput,
+         "Input.txt: a folder has this name", "File access denied.", {}, {}},
+        {"Input.txt a link to a device",
          [] {
              fs::remove(InputFileName);
-             TScratchFolder::WriteFile(InputFileName, Input);
+             fs::create_symlink("/dev/zero", InputFileName);
          },
-         "Input.txt: a folder has this name", "File access denied.", {}, {}},
+         restoreInput,
+         "Input.txt: a link to a device or socket has this name, not a file", "File access denied.", {}, {}},
+        {"Y001.txt a link to a folder",
+         [] { fs::create_directory_symlink("/", "Y001.txt"); },
+         [] { fs::remove("Y001.txt"); },
+         "Y001.txt: a link to a folder has this name", "File access denied.",
+         Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 1)}), {}},
         {"Input.txt a link to itself",  // an error without a message of its own
          [] {
              fs::remove(InputFileName);
              fs::create_symlink(InputFileName, InputFileName);
          },
-         [] {
-             fs::remove(InputFileName);
-             TScratchFolder::WriteFile(InputFileName, Input);
-         },
+         restoreInput,
          "Input.txt: a link that leads in a circle has this name", "I/O error 1921.", {}, {}},
     };
     for (const TFaultCase& c : cases)

@@ -20,6 +20,14 @@ struct TPointWarningCase {
 
 const std::string Head = "t\n40\n0.02\n";
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int t = 0; t < times; ++t)
+        all += text;
+    return all;
+}
+
 const TPointWarningCase Cases[] = {
     {"a point line beyond the count", Head + "2\n0 0 0\n39 39 39\n5 5 5\n",
      {"Input.txt line 7 holds a point beyond the 2 that line 4 asks for; it is not read"}},
@@ -27,6 +35,9 @@ const TPointWarningCase Cases[] = {
      {"Input.txt lines 7, 8 and 10 hold points beyond the 2 that line 4 asks for; they are not read"}},
     {"many", Head + "2\n0 0 0\n39 39 39\n1 1 1\n2 2 2\n3 3 3\n4 4 4\n5 5 5\n",
      {"Input.txt lines 7, 8, 9 and 2 others hold points beyond the 2 that line 4 asks for; they are not read"}},
+    {"more than the part after the points that is looked at", Head + "2\n0 0 0\n39 39 39\n" + Repeated("1 2 3\n", 20000),
+     {"Input.txt lines 7, 8, 9 and at least 10919 others hold points beyond the 2 that line 4 asks for; they are "
+      "not read"}},
     {"a count of 0", Head + "0\n1 2 3\n",
      {"Input.txt line 4: 0 reference points: with fewer than two there is no spread, so every value is the cap "
       "99.9999",

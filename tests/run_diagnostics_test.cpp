@@ -69,6 +69,12 @@ const TWarningCase WarningCases[] = {
       "Input.txt line 1: grid size 0: there is no grid point, so nothing is computed and no slice file is "
       "written"},
      0},
+    {"lines that end in CR alone", "t\r4\r0.02\r2\r0 0 0\r3 3 3\r", {}, {},
+     {"Input.txt line 1: the file ends before the grid size: it, the error scale and the reference point count "
+      "read as 0 (its lines end in CR alone, which ends no line: use LF or CR LF)",
+      "Input.txt line 1: grid size 0: there is no grid point, so nothing is computed and no slice file is "
+      "written"},
+     0},
     {"the file ends before the error scale", "t\n4\n", {}, {},
      {"Input.txt line 3: the file ends before the error scale: it and the reference point count read as 0",
       "Input.txt line 3: error scale 0 is not above 0: the values come out 0 or below and show as pure red, the "
@@ -119,6 +125,9 @@ const TWarningCase WarningCases[] = {
      1},
     {"a point line beyond the count", "t\n4\n0.02\n" + TwoPoints + "1 1 1   spare\n", {}, {},
      {"Input.txt line 7 holds a point beyond the 2 that line 4 asks for; it is not read"}, 0},
+    {"a coordinate beyond a double ends the reading, not the file", "t\n4\n0.02\n2\n1e400 0 0\n0 0 0\n", {}, {}, {},
+     1},
+    {"the same on a later point", "t\n4\n0.02\n2\n0 0 0\n0 -1e400 0\n", {}, {}, {}, 1},
     {"the values' warnings hold for a run that fails later", "t\n2\n1e308\n1\n0 0 0\n", {}, {},
      {"Input.txt line 4: 1 reference point: with fewer than two there is no spread, so every value is the cap "
       "99.9999"},

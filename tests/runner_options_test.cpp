@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,6 +36,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
     const TBadOptionCase cases[] = {
         {"an unknown option", {"--fast"}, "axismap-run: unknown option '--fast'"},
         {"an argument that is no option", {"Input.txt"}, "axismap-run: unexpected argument 'Input.txt'"},
+        {"an option's name after the end of the options", {"--", "--check"},
+         "axismap-run: unexpected argument '--check'"},
         {"a file option at the end", {"--vti"}, "axismap-run: '--vti' needs a file name"},
         {"an option for a file name", {"--summary", "--quiet"},
          "axismap-run: '--summary' needs a file name, not '--quiet'"},
@@ -68,20 +75,26 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
          "axismap-run: '--region' limits the summary: give --summary too"},
         {"a region twice", {"--summary", "s.csv", "--region", "0:1,0:1,0:1", "--region", "0:1,0:1,0:1"},
          "'--region' is given twice"},
-        {"a file in a folder that does not exist", {"--summary", "no/such/table.csv"}, "/no/such' for '--summary'"},
+        {"a file in a folder that does not exist", {"--summary", "no/such/table.csv"},
+         "axismap-run: no folder 'no/such' for '--summary'"},
         {"a grid file not named .vti", {"--vti", "grid.txt"}, "which needs a file name ending in .vti"},
+        {"a name longer than a name may be", {"--summary", std::string(256, 's') + ".csv"},
+         "s.csv' is longer than the 255 bytes a name in its folder may have"},
         {"a folder for a file", {"--summary", "sub"}, "sub' is a folder; '--summary' needs a file name"},
+        {"a folder's name that is no folder", {"--vti", "nowhere/"},
+         "axismap-run: 'nowhere/' names a folder; '--vti' needs a file name"},
         {"the input as an export", {"--summary", "Input.txt"}, "would overwrite the run's own Input.txt"},
         {"a slice file as an export", {"--summary=X003.txt"}, "would overwrite the run's own X003.txt"},
         {"a slice file of the -C folder", {"-C", "sub", "--summary", "sub/../sub/Y000.txt"},
-         "would overwrite the run's own Y000.txt"},
+         "axismap-run: '--summary sub/../sub/Y000.txt' would overwrite the run's own Y000.txt"},
         {"one file for two exports", {"--vti", "g.vti", "--summary", "./g.vti"}, "is named by two options"},
         {"a link to the input as an export", {"--summary", "link.csv"}, "would overwrite the run's own Input.txt"},
         {"an export named like a slice file that links elsewhere", {"--summary", "Z001.txt"},
          "would overwrite the run's own Z001.txt"},
-        {"a picture format no writer knows", {"--picture", "maps.xyz"}, "no picture format 'xyz'", true},
+        {"a picture format no writer knows", {"--picture", "./maps.xyz"},
+         "axismap-run: './maps.xyz': no picture format 'xyz'", true},
         {"a picture without extension", {"--annotated", "maps"}, "has no extension to name a picture format", true},
-        {"a picture in a folder that does not exist", {"--picture", "no/such/maps.png"}, "/no/such' for '--picture'",
+        {"a picture in a folder that does not exist", {"--picture", "no/such/maps.png"}, "no folder 'no/such' for '--picture'",
          true},
         {"pictures in a build without them", {"--picture", "maps.png"}, "this build has no pictures", false, true},
     };
@@ -114,6 +127,68 @@ TEST(RunnerOptionsTest, HelpListsEveryOption)
                                "--summary FILE.csv", "--threshold T", "--region I0:I1,J0:J1,K0:K1", "--check",
                                "-q, --quiet", "-h, --help", "--version"})
         EXPECT_NE(run.Stdout.find(option), std::string::npos) << option;
+}
+
+// Files the user protected are refused before the run, as a slice file
+// that is read-only stops a run: an export would replace them; so is a
+// folder the user may not enter. Root passes every permission check, so the
+// runner runs as the user nobody.
+TEST(RunnerOptionsTest, ProtectedExportFilesAreRefusedBeforeTheRun)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", SmallInput);
+    TScratchFolder::WriteFile("kept.csv", "kept\n");
+    fs::create_directory("closed");
+    fs::create_directory("locked");
+    ASSERT_EQ(::chmod("kept.csv", 0444), 0);
+    ASSERT_EQ(::chmod("closed", 0555), 0);
+    ASSERT_EQ(::chmod("locked", 0700), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    const auto asNobody = [] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(120);
+    };
+    const std::set<std::string> before = FolderEntries();
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Problem;
+    } cases[] = {
+        {{"--summary", "kept.csv"}, "axismap-run: 'kept.csv' is a read-only file; '--summary' does not replace it"},
+        {{"--vti", "closed/grid.vti"}, "axismap-run: the folder 'closed' of '--vti' does not allow creating files"},
+        {{"-C", "locked"}, "axismap-run: cannot work in the folder 'locked': Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Problem);
+        const TRunnerResult run = RunRunner(c.Arguments, asNobody);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Stderr.substr(0, run.Stderr.find('\n')), c.Problem);
+        EXPECT_EQ(FolderEntries(), before);
+        EXPECT_EQ(FileText("kept.csv"), "kept\n");
+    }
+}
+
+// What the runner prints is its answer: one that cannot be written fails,
+// however the rest went.
+TEST(RunnerOptionsTest, AnAnswerThatCannotBeWrittenFails)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", SmallInput);
+    const auto toFullDisk = [] {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0)
+            ::_exit(120);
+    };
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"--check"}, {"--check", "--quiet"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const TRunnerResult run = RunRunner(arguments, toFullDisk);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Stderr, "axismap-run: cannot write to standard output: No space left on device\n");
+    }
+    // A run prints nothing but to a terminal: its status is the run's.
+    const TRunnerResult run = RunRunner({}, toFullDisk);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Stderr, "");
 }
 
 // The run reads and writes in the -C folder; the options' files are named

@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -245,7 +246,16 @@ TEST(SliceFolderTest, MissingUnreadableAndBusyFiles)
         fs::create_directory("Z000.txt");
         TSliceFolder read = ReadSliceFolder(folder.Path().string());
         EXPECT_EQ(read.Status, TSliceFolderStatus::Bad);
-        EXPECT_EQ(read.Problem, "Z000.txt cannot be read: File access denied.");
+        EXPECT_EQ(read.Problem, "Z000.txt cannot be read: a folder has this name.");
+    }
+    {
+        TScratchFolder folder;
+        writeGridOne();
+        fs::remove("Y000.txt");
+        ASSERT_EQ(::mkfifo("Y000.txt", 0644), 0);
+        TSliceFolder read = ReadSliceFolder(folder.Path().string());
+        EXPECT_EQ(read.Status, TSliceFolderStatus::Bad);
+        EXPECT_EQ(read.Problem, "Y000.txt cannot be read: a FIFO has this name, not a file.");
     }
     {
         TScratchFolder folder;

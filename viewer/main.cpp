@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,10 +28,10 @@ int Export(const QString& folder, const TViewerCommandLine& line, char* programN
     QGuiApplication application(qtArgc, qtArgv);
     if (const std::string problem = PictureFormatProblem(line.ExportFile); !problem.empty())
         return Finish(BadOption(Program, problem));
-    std::string inputNote;
-    const std::string problem = ExportSliceView(folder, line, &inputNote);
-    if (!inputNote.empty())
-        std::fprintf(stderr, "%s: warning: %s\n", Program, inputNote.c_str());
+    std::vector<std::string> notes;
+    const std::string problem = ExportSliceView(folder, line, &notes);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "%s: warning: %s\n", Program, note.c_str());
     if (!problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", Program, problem.c_str());
         return ExitFailed;
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
 {
     const TViewerCommandLine line = ReadViewerCommandLine(ArgumentsOf(argc, argv));
     if (line.Ends())
-        return Finish(line);
+        return WithStandardOutputWritten(Program, Finish(line));
     const QString folder = line.Folder.empty() ? QDir::currentPath() : QString::fromStdString(line.Folder);
     if (!line.ExportFile.empty())
         return Export(folder, line, argv[0]);

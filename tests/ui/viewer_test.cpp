@@ -169,6 +169,7 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
 {
     TScratchFolder folder;
     fs::create_directory("empty");
+    fs::create_directory("folder.png");
     fs::create_directory("results");
     fs::current_path("results");
     WriteSliceFiles(*TestGrid(4, 6));
@@ -187,6 +188,9 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
         {{results, "--export", "no/such/folder/a.png"}, 1,
          "axismap-view: Cannot write the image to no/such/folder/a.png: "},
         {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'\n"},
+        {{results, "--export", "empty"}, 2, "axismap-view: '--export' needs a file name, not the folder 'empty'\n"},
+        {{results, "--export", "folder.png"}, 2,
+         "axismap-view: '--export' needs a file name, not the folder 'folder.png'\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
@@ -456,6 +460,27 @@ TEST(ViewerInputNoteTest, TheExportWarnsOfAnInputEditedAfterTheRun)
     EXPECT_EQ(result.Exit, 0);
     EXPECT_EQ(result.Errors, "axismap-view: warning: " + LoadResultFolder(path).InputNote.toStdString() + "\n");
     EXPECT_TRUE(fs::exists("view.png"));
+}
+
+// Slice files of a larger grid left beside the results: the window notes
+// them, and so does the export, which shows only the grid's own slices.
+TEST(ViewerExportTest, SaysWhichSliceFilesOfALargerGridItIgnores)
+{
+    TScratchFolder folder;
+    RunOn("room\n5\n0.02\n2\n0 0 0\n4 4 4\n");
+    RunOn("room\n3\n0.02\n2\n0 0 0\n2 2 2\n");
+    const QString path = QString::fromStdString(folder.Path().string());
+    const std::string note = "axismap-view: warning: Ignored 6 slice files of slice 3 and beyond: the grid is 3 (from "
+                             "X000.txt), they are left from an earlier run with a larger grid.\n";
+    TProgramResult result = RunViewerWithoutDisplay({path, "--export", "view.png"});
+    EXPECT_EQ(result.Exit, 0);
+    EXPECT_EQ(result.Errors, note);
+    EXPECT_TRUE(fs::exists("view.png"));
+    result = RunViewerWithoutDisplay({path, "--slice", "4", "--export", "beyond.png"});
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_EQ(result.Errors,
+              note + "axismap-view: Slice 4 is beyond the grid of " + path.toStdString() + ": its slices are 0 to 2.\n");
+    EXPECT_FALSE(fs::exists("beyond.png"));
 }
 
 // --- The window --------------------------------------------------------------
