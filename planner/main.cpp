@@ -1,7 +1,9 @@
 // axismap-plan: where to put anchors in a room, on the command line.
 #include "planner/verbs.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int PlannerMain(int argc, char** argv)
 {
     TPlanCommandLine line;
     const TCommandLineEnd end = ReadPlanCommandLine(ArgumentsOf(argc, argv), line);
@@ -9,3 +11,9 @@ int main(int argc, char** argv)
         return Finish(end);
     return RunVerb(line);
 }
+
+}  // namespace
+
+// A table or CSV that never reached its reader is a failed answer, not a
+// success.
+int main(int argc, char** argv) { return WithStandardOutputWritten("axismap-plan", PlannerMain(argc, argv)); }

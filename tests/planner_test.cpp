@@ -25,6 +25,9 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -338,6 +341,27 @@ TEST(PlannerTest, HelpShowsWhatMustBeGiven)
         const TRunnerResult run = Plan({c.Verb, "--help"});
         ASSERT_EQ(run.ExitCode, 0) << Shown(run);
         EXPECT_EQ(Lines(run.Stdout).front() + "\n", c.Synopsis) << Shown(run);
+    }
+}
+
+// An answer that cannot be written to standard output fails: a script
+// reading a full disk's nothing must not take it for a score.
+TEST(PlannerTest, AnAnswerThatCannotBeWrittenFails)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("hall");
+    const auto toFullDisk = [] {
+        ForgetDisplay();
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0)
+            ::_exit(120);
+    };
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"score", "hall"}, {"robust", "--csv", "hall"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const TRunnerResult run = RunProgram(AXISMAP_PLANNER, arguments, toFullDisk);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(LastLine(run.Stderr), "axismap-plan: cannot write to standard output: No space left on device\n");
     }
 }
 
