@@ -1,6 +1,8 @@
 #include "plan/layout.h"
 
 #include "output/map_rows.h"
+#include "plan/layout_editor.h"
+#include "plan/suggest.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,6 +89,44 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
     return "Input.txt's grid size " + std::to_string(input.GridSize) + " does not cover the room of " +
            SizeText(room.Size) + " at a step of " + MetresText(room.Step) + " m: that takes " +
            std::to_string(room.GridSize);
+}
+
+namespace {
+
+// A micrometre: anchors on a wall stay inside whatever the step's rounding.
+constexpr double OutsideTolerance = 1e-6;
+
+bool InsideRoom(const TRoom& room, const TPoint3& metres)
+{
+    for (int c = 0; c < 3; ++c)
+        if (!(metres[c] >= -OutsideTolerance && metres[c] <= room.Size[c] + OutsideTolerance))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& input)
+{
+    constexpr int Named = 3;
+    const std::vector<TPoint3> anchors = AnchorsOf(input);
+    std::vector<std::string> outside;
+    for (std::size_t a = 0; a < anchors.size(); ++a) {
+        const TPoint3 metres = MetresOf(room, anchors[a]);
+        if (InsideRoom(room, metres))
+            continue;
+        const std::string name = PointName(input.Points[a]);
+        outside.push_back("anchor " + std::to_string(a + 1) + (name.empty() ? "" : " '" + name + "'") + " at " +
+                          PositionMetresText(metres));
+    }
+    if (outside.empty())
+        return std::nullopt;
+    std::string text;
+    for (std::size_t n = 0; n < outside.size() && n < Named; ++n)
+        text += (n == 0 ? "" : n + 1 == outside.size() ? " and " : ", ") + outside[n];
+    if (outside.size() > Named)
+        text += " and " + std::to_string(outside.size() - Named) + " more";
+    return text + (outside.size() == 1 ? " lies" : " lie") + " outside the room of " + SizeText(room.Size);
 }
 
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)

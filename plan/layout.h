@@ -41,6 +41,11 @@ private:
 // of 20 x 10 x 4 m at a step of 0.25 m: that takes 81").
 std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input);
 
+// Anchors outside the room, which a slip in Input.txt's grid units makes
+// easy ("anchor 3 'north' at 25 m, 3 m, 2 m lies outside the room of 20 x 10
+// x 4 m"): what to tell the planner, or nothing.
+std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& input);
+
 // The figures of row `row` of a layout.
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold);
 TFigures FiguresOfRow(const TRegionValues& values, int row, double threshold);

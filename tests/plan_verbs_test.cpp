@@ -333,12 +333,17 @@ TEST(PlanVerbsTest, ImproveStoppedEarlyClaimsNothingItDidNotFind)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);
     for (const TImproveEnd end : {TImproveEnd::TimeLimit, TImproveEnd::Stopped}) {
-        const std::string text = ImproveText(room, {}, {.End = end, .Goal = room.Goal});
+        TImproveResult stopped;
+        stopped.End = end;
+        stopped.Goal = room.Goal;
+        const std::string text = ImproveText(room, {}, stopped);
         EXPECT_EQ(text.find("No single move improves"), std::string::npos) << text;
         EXPECT_NE(text.find("Stopped"), std::string::npos) << text;
         EXPECT_NE(text.find("before a move that improves XYZ p95 was found"), std::string::npos) << text;
     }
-    const std::string finished = ImproveText(room, {}, {.End = TImproveEnd::NoBetterMove, .Goal = room.Goal});
+    TImproveResult finishedResult;
+    finishedResult.Goal = room.Goal;
+    const std::string finished = ImproveText(room, {}, finishedResult);
     EXPECT_EQ(finished, "No single move improves XYZ p95.\n");
 }
 
@@ -359,6 +364,13 @@ TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
     EXPECT_EQ(GridCoverageNote(room, PlanInputOf({}, 0.02, 13)), std::nullopt);
     EXPECT_EQ(GridCoverageNote(room, PlanInputOf({}, 0.02, 12)).value_or(""),
               "Input.txt's grid size 12 does not cover the room of 3 x 2 x 2 m at a step of 0.25 m: that takes 13");
+    // Anchors on the walls are inside; one a step beyond is not.
+    EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 0}, {12, 8, 8}})), std::nullopt);
+    EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 0}, {12.5, 8, 8}, {-1, 0, 0}})).value_or(""),
+              "anchor 2 at 3.125 m, 2 m, 2 m and anchor 3 at -0.25 m, 0 m, 0 m lie outside the room of 3 x 2 x 2 m");
+    EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}})),
+              "anchor 1 at 0 m, 0 m, 2.25 m, anchor 2 at 0 m, 2.25 m, 0 m, anchor 3 at 3.25 m, 0 m, 0 m and 1 more "
+              "lie outside the room of 3 x 2 x 2 m");
 }
 
 TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)

@@ -387,6 +387,23 @@ TEST(PlannerTest, GridSizeThatDoesNotCoverTheRoom)
     EXPECT_EQ(written.substr(0, expected.size()), expected);
 }
 
+// An anchor beyond the room's walls, a slip in grid units: each verb says
+// which, and works on as the run would.
+TEST(PlannerTest, AnchorsOutsideTheRoomAreNamed)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    std::string text = FileText("wh/Input.txt");
+    text.replace(text.find("\n6 ") + 1, 1, "7");
+    text.insert(text.find('\n', text.find("\n7 ") + 1) + 1, "100 20 8 typo\n");
+    TScratchFolder::WriteFile("wh/Input.txt", text);
+    const TRunnerResult run = Plan({"score", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_EQ(run.Stderr, "axismap-plan: warning: wh/Input.txt: anchor 1 'typo' at 25 m, 5 m, 2 m lies outside the "
+                          "room of 20 x 10 x 4 m\n")
+        << Shown(run);
+}
+
 // Ctrl+C while suggest works: status 130, one line, and the Input.txt it
 // was to write over as it was, with no file left beside it.
 TEST(PlannerTest, CtrlCStopsCleanly)
