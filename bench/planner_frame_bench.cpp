@@ -126,7 +126,8 @@ void BM_PlannerDragFrame(benchmark::State& bm)
         benchmark::DoNotOptimize(figures.Of(layout.Evaluator(), 0.1));
         DrawViews(ShownOf(layout), images);
     }
-    bm.counters["frames_per_second"] = benchmark::Counter(double(bm.iterations()), benchmark::Counter::kIsRate);
+    // Frames a second are scripts/bench's to print, from the time: a counter
+    // of its own would have to be in every row of the CSV report it reads.
 }
 
 void BM_PlannerDragMove(benchmark::State& bm)
