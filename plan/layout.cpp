@@ -104,29 +104,56 @@ bool InsideRoom(const TRoom& room, const TPoint3& metres)
     return true;
 }
 
+// "a, b and c lie outside the room of ...", the first three named and the
+// rest counted.
+std::optional<std::string> OutsideText(const TRoom& room, const std::vector<std::string>& named, std::size_t count)
+{
+    if (count == 0)
+        return std::nullopt;
+    std::string text;
+    for (std::size_t n = 0; n < named.size(); ++n)
+        text += (n == 0 ? "" : n + 1 == count ? " and " : ", ") + named[n];
+    if (count > named.size())
+        text += " and " + std::to_string(count - named.size()) + " more";
+    return text + (count == 1 ? " lies" : " lie") + " outside the room of " + SizeText(room.Size);
+}
+
+constexpr std::size_t NamedOutside = 3;
+
+// The anchors (from 0, in file order) outside the room.
+std::vector<int> AnchorsOutsideRoom(const TRoom& room, const TInput& input)
+{
+    const std::vector<TPoint3> anchors = AnchorsOf(input);
+    std::vector<int> outside;
+    for (std::size_t a = 0; a < anchors.size(); ++a)
+        if (!InsideRoom(room, MetresOf(room, anchors[a])))
+            outside.push_back(int(a));
+    return outside;
+}
+
 }  // namespace
 
 std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& input)
 {
-    constexpr int Named = 3;
-    const std::vector<TPoint3> anchors = AnchorsOf(input);
-    std::vector<std::string> outside;
-    for (std::size_t a = 0; a < anchors.size(); ++a) {
-        const TPoint3 metres = MetresOf(room, anchors[a]);
-        if (InsideRoom(room, metres))
-            continue;
-        const std::string name = PointName(input.Points[a]);
-        outside.push_back("anchor " + std::to_string(a + 1) + (name.empty() ? "" : " '" + name + "'") + " at " +
-                          PositionMetresText(metres));
+    const std::vector<int> outside = AnchorsOutsideRoom(room, input);
+    std::vector<std::string> named;
+    for (std::size_t n = 0; n < outside.size() && n < NamedOutside; ++n) {
+        const int a = outside[n];
+        const std::string name = PointName(input.Points[std::size_t(a)]);
+        named.push_back("anchor " + std::to_string(a + 1) + (name.empty() ? "" : " '" + name + "'") + " at " +
+                        PositionMetresText(MetresOf(room, input.Points[std::size_t(a)].Pos)));
     }
-    if (outside.empty())
-        return std::nullopt;
-    std::string text;
-    for (std::size_t n = 0; n < outside.size() && n < Named; ++n)
-        text += (n == 0 ? "" : n + 1 == outside.size() ? " and " : ", ") + outside[n];
-    if (outside.size() > Named)
-        text += " and " + std::to_string(outside.size() - Named) + " more";
-    return text + (outside.size() == 1 ? " lies" : " lie") + " outside the room of " + SizeText(room.Size);
+    return OutsideText(room, named, outside.size());
+}
+
+std::optional<std::string> AnchorsOutsideShortNote(const TRoom& room, const TInput& input)
+{
+    const std::vector<int> outside = AnchorsOutsideRoom(room, input);
+    std::vector<std::string> named;
+    const std::string lead = outside.size() == 1 ? "anchor " : "anchors ";
+    for (std::size_t n = 0; n < outside.size() && n < NamedOutside; ++n)
+        named.push_back((n == 0 ? lead : "") + std::to_string(outside[n] + 1));
+    return OutsideText(room, named, outside.size());
 }
 
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)

@@ -42,9 +42,12 @@ private:
 std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input);
 
 // Anchors outside the room, which a slip in Input.txt's grid units makes
-// easy ("anchor 3 'north' at 25 m, 3 m, 2 m lies outside the room of 20 x 10
-// x 4 m"): what to tell the planner, or nothing.
+// easy: what to tell the planner ("anchor 3 'north' at 25 m, 3 m, 2 m lies
+// outside the room of 20 x 10 x 4 m"), or nothing. The short note leaves out
+// names and places for a status line ("anchors 2 and 3 lie outside the room
+// of 20 x 10 x 4 m").
 std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& input);
+std::optional<std::string> AnchorsOutsideShortNote(const TRoom& room, const TInput& input);
 
 // The figures of row `row` of a layout.
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold);

@@ -371,6 +371,10 @@ TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
     EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}})),
               "anchor 1 at 0 m, 0 m, 2.25 m, anchor 2 at 0 m, 2.25 m, 0 m, anchor 3 at 3.25 m, 0 m, 0 m and 1 more "
               "lie outside the room of 3 x 2 x 2 m");
+    EXPECT_EQ(AnchorsOutsideShortNote(room, PlanInputOf({{0, 0, 0}, {12.5, 8, 8}})),
+              "anchor 2 lies outside the room of 3 x 2 x 2 m");
+    EXPECT_EQ(AnchorsOutsideShortNote(room, PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}})),
+              "anchors 1, 2, 3 and 1 more lie outside the room of 3 x 2 x 2 m");
 }
 
 TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
