@@ -1001,17 +1001,14 @@ void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
     progress_->setValue(0);
     progress_->show();
     cancel_->show();
-    // Improve starts over after every move it makes: a value that falls back
-    // by more than half is its next pass, counted so the bar is not seen to
-    // lose its work. The threads report slightly out of order; the bar keeps
-    // to the most done.
-    work_.Progressed = [this, what, pass = 1](double done) mutable {
-        const int percent = int(done * 100);
-        if (percent < progress_->value() - 50)
-            progress_->setFormat(QString("%1, pass %2: %p %").arg(what).arg(++pass));
-        else if (percent < progress_->value())
+    // Improve's passes are counted, so the bar is not seen to lose its work
+    // when it starts over.
+    work_.Progressed = [this, what, passes = TPassProgress()](double done) mutable {
+        if (!passes.Take(done))
             return;
-        progress_->setValue(percent);
+        if (passes.Pass() > 1)
+            progress_->setFormat(QString("%1, pass %2: %p %").arg(what).arg(passes.Pass()));
+        progress_->setValue(int(passes.Done() * 100));
     };
     work_.Ended = [this] { WorkEnded(); };
     work_.Start(std::move(work));

@@ -73,17 +73,23 @@ bool TProgressReport::Report(double done)
 {
     if (Interrupted())
         return false;
+    const int pass = passes_.Pass();
+    if (!passes_.Take(std::clamp(done, 0.0, 1.0)))
+        return true;
+    if (passes_.Pass() != pass)
+        lastShown_ = -1;
     if (!shown_ && std::chrono::steady_clock::now() - start_ < QuietWork)
         return true;
     shown_ = true;
-    done = std::clamp(done, 0.0, 1.0);
+    done = passes_.Done();
+    const std::string what = passes_.Pass() == 1 ? what_ : what_ + ", pass " + std::to_string(passes_.Pass());
     if (terminal_) {
         const int perMille = int(done * 1000);
         if (perMille / 10 == lastShown_ / 10 && lastShown_ >= 0)
             return true;
         lastShown_ = perMille;
         const int filled = int(std::lround(done * BarWidth));
-        std::fprintf(stderr, "\r%s: %s [%s%s] %3d%%", PlanProgram, what_.c_str(), std::string(filled, '#').c_str(),
+        std::fprintf(stderr, "\r%s: %s [%s%s] %3d%%", PlanProgram, what.c_str(), std::string(filled, '#').c_str(),
                      std::string(BarWidth - filled, ' ').c_str(), perMille / 10);
     } else {
         const int tenth = int(done * 10);
@@ -92,7 +98,7 @@ bool TProgressReport::Report(double done)
             return true;
         lastShown_ = tenth;
         lastLine_ = now;
-        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what_.c_str(), tenth * 10);
+        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what.c_str(), tenth * 10);
     }
     std::fflush(stderr);
     return true;

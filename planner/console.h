@@ -26,8 +26,8 @@ int ReportInterrupted();
 
 // The progress of one piece of work, shown on standard error once it has
 // taken a second: a bar redrawn in place on a terminal, otherwise a line at
-// each new tenth, at most one a second (work in rounds, as improve's, starts
-// again from 0). Its callback returns false once Ctrl+C was pressed.
+// each new tenth, at most one a second. Work in passes, as improve's, says
+// which pass it is in. Its callback returns false once Ctrl+C was pressed.
 class TProgressReport {
 public:
     explicit TProgressReport(std::string what);
@@ -42,6 +42,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     bool terminal_;
     bool shown_ = false;
+    TPassProgress passes_;
     int lastShown_ = -1;  // per mille on a terminal, tenths otherwise
     std::chrono::steady_clock::time_point lastLine_;
 

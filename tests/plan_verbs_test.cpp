@@ -347,6 +347,29 @@ TEST(PlanVerbsTest, ImproveStoppedEarlyClaimsNothingItDidNotFind)
     EXPECT_EQ(finished, "No single move improves XYZ p95.\n");
 }
 
+// Improve reports each pass from 0 to 1 again; a report from a thread that
+// lags behind must not move the bar back, nor count as a pass.
+TEST(PlanVerbsTest, PassProgressCountsPassesAndKeepsToTheMostDone)
+{
+    const struct {
+        double Done;
+        bool News;
+        int Pass;
+        double Shown;
+    } reports[] = {
+        {0.2, true, 1, 0.2}, {0.6, true, 1, 0.6}, {0.55, false, 1, 0.6}, {1.0, true, 1, 1.0},
+        {0.6, false, 1, 1.0}, {0.1, true, 2, 0.1}, {0.05, false, 2, 0.1}, {0.9, true, 2, 0.9},
+        {0.0, true, 3, 0.0},
+    };
+    TPassProgress passes;
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.Done);
+        EXPECT_EQ(passes.Take(r.Done), r.News);
+        EXPECT_EQ(passes.Pass(), r.Pass);
+        EXPECT_EQ(passes.Done(), r.Shown);
+    }
+}
+
 TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);
