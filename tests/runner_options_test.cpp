@@ -144,6 +144,11 @@ TEST(RunnerOptionsTest, ProtectedExportFilesAreRefusedBeforeTheRun)
     ASSERT_EQ(::chmod("closed", 0555), 0);
     ASSERT_EQ(::chmod("locked", 0700), 0);
     ASSERT_EQ(::chmod(".", 0777), 0);
+    // A copy of the runner that nobody may start: the build may lie in
+    // root's home, which nobody may not enter.
+    const std::string runner = (fs::current_path() / "axismap-run").string();
+    fs::copy_file(AXISMAP_RUNNER, runner);
+    ASSERT_EQ(::chmod(runner.c_str(), 0755), 0);
     const auto asNobody = [] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(120);
@@ -159,7 +164,7 @@ TEST(RunnerOptionsTest, ProtectedExportFilesAreRefusedBeforeTheRun)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Problem);
-        const TRunnerResult run = RunRunner(c.Arguments, asNobody);
+        const TRunnerResult run = RunProgram(runner, c.Arguments, asNobody);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_EQ(run.Stderr.substr(0, run.Stderr.find('\n')), c.Problem);
         EXPECT_EQ(FolderEntries(), before);
