@@ -3,17 +3,16 @@
 // replaced only once the new one is complete.
 #include "core/input_model.h"
 
+#include "core/file_beside.h"
 #include "core/text_reader.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string_view>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,21 +141,6 @@ TOutcome<fs::path> LinkTarget(const fs::path& path)
     }
 }
 
-// A new file beside `target`, made with the usual permissions (the umask
-// applies, as to any new file); empty name on failure, with errno set.
-int CreateBeside(const fs::path& target, std::string& name)
-{
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target.string() + ".partial-" + std::to_string(random() % 1000000000);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -191,7 +175,7 @@ TOutcome<void> ReplaceFile(const fs::path& target, std::string_view bytes)
     if (exists && !S_ISREG(old.st_mode))
         return Problem(target.string() + " is not a file" + (S_ISDIR(old.st_mode) ? " but a folder" : ""));
     std::string temporary;
-    const int fd = CreateBeside(target, temporary);
+    const int fd = CreateFileBeside(target.string(), temporary);
     if (fd < 0)
         return Problem("cannot create a file beside " + target.string() + ": " + SystemReason(errno));
     // An existing file keeps who may read and write it.

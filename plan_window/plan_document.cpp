@@ -1,6 +1,7 @@
 #include "plan_window/plan_document.h"
 
 #include "app/input_loading.h"
+#include "app/output_file_check.h"
 #include "plan/new_plan.h"
 #include "plan/room_file.h"
 
@@ -109,7 +110,15 @@ TOutcome<QString> TPlanDocument::Save()
 {
     const TInput input = layout_.InputToSave();
     QString note = "Saved " + InputPath();
-    if (!QFileInfo::exists(RoomPath()) || !(Room().Settings == savedRoom_)) {
+    const bool roomToWrite = !QFileInfo::exists(RoomPath()) || !(Room().Settings == savedRoom_);
+    // Both checked before either is written, so a refusal leaves no half save.
+    for (const QString& path : {InputPath(), roomToWrite ? RoomPath() : QString()}) {
+        const std::string file = path.toStdString();
+        if (!file.empty())
+            if (std::string problem = OutputFileProblem("Save", file, file); !problem.empty())
+                return Problem(problem);
+    }
+    if (roomToWrite) {
         if (TOutcome<void> written = WriteRoomFile(RoomPath().toStdString(), Room().Settings); !written)
             return Problem(written.Why());
         savedRoom_ = Room().Settings;

@@ -1,5 +1,6 @@
 #include "planner/plan_command.h"
 
+#include "app/output_file_check.h"
 #include "plan/new_plan.h"
 
 #include <algorithm>
@@ -238,21 +239,6 @@ std::string VerbNames()
     return names;
 }
 
-// Why FILE, given to `option`, cannot be written, found before any work
-// is done: it names a folder, or its folder does not exist. Empty when it
-// may be written.
-std::string OutputFileProblem(const std::string& option, const std::string& file)
-{
-    std::error_code error;
-    const fs::path path(file);
-    if (fs::is_directory(path, error))
-        return Quoted(file) + " is a folder; '" + option + "' needs a file name";
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, error))
-        return "no folder " + Quoted(folder.string()) + " for '" + option + "'";
-    return {};
-}
-
 }  // namespace
 
 TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
@@ -283,7 +269,7 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
         {"--write", &line.Write}, {"--vti", &line.Vti}, {"--export", &line.Export}};
     for (const auto& [option, file] : files)
         if (!file->empty())
-            if (const std::string problem = OutputFileProblem(option, *file); !problem.empty())
+            if (const std::string problem = OutputFileProblem(option, *file, *file); !problem.empty())
                 return BadOption(line.Verb.empty() ? std::string(PlanProgram) : verb, problem);
     return end;
 }

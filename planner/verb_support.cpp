@@ -1,5 +1,6 @@
 #include "planner/verb_support.h"
 
+#include "app/output_file_check.h"
 #include "core/input_file.h"
 #include "plan/layout.h"
 #include "planner/console.h"
@@ -25,14 +26,21 @@ std::optional<TPlanFolder> LoadFolder(const std::string& folder)
 TOutcome<std::string> LayoutTarget(const TPlanCommandLine& line, const std::string& folder)
 {
     const std::string own = FileInFolder(folder, InputFileName);
-    if (line.Write.empty())
-        return line.InPlace ? own : std::string();
-    const bool isOwn = IsFoldersInput(line.Write, folder);
-    if (isOwn && !line.InPlace)
-        return Problem("'--write' names " + own + ", the folder's own Input.txt: add --in-place to write over it");
-    if (!isOwn && line.InPlace)
-        return Problem("'--in-place' writes " + own + " and '--write' names another file: give one of them");
-    return line.Write;
+    if (line.Write.empty() && !line.InPlace)
+        return std::string();
+    if (!line.Write.empty()) {
+        const bool isOwn = IsFoldersInput(line.Write, folder);
+        if (isOwn && !line.InPlace)
+            return Problem("'--write' names " + own + ", the folder's own Input.txt: add --in-place to write over it");
+        if (!isOwn && line.InPlace)
+            return Problem("'--in-place' writes " + own + " and '--write' names another file: give one of them");
+        if (!isOwn)
+            return line.Write;  // checked with the options
+    }
+    // The folder's own Input.txt, checked before the work as any other.
+    if (std::string problem = OutputFileProblem("--in-place", own, own); !problem.empty())
+        return Problem(problem);
+    return line.Write.empty() ? own : line.Write;
 }
 
 std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& exit)

@@ -1,5 +1,7 @@
 #include "runner/output_paths.h"
 
+#include "app/output_file_check.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -89,26 +91,8 @@ std::string FolderProblem(const fs::path& folder, const std::string& given)
 std::string CheckFile(const TFileOption& option, const std::string& file, const fs::path& path,
                       const fs::path& runFolder, const TPictureFormatCheck& pictureFormat)
 {
-    std::error_code failed;
-    if (fs::is_directory(path, failed))
-        return Quoted(file) + " is a folder; '" + option.Name + "' needs a file name";
-    if (path.filename().empty())
-        return Quoted(file) + " names a folder; '" + option.Name + "' needs a file name";
-    if (!fs::is_directory(path.parent_path(), failed))
-        return "no folder " + Quoted(fs::path(file).parent_path()) + " for '" + option.Name + "'";
-    if (const long longest = ::pathconf(path.parent_path().c_str(), _PC_NAME_MAX);
-        longest > 0 && path.filename().string().size() > std::size_t(longest))
-        return "the name of " + Quoted(file) + " is longer than the " + std::to_string(longest) +
-               " bytes a name in its folder may have";
-    if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
-        return Quoted(file) + " is no ordinary file; '" + option.Name + "' needs one";
-    // An export replaces its file by one written beside it: it needs the
-    // folder, and a read-only file is kept as the slice files keep theirs.
-    if (::access(path.parent_path().c_str(), W_OK | X_OK) != 0 && errno == EACCES)
-        return "the folder " + Quoted(fs::path(file).parent_path()) + " of '" + option.Name +
-               "' does not allow creating files";
-    if (fs::exists(path, failed) && ::access(path.c_str(), W_OK) != 0 && errno == EACCES)
-        return Quoted(file) + " is a read-only file; '" + option.Name + "' does not replace it";
+    if (std::string problem = OutputFileProblem(option.Name, file, path); !problem.empty())
+        return problem;
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
         return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")

@@ -452,6 +452,17 @@ TEST(InputWriterTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(FolderEntries(), std::set<std::string>{InputFileName});
 }
 
+// A name as long as the file system allows takes the input: the temporary
+// file beside it, named after it, must not outgrow it.
+TEST(InputWriterTest, ANameOfTheLongestLengthIsWritten)
+{
+    TScratchFolder folder;
+    const std::string name(255, 'n');
+    ASSERT_TRUE(WriteInputFile(name, ReadBytes("t\n2\n0.5\n0\n").Input));
+    EXPECT_EQ(FileText(name), "t\n2\n0.5\n0\n");
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{InputFileName, name}));
+}
+
 TEST(InputWriterTest, KeepsPermissionsAndWritesThroughALink)
 {
     TScratchFolder folder;

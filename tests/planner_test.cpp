@@ -26,6 +26,8 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -299,6 +301,7 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"improve", "--write", "wh", "wh"}, 2, "'wh' is a folder; '--write' needs a file name"},
         {{"compare", "wh", "wh", "--vti", "nowhere/d.vti"}, 2, "no folder 'nowhere' for '--vti'"},
         {{"wh", "--export", "nowhere/plan.png"}, 2, "axismap-plan: no folder 'nowhere' for '--export'"},
+        {{"suggest", "--write", std::string(256, 'n'), "wh"}, 2, "is longer than the 255 bytes a name in its folder may have"},
         // An option that two verbs share, its value missing: the verb given
         // is named, not the other.
         {{"suggest", "--add=3", "--write"}, 2, "axismap-plan suggest: '--write' needs a file name"},
@@ -323,6 +326,63 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     EXPECT_FALSE(fs::exists("other.txt"));
     EXPECT_FALSE(fs::exists("d.txt"));
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// Files the user keeps from being written are refused before the work, as
+// the runner refuses them, and a long legal name takes its layout.
+TEST(PlannerTest, ProtectedFilesAreRefusedBeforeTheWork)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    CopyWarehouse("kept");
+    TScratchFolder::WriteFile("kept.txt", "kept\n");
+    fs::create_directory("closed");
+    for (const char* name : {"kept.txt", "kept/Input.txt"})
+        ASSERT_EQ(::chmod(name, 0444), 0);
+    ASSERT_EQ(::chmod("closed", 0555), 0);
+    for (const char* open : {".", "kept"})
+        ASSERT_EQ(::chmod(open, 0777), 0);
+    // A copy that nobody may start: the build may lie in root's home.
+    const std::string planner = (fs::current_path() / "axismap-plan").string();
+    fs::copy_file(AXISMAP_PLANNER, planner);
+    ASSERT_EQ(::chmod(planner.c_str(), 0755), 0);
+    const auto asNobody = [] {
+        ForgetDisplay();
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(120);
+    };
+    const std::string keptInput = FileText("kept/Input.txt");
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Problem;
+    } cases[] = {
+        {{"suggest", "--write", "kept.txt", "wh"},
+         "axismap-plan suggest: 'kept.txt' is a read-only file; '--write' does not replace it"},
+        {{"improve", "--write", "closed/out.txt", "wh"},
+         "axismap-plan improve: the folder 'closed' of '--write' does not allow creating files"},
+        {{"suggest", "--in-place", "kept"},
+         "axismap-plan suggest: 'kept/Input.txt' is a read-only file; '--in-place' does not replace it"},
+        {{"compare", "wh", "wh", "--vti", "closed/d.vti"},
+         "axismap-plan compare: the folder 'closed' of '--vti' does not allow creating files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Problem);
+        const TRunnerResult run = RunProgram(planner, c.Arguments, asNobody);
+        EXPECT_EQ(run.ExitCode, 2) << Shown(run);
+        EXPECT_EQ(Lines(run.Stderr).front(), c.Problem) << Shown(run);
+        EXPECT_EQ(run.Stdout, "");
+    }
+    EXPECT_EQ(FileText("kept.txt"), "kept\n");
+    EXPECT_EQ(FileText("kept/Input.txt"), keptInput);
+    EXPECT_TRUE(fs::is_empty("closed"));
+
+    // The longest name a folder takes: the file written beside it first
+    // must not outgrow it.
+    const std::string longest(255, 'n');
+    const TRunnerResult run = Plan({"suggest", "--write", longest, "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_NE(FileText(longest).find(" suggested 1"), std::string::npos);
+    EXPECT_EQ(FolderEntries().count(longest), 1u);
 }
 
 // The synopsis of --help shows what must be given without brackets, as

@@ -610,6 +610,17 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
     EXPECT_FALSE(window_->isWindowModified());
     window_->Action(TPlanAction::Redo)->trigger();
 
+    // A save that cannot be done whole writes nothing: Room.toml keeps what
+    // it said while Input.txt is a folder, no file to replace.
+    const std::string roomBefore = FileText("Room.toml");
+    fs::rename("Input.txt", "Input.kept");
+    fs::create_directory("Input.txt");
+    EXPECT_FALSE(window_->Save());
+    EXPECT_EQ(FileText("Room.toml"), roomBefore);
+    EXPECT_TRUE(window_->isWindowModified());
+    fs::remove("Input.txt");
+    fs::rename("Input.kept", "Input.txt");
+
     // Saved, Room.toml says the new room; before, it was left as written.
     ASSERT_TRUE(window_->Save());
     const TOutcome<TRoom> read = ReadRoomFile("Room.toml");
