@@ -7,6 +7,7 @@
 #include "output/map_rows.h"
 #include "plan/evaluator.h"
 #include "plan/figures.h"
+#include "plan/layout.h"
 #include "plan/room_file.h"
 #include "plan/score.h"
 #include "plan/suggest.h"
@@ -157,6 +158,22 @@ void BM_PlanSuggestWarehouseExample(benchmark::State& bm)
     SuggestOne(bm, std::string(WarehouseRoom) + ExampleRegion);
 }
 
+// The p95 of one candidate's values, as suggest ranks every candidate by
+// it: the XYZ row of the warehouse example over its region (23,247 points).
+void BM_PlanP95OfRegionValues(benchmark::State& bm)
+{
+    const TOutcome<TRoom> room = ReadRoomText(std::string(WarehouseRoom) + ExampleRegion);
+    const TOutcome<TEvaluator> evaluator = room ? EvaluatorFor(room.Value(), WarehouseInput()) : Problem(room.Why());
+    if (!evaluator) {
+        bm.SkipWithError(evaluator.Why().c_str());
+        return;
+    }
+    std::vector<double> values;
+    evaluator.Value().RowValues(RowXYZ, values);
+    for (auto _ : bm)
+        benchmark::DoNotOptimize(ScoreOfValues(values, TMeasure::P95, 0.15));
+}
+
 // The whole program as a user starts it: axismap-plan suggest --add 1 in a
 // copy of examples/warehouse (its region from 0.5 to 2 m), writing nothing.
 void BM_PlannerSuggestWarehouseProgram(benchmark::State& bm)
@@ -190,6 +207,7 @@ BENCHMARK(BM_PlanScoreLayout)->Arg(8)->MeasureProcessCPUTime()->UseRealTime()->U
 BENCHMARK(BM_KernelAndFigures)->Args({100, 8})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanSuggestWarehouse)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanSuggestWarehouseExample)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanP95OfRegionValues)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlannerSuggestWarehouseProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
