@@ -448,6 +448,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     if (!loaded) {
         openProblem_ = Text(loaded.Why());
         if (!document_) {
+            unopenedFolder_ = QDir(folder).absolutePath();
             const bool empty = !QFileInfo::exists(QDir(folder).filePath(RoomFileName)) &&
                                !QFileInfo::exists(QDir(folder).filePath("Input.txt"));
             startText_->setText(empty ? QString("No plan in %1 yet.\nNew plan makes one: it asks for the room's size "
@@ -461,6 +462,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
         return false;
     }
     openProblem_.clear();
+    unopenedFolder_.clear();
     work_.Cancel();
     overlayWork_.Cancel();
     overlayTimer_.stop();
@@ -548,10 +550,13 @@ void TPlanWindow::NewPlan()
 {
     if (work_.Busy())
         return;
+    // Without a plan open, the folder the window was asked to open (or the
+    // working folder) is offered where it lacks a room: New plan adds one.
     QString suggested;
-    if (!document_ && !QFileInfo::exists(QDir::current().filePath(RoomFileName)))
-        suggested = QDir::currentPath();
-    std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan() : ::AskNewPlan(this, suggested);
+    const QString asked = unopenedFolder_.isEmpty() ? QDir::currentPath() : unopenedFolder_;
+    if (!document_ && !QFileInfo::exists(QDir(asked).filePath(RoomFileName)))
+        suggested = asked;
+    std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan(suggested) : ::AskNewPlan(this, suggested);
     if (!answer)
         return;
     const QString folder = QDir(answer->Folder).absolutePath();
@@ -762,15 +767,23 @@ void TPlanWindow::Hover(TViewSide side, std::optional<QPointF> metres)
         return;
     }
     QString text = Readout(Shown(), side, *metres);
-    // Over a candidate of the overlay: the goal with an anchor added there.
+    // What lies under the cursor comes first, so that it stays when the
+    // line is cut: an anchor (whose name the view may have had no room
+    // for), or a candidate of the overlay with the goal if an anchor were
+    // added there.
     const TRoomView* view = View(side);
-    const int spot = SpotAt(view->Frame(), view->Scene(), view->Frame().ToPixel(*metres));
-    if (spot >= 0 && overlay_) {
+    const QPointF pixel = view->Frame().ToPixel(*metres);
+    const int spot = SpotAt(view->Frame(), view->Scene(), pixel);
+    if (const int marker = MarkerAt(view->Frame(), view->Scene(), pixel); marker >= 0) {
+        const TViewMarker& m = view->Scene().Anchors[std::size_t(marker)];
+        text = QString("anchor %1%2   %3").arg(m.Number, m.Name == m.Number ? QString() : ": " + m.Name, text);
+    } else if (spot >= 0 && overlay_) {
         const std::size_t c = std::size_t(view->Scene().Spots[std::size_t(spot)].Candidate);
         const TGoal& goal = document_->Room().Goal;
-        text += QString("   with an anchor at %1: %2 %3")
-                    .arg(Text(PositionMetresText(overlay_->Candidates[c].Metres)),
-                         Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(overlay_->Scores[c])));
+        text = QString("with an anchor at %1: %2 %3   %4")
+                   .arg(Text(PositionMetresText(overlay_->Candidates[c].Metres)),
+                        Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(overlay_->Scores[c])),
+                        text);
     }
     // Cut to fit beside the note rather than run under it.
     readout_->setText(QFontMetrics(readout_->font()).elidedText(text, Qt::ElideRight, readout_->width()));

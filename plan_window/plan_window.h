@@ -96,7 +96,8 @@ public:
     // What a person is asked; tests answer instead.
     enum class TUnsavedAnswer { Save, Discard, Cancel };
     std::function<TUnsavedAnswer()> AskUnsaved;
-    std::function<std::optional<TNewPlanAnswer>()> AskNewPlan;
+    // Given the folder the dialog would offer (empty: none).
+    std::function<std::optional<TNewPlanAnswer>(const QString& offered)> AskNewPlan;
     std::function<QString()> AskFolder;
     std::function<QString()> AskPictureFile;
     std::function<std::optional<TRoomSettings>()> AskRoom;
@@ -159,6 +160,7 @@ private:
 
     std::unique_ptr<TPlanDocument> document_;
     QString openProblem_;
+    QString unopenedFolder_;  // asked to open, no plan open: New plan's folder
     TPlanLook look_;
     std::array<int, 3> slices_ = {};
     int selected_ = -1;

@@ -12,7 +12,7 @@
 namespace {
 
 // Room around the room's outline for the title and the axis numbers.
-constexpr double MarginLeft = 58, MarginRight = 40, MarginTop = 30, MarginBottom = 34;
+constexpr double MarginLeft = 58, MarginRight = 52, MarginTop = 30, MarginBottom = 34;
 constexpr int TickLength = 4;
 constexpr double LeastTickGap = 48;  // pixels between numbered ticks
 constexpr double LeastSpot = 4;      // pixels: the overlay's spots stay visible
@@ -53,7 +53,39 @@ QRectF PixelRect(const TViewFrame& frame, const QRectF& metres)
     return QRectF(a, b).normalized();
 }
 
-void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scene, const QFont& font)
+// The numbers along the room's two edges, where they are drawn: names of
+// anchors keep off them.
+struct TTickLabel {
+    QRectF Box;
+    QString Text;
+    Qt::Alignment Align;
+};
+
+std::vector<TTickLabel> TickLabels(const TViewFrame& frame, const TViewScene& scene, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const double step = TickStep(frame.Scale);
+    std::vector<TTickLabel> labels;
+    for (double m = 0; m <= scene.Room.width() + step * 1e-6; m += step) {
+        const QPointF at = frame.ToPixel({m, 0});
+        const QString label = MetresLabel(m);
+        const int width = metrics.horizontalAdvance(label);
+        labels.push_back({QRectF(at.x() - width / 2.0, at.y() + TickLength + 1, width, metrics.height()), label,
+                          Qt::AlignCenter});
+    }
+    for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step) {
+        const QPointF at = frame.ToPixel({0, m});
+        const QString label = MetresLabel(m);
+        const int width = metrics.horizontalAdvance(label);
+        labels.push_back({QRectF(at.x() - TickLength - 2 - width, at.y() - metrics.height() / 2.0, width,
+                                 metrics.height()),
+                          label, Qt::AlignRight | Qt::AlignVCenter});
+    }
+    return labels;
+}
+
+void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scene, const QFont& font,
+              const std::vector<TTickLabel>& ticks)
 {
     const TViewAxes axes = AxesOf(scene.Side);
     const QFontMetrics metrics(font);
@@ -64,27 +96,25 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
     for (double m = 0; m <= scene.Room.width() + step * 1e-6; m += step) {
         const QPointF at = frame.ToPixel({m, 0});
         painter.drawLine(at, at + QPointF(0, TickLength));
-        const QString label = MetresLabel(m);
-        const int width = metrics.horizontalAdvance(label);
-        painter.drawText(QRectF(at.x() - width / 2.0, at.y() + TickLength + 1, width, metrics.height()),
-                         Qt::AlignCenter, label);
     }
     for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step) {
         const QPointF at = frame.ToPixel({0, m});
         painter.drawLine(at, at - QPointF(TickLength, 0));
-        const QString label = MetresLabel(m);
-        painter.drawText(QRectF(at.x() - TickLength - 2 - 60, at.y() - metrics.height() / 2.0, 60, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, label);
     }
+    for (const TTickLabel& tick : ticks)
+        painter.drawText(tick.Box, tick.Align, tick.Text);
     // The axes' letters beyond their last numbers, with the unit.
-    const QPointF acrossEnd = frame.ToPixel({scene.Room.width(), 0});
-    painter.drawText(QRectF(acrossEnd.x() + 6, corner.y() + TickLength + 1, 60, metrics.height()),
+    double acrossEnd = frame.ToPixel({scene.Room.width(), 0}).x(), widest = 0;
+    for (const TTickLabel& tick : ticks) {
+        if (tick.Align == Qt::AlignCenter)
+            acrossEnd = std::max(acrossEnd, tick.Box.right());
+        else
+            widest = std::max(widest, tick.Box.width());
+    }
+    painter.drawText(QRectF(acrossEnd + 6, corner.y() + TickLength + 1, 60, metrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, QString("%1 (m)").arg(AxisLetters[axes.Across]));
     // Upright, left of the numbers, at the middle of the room's height.
     const QPointF upMiddle = frame.ToPixel({0, scene.Room.height() / 2});
-    int widest = 0;
-    for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step)
-        widest = std::max(widest, metrics.horizontalAdvance(MetresLabel(m)));
     painter.save();
     painter.translate(upMiddle.x() - TickLength - 6 - widest - metrics.height() / 2.0, upMiddle.y());
     painter.rotate(-90);
@@ -145,11 +175,21 @@ void DrawMarker(QPainter& painter, const TViewFrame& frame, const TViewMarker& m
     painter.drawEllipse(at, MarkerRadius, MarkerRadius);
 }
 
+// The distance from a point to a box (0 inside it).
+double DistanceTo(const QRectF& box, QPointF point)
+{
+    const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+    const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
 // The names of markers at one place, one under the other, beside them
-// where they cover no names placed before: right or left, level with the
-// marker, above or below it. Nullopt where no place is free.
+// where they cover no names placed before and lie nearer their own marker
+// than any other, so that no name reads as another's: right or left, level
+// with the marker, above or below it, or at a corner. Nullopt where no
+// place is free.
 std::optional<QRectF> PlaceNames(const QRect& area, QPointF at, const QStringList& names, const QFont& font,
-                                 const std::vector<QRectF>& taken)
+                                 const std::vector<QRectF>& taken, const std::vector<QPointF>& markers)
 {
     const QFontMetrics metrics(font);
     double width = 0;
@@ -159,14 +199,22 @@ std::optional<QRectF> PlaceNames(const QRect& area, QPointF at, const QStringLis
     const double gap = MarkerRadius + 3;
     const bool leftFirst = at.x() > area.left() + area.width() * 0.6;
     const double right = at.x() + gap, left = at.x() - gap - width;
-    const double level = at.y() - metrics.height() / 2.0, above = at.y() - gap - height, below = at.y() + gap;
-    for (double y : {level, above, below}) {
-        for (double x : leftFirst ? std::array<double, 2>{left, right} : std::array<double, 2>{right, left}) {
-            const QRectF box(x, y, width, height);
-            if (area.contains(box.toAlignedRect()) &&
-                std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }))
-                return box;
-        }
+    const double centred = at.x() - width / 2;
+    const double level = at.y() - height / 2.0, above = at.y() - gap - height, below = at.y() + gap;
+    const std::array<double, 2> sides = leftFirst ? std::array<double, 2>{left, right} : std::array<double, 2>{right, left};
+    std::vector<QRectF> boxes;
+    for (double y : {level, above, below})
+        for (double x : sides)
+            boxes.emplace_back(x, y, width, height);
+    for (double y : {above, below})
+        boxes.emplace_back(centred, y, width, height);
+    for (const QRectF& box : boxes) {
+        const double own = DistanceTo(box, at);
+        const auto nearer = [&](QPointF other) { return other != at && DistanceTo(box, other) <= own; };
+        if (area.contains(box.toAlignedRect()) &&
+            std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); }) &&
+            std::none_of(markers.begin(), markers.end(), nearer))
+            return box;
     }
     return std::nullopt;
 }
@@ -181,53 +229,31 @@ void DrawNames(QPainter& painter, const QRectF& box, const QStringList& names, c
     }
 }
 
-void DrawAnchors(QPainter& painter, const QRect& area, const TViewFrame& frame, const TViewScene& scene,
-                 const QFont& font)
+void DrawAnchors(QPainter& painter, const TViewFrame& frame, const TViewScene& scene, const QFont& font,
+                 const std::vector<TPlacedNames>& names)
 {
     // Hollow markers first: those on the slice stay on top.
     for (bool solid : {false, true})
         for (const TViewMarker& marker : scene.Anchors)
             if (marker.Solid == solid)
                 DrawMarker(painter, frame, marker);
-    // Markers that fall on one place (anchors one above the other, seen
-    // from above) share a list of names.
-    struct TPlace {
-        QPoint At;
-        QStringList Names, Numbers;
-    };
-    std::vector<TPlace> places;
-    for (const TViewMarker& marker : scene.Anchors) {
-        const QPoint at = frame.ToPixel(marker.At).toPoint();
-        const QString name = marker.Weakest ? marker.Name + QStringLiteral(" (weakest)") : marker.Name;
-        auto place = std::find_if(places.begin(), places.end(),
-                                  [&](const TPlace& p) { return (p.At - at).manhattanLength() <= 2; });
-        if (place == places.end()) {
-            places.push_back({at, {name}, {marker.Number}});
-        } else {
-            place->Names << name;
-            place->Numbers << marker.Number;
-        }
-    }
-    std::vector<QRectF> taken;
-    for (const TPlace& place : places)
-        taken.emplace_back(place.At.x() - MarkerRadius, place.At.y() - MarkerRadius, 2 * MarkerRadius,
-                           2 * MarkerRadius);
-    // Where the names find no free place, the anchors' numbers (as the
-    // table numbers them) stand in; where those find none either, they go
-    // beside the marker all the same.
-    for (const TPlace& place : places) {
-        const QStringList numbers = {place.Numbers.join(QStringLiteral(", "))};
-        std::optional<QRectF> box = PlaceNames(area, place.At, place.Names, font, taken);
-        const QStringList& shown = box ? place.Names : numbers;
-        if (!box)
-            box = PlaceNames(area, place.At, numbers, font, taken);
-        if (!box)
-            box = QRectF(place.At.x() + MarkerRadius + 3, place.At.y() - QFontMetrics(font).height() / 2.0,
-                         QFontMetrics(font).horizontalAdvance(numbers.front()), QFontMetrics(font).height());
-        taken.push_back(*box);
-        DrawNames(painter, *box, shown, font);
-    }
+    for (const TPlacedNames& placed : names)
+        DrawNames(painter, placed.Box, placed.Texts, font);
 }
+
+// The title's band, top left.
+QRectF TitleBand(const QRect& area, const TViewScene& scene, const QFont& bold)
+{
+    const QRectF title(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6);
+    return QFontMetricsF(bold).boundingRect(title, Qt::AlignLeft | Qt::AlignVCenter, scene.Title).adjusted(-4, -1, 4, 1);
+}
+
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 
 }  // namespace
 
@@ -273,6 +299,57 @@ TViewFrame FittedFrame(QSizeF room, const QRectF& area)
     return {scale, {left, bottom}};
 }
 
+std::vector<TPlacedNames> PlaceAnchorNames(const QRect& area, const TViewFrame& frame, const TViewScene& scene,
+                                           const QFont& font)
+{
+    // Markers that fall on one place (anchors one above the other, seen
+    // from above) share a list of names.
+    struct TPlace {
+        QPointF At;
+        QStringList Names, Numbers;
+    };
+    std::vector<TPlace> places;
+    for (const TViewMarker& marker : scene.Anchors) {
+        const QPointF at = frame.ToPixel(marker.At);
+        const QString name = marker.Weakest ? marker.Name + QStringLiteral(" (weakest)") : marker.Name;
+        auto place = std::find_if(places.begin(), places.end(),
+                                  [&](const TPlace& p) { return (p.At - at).manhattanLength() <= 2; });
+        if (place == places.end()) {
+            places.push_back({at, {name}, {marker.Number}});
+        } else {
+            place->Names << name;
+            place->Numbers << marker.Number;
+        }
+    }
+    // Names keep off the markers, the axes' numbers and the title.
+    std::vector<QRectF> taken = {TitleBand(area, scene, Bold(font))};
+    for (const TTickLabel& tick : TickLabels(frame, scene, font))
+        taken.push_back(tick.Box);
+    std::vector<QPointF> markers;
+    for (const TPlace& place : places) {
+        taken.emplace_back(place.At.x() - MarkerRadius, place.At.y() - MarkerRadius, 2 * MarkerRadius,
+                           2 * MarkerRadius);
+        markers.push_back(place.At);
+    }
+    // Where the names find no free place, the anchors' numbers (as the
+    // table numbers them) stand in; where those find none either, the
+    // marker goes without, rather than under a heap of numbers or beside
+    // another marker (the table and the readout still name it).
+    std::vector<TPlacedNames> placed;
+    for (const TPlace& place : places) {
+        const QStringList numbers = {place.Numbers.join(QStringLiteral(", "))};
+        std::optional<QRectF> box = PlaceNames(area, place.At, place.Names, font, taken, markers);
+        const QStringList& shown = box ? place.Names : numbers;
+        if (!box)
+            box = PlaceNames(area, place.At, numbers, font, taken, markers);
+        if (!box)
+            continue;
+        taken.push_back(*box);
+        placed.push_back({*box, shown, place.At});
+    }
+    return placed;
+}
+
 void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, const TViewScene& scene,
               const QFont& font)
 {
@@ -305,16 +382,15 @@ void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, con
     painter.drawLine(QPointF(cross.x(), room.top()), QPointF(cross.x(), room.bottom()));
     painter.drawLine(QPointF(room.left(), cross.y()), QPointF(room.right(), cross.y()));
 
-    DrawAxes(painter, frame, scene, font);
-    DrawAnchors(painter, area, frame, scene, font);
+    DrawAxes(painter, frame, scene, font, TickLabels(frame, scene, font));
+    DrawAnchors(painter, frame, scene, font, PlaceAnchorNames(area, frame, scene, font));
 
     // On a band of its own: a zoomed room reaches under it.
-    QFont bold = font;
-    bold.setBold(true);
-    painter.setFont(bold);
+    const QFont bold = Bold(font);
     const QRectF title(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6);
-    const QRectF band = QFontMetricsF(bold).boundingRect(title, Qt::AlignLeft | Qt::AlignVCenter, scene.Title);
-    painter.fillRect(band.adjusted(-4, -1, 4, 1), QColor(Outside.red(), Outside.green(), Outside.blue(), 220));
+    const QRectF band = TitleBand(area, scene, bold);
+    painter.setFont(bold);
+    painter.fillRect(band, QColor(Outside.red(), Outside.green(), Outside.blue(), 220));
     painter.setPen(Ink);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, scene.Title);
     painter.restore();

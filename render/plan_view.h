@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -79,6 +80,19 @@ struct TViewScene {
     std::vector<TViewSpot> Spots;
     std::vector<TViewMarker> Anchors;
 };
+
+// The anchors' names as the view draws them: each box (pixels) with its
+// lines and the marker they name. A box lies nearer its own marker than any
+// other, off the title, the axes' numbers, the markers and the other
+// boxes; markers with names for which no such place is found get their
+// numbers, or nothing.
+struct TPlacedNames {
+    QRectF Box;
+    QStringList Texts;
+    QPointF Marker;
+};
+std::vector<TPlacedNames> PlaceAnchorNames(const QRect& area, const TViewFrame& frame, const TViewScene& scene,
+                                           const QFont& font);
 
 // Draws the view into `area` (clipped to it).
 void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, const TViewScene& scene,

@@ -555,7 +555,7 @@ TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
 TEST_F(TPlanWindowTest, NewPlanMakesTheFolderAndOpensIt)
 {
     const QString folder = Folder() + "/new hall";
-    window_->AskNewPlan = [&] { return std::optional<TNewPlanAnswer>({{8, 5, 3}, 0.25, folder}); };
+    window_->AskNewPlan = [&](const QString&) { return std::optional<TNewPlanAnswer>({{8, 5, 3}, 0.25, folder}); };
     window_->Action(TPlanAction::NewPlan)->trigger();
     ASSERT_EQ(window_->Document()->Folder(), folder);
     EXPECT_EQ(window_->windowTitle(), "new hall[*] — axismap-plan");
@@ -569,11 +569,40 @@ TEST_F(TPlanWindowTest, NewPlanMakesTheFolderAndOpensIt)
     EXPECT_TRUE(fs::exists(scratch_.Path() / "new hall/Input.txt"));
 
     // A plan is never made over one.
-    window_->AskNewPlan = [&] { return std::optional<TNewPlanAnswer>({{4, 4, 3}, std::nullopt, Folder()}); };
+    window_->AskNewPlan = [&](const QString&) {
+        return std::optional<TNewPlanAnswer>({{4, 4, 3}, std::nullopt, Folder()});
+    };
     window_->Action(TPlanAction::NewPlan)->trigger();
     EXPECT_EQ(window_->Document()->Folder(), folder);
     EXPECT_TRUE(window_->NoteLabel()->text().contains("exists already")) << window_->NoteLabel()->text().toStdString();
     EXPECT_EQ(FileText((scratch_.Path() / "Input.txt").string()), HallInput);
+}
+
+// A window asked to open a folder that holds only an Input.txt offers that
+// folder to New plan, whatever the working folder, and the room is added
+// beside the anchors.
+TEST_F(TPlanWindowTest, NewPlanOffersTheFolderThatHadNoRoom)
+{
+    window_.reset();
+    fs::create_directories("elsewhere");
+    fs::create_directories("anchors only");
+    fs::rename("Input.txt", "anchors only/Input.txt");
+    fs::current_path("elsewhere");
+    const QString asked = Folder() + "/anchors only";
+    window_ = std::make_unique<TPlanWindow>(asked);
+    ASSERT_EQ(window_->Document(), nullptr);
+    QString offered;
+    window_->AskNewPlan = [&](const QString& folder) {
+        offered = folder;
+        return std::optional<TNewPlanAnswer>({{20, 12, 6}, 1.0, folder});
+    };
+    window_->Action(TPlanAction::NewPlan)->trigger();
+    EXPECT_EQ(offered, asked);
+    ASSERT_NE(window_->Document(), nullptr) << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(window_->Document()->Folder(), asked);
+    EXPECT_EQ(window_->Document()->Layout().AnchorCount(), int(HallAnchors.size()));
+    EXPECT_TRUE(fs::exists(scratch_.Path() / "anchors only/Room.toml"));
+    EXPECT_FALSE(fs::exists(scratch_.Path() / "elsewhere/Room.toml"));
 }
 
 TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)

@@ -1,0 +1,112 @@
+// Where a plan view writes the anchors' names: each must read as its own
+// marker's, never beside another, on crowded walls as in a plain hall.
+#include "render/plan_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+double DistanceTo(const QRectF& box, QPointF point)
+{
+    const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+    const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+TViewMarker Marker(double across, double up, const std::string& name, int number)
+{
+    TViewMarker marker;
+    marker.At = {across, up};
+    marker.Number = QString::number(number);
+    marker.Name = QString::fromStdString(name);
+    return marker;
+}
+
+struct TViewCase {
+    const char* What;
+    QSizeF Room;
+    QRect Area;
+    std::vector<TViewMarker> Anchors;
+};
+
+std::vector<TViewCase> ViewCases()
+{
+    std::vector<TViewCase> cases;
+    // A hall of 10 x 4 m seen from the side: two corners one behind the
+    // other at 3.5 m, a wall anchor at 2.5 m under them, the ceiling's
+    // middle, and two at the far wall.
+    cases.push_back({"hall from the side", {10, 4}, {0, 0, 520, 180},
+                     {Marker(0, 3.5, "south-west corner, 3.5 m up", 1), Marker(0, 3.5, "north-west corner, 3.5 m up", 2),
+                      Marker(0, 2.5, "south wall, middle, 2.5 m up", 5), Marker(5, 4, "ceiling, centre", 6),
+                      Marker(10, 3.5, "south-east corner, 3.5 m up", 3), Marker(10, 3.5, "north-east corner, 3.5 m up", 4)}});
+    // Fifty anchors crowding two walls and the ceiling.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> along(0, 20), up(1, 4);
+    TViewCase crowded{"fifty on the walls", {20, 4}, {0, 0, 620, 200}, {}};
+    for (int a = 0; a < 50; ++a) {
+        const double x = a % 3 == 0 ? 0 : a % 3 == 1 ? 20 : along(rng);
+        const double z = a % 3 == 2 ? 4 : up(rng);
+        crowded.Anchors.push_back(Marker(x, z, "anchor number " + std::to_string(a + 1), a + 1));
+    }
+    cases.push_back(crowded);
+    return cases;
+}
+
+TEST(PlanViewTest, EveryNameLiesNearestItsOwnMarkerAndClearOfTheOthers)
+{
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const TViewCase& c : ViewCases()) {
+        SCOPED_TRACE(c.What);
+        TViewScene scene;
+        scene.Side = TViewSide::Side;
+        scene.Room = c.Room;
+        scene.Title = "From the side, x = 10 m";
+        scene.Anchors = c.Anchors;
+        const TViewFrame frame = FittedFrame(c.Room, c.Area);
+        const std::vector<TPlacedNames> placed = PlaceAnchorNames(c.Area, frame, scene, font);
+        ASSERT_FALSE(placed.empty());
+        for (std::size_t n = 0; n < placed.size(); ++n) {
+            const TPlacedNames& p = placed[n];
+            SCOPED_TRACE(p.Texts.join(" / ").toStdString());
+            EXPECT_TRUE(QRectF(c.Area).contains(p.Box));
+            for (const TViewMarker& other : c.Anchors) {
+                const QPointF at = frame.ToPixel(other.At);
+                if (std::hypot(at.x() - p.Marker.x(), at.y() - p.Marker.y()) > 2)
+                    EXPECT_LT(DistanceTo(p.Box, p.Marker), DistanceTo(p.Box, at)) << "nearer " << other.Number.toStdString();
+            }
+            for (std::size_t m = n + 1; m < placed.size(); ++m)
+                EXPECT_FALSE(p.Box.intersects(placed[m].Box)) << placed[m].Texts.join(" / ").toStdString();
+        }
+    }
+}
+
+// In a plain hall every anchor gets its name, those at one place one list.
+TEST(PlanViewTest, APlainHallNamesEveryAnchor)
+{
+    const TViewCase hall = ViewCases().front();
+    TViewScene scene;
+    scene.Side = TViewSide::Side;
+    scene.Room = hall.Room;
+    scene.Anchors = hall.Anchors;
+    const QRect wide(0, 0, 900, 300);
+    const std::vector<TPlacedNames> placed =
+        PlaceAnchorNames(wide, FittedFrame(hall.Room, wide), scene, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    QStringList names;
+    for (const TPlacedNames& p : placed)
+        names << p.Texts;
+    names.sort();
+    QStringList expected;
+    for (const TViewMarker& marker : hall.Anchors)
+        expected << marker.Name;
+    expected.sort();
+    EXPECT_EQ(names, expected);
+}
+
+}  // namespace
