@@ -10,6 +10,6 @@
 // cannot take what `option` writes, or empty. An export replaces its file
 // by one written beside it, so it needs a folder that allows new files; a
 // read-only file is kept, as the slice files keep theirs. Messages quote
-// the names as given.
+// the names as given, and the option where one is named (not empty).
 std::string OutputFileProblem(const std::string& option, const std::string& file,
                               const std::filesystem::path& path);

@@ -100,15 +100,21 @@ TPoint3 GridOf(const TRoom& room, const TPoint3& metres)
     return {GridUnits(metres[0], room.Step), GridUnits(metres[1], room.Step), GridUnits(metres[2], room.Step)};
 }
 
+std::optional<std::string> AxisPlaceProblem(const TRoom& room, int axis, double metres)
+{
+    const double size = room.Size[std::size_t(axis)];
+    const bool inside = std::isfinite(metres) && (metres >= 0 || SameInUnits(metres, 0, room.Step)) &&
+                        (metres <= size || SameInUnits(metres, size, room.Step));
+    if (inside)
+        return std::nullopt;
+    return std::string(AxisNames[axis]) + " must lie within the room, from 0 to " + MetresText(size) + " m";
+}
+
 std::optional<std::string> AnchorPlaceProblem(const TRoom& room, const TPoint3& metres)
 {
-    for (int c = 0; c < 3; ++c) {
-        const double m = metres[std::size_t(c)], size = room.Size[std::size_t(c)];
-        const bool inside = std::isfinite(m) && (m >= 0 || SameInUnits(m, 0, room.Step)) &&
-                            (m <= size || SameInUnits(m, size, room.Step));
-        if (!inside)
-            return std::string(AxisNames[c]) + " must lie within the room, from 0 to " + MetresText(size) + " m";
-    }
+    for (int c = 0; c < 3; ++c)
+        if (std::optional<std::string> problem = AxisPlaceProblem(room, c, metres[std::size_t(c)]))
+            return problem;
     return std::nullopt;
 }
 
@@ -155,9 +161,9 @@ TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, 
     if (!metres)
         return Problem(std::string(AxisNames[axis]) + " must be a number of metres, as 2.5, not '" +
                        std::string(text.substr(0, 40)) + "'");
-    TPoint3 at = layout.Metres(anchor);
-    at[std::size_t(axis)] = *metres;
-    if (std::optional<std::string> problem = AnchorPlaceProblem(layout.Room(), at))
+    // Only the coordinate typed must lie in the room: an anchor found
+    // outside is brought in one coordinate at a time.
+    if (std::optional<std::string> problem = AxisPlaceProblem(layout.Room(), axis, *metres))
         return Problem(*problem);
     TPoint3 grid = layout.Point(anchor).Pos;
     grid[std::size_t(axis)] = GridUnits(*metres, layout.Room().Step);
@@ -171,4 +177,23 @@ std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::stri
         if (std::none_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == name; }))
             return name;
     }
+}
+
+std::string CopyName(const std::vector<TNamedAnchor>& anchors, const std::string& name)
+{
+    const auto taken = [&](const std::string& candidate) {
+        return std::any_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == candidate; });
+    };
+    // "anchor 3" is followed by the next free number, not by "anchor 3 1".
+    const std::size_t blank = name.find_last_of(' ');
+    if (name.empty())
+        return UnusedName(anchors, "anchor");
+    if (blank != std::string::npos && blank > 0 && blank + 1 < name.size() &&
+        name.find_first_not_of("0123456789", blank + 1) == std::string::npos)
+        return UnusedName(anchors, name.substr(0, blank));
+    if (!taken(name + " (copy)"))
+        return name + " (copy)";
+    for (int n = 2;; ++n)
+        if (const std::string candidate = name + " (copy " + std::to_string(n) + ")"; !taken(candidate))
+            return candidate;
 }

@@ -69,6 +69,8 @@ TPoint3 GridOf(const TRoom& room, const TPoint3& metres);
 // Why an anchor cannot go to `metres`: "x must lie within the room, from 0
 // to 20 m". Anchors stay inside the room.
 std::optional<std::string> AnchorPlaceProblem(const TRoom& room, const TPoint3& metres);
+// The same for one coordinate (axis 0, 1 or 2) in metres.
+std::optional<std::string> AxisPlaceProblem(const TRoom& room, int axis, double metres);
 
 // The nearest grid point inside the room to `metres`, in grid units.
 TPoint3 NearestGridPoint(const TRoom& room, const TPoint3& metres);
@@ -91,3 +93,7 @@ TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, 
 
 // "prefix N" with the least N from 1 on that no anchor is named.
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix);
+// The name of a copy of the anchor named `name`: the next free number after
+// a name that ends in one ("anchor 2" of "anchor 1"), else "NAME (copy)",
+// "NAME (copy 2)" ...; "anchor N" for no name.
+std::string CopyName(const std::vector<TNamedAnchor>& anchors, const std::string& name);

@@ -38,6 +38,17 @@ QVariant TAnchorTableModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole && index.column() != NameColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    // A coordinate outside the room (as the file had it) is marked where
+    // it can be typed anew.
+    if (index.column() != NameColumn && (role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+        const int axis = index.column() - XColumn;
+        if (const std::optional<std::string> problem =
+                AxisPlaceProblem(layout_->Room(), axis, layout_->Metres(anchor)[std::size_t(axis)])) {
+            if (role == Qt::BackgroundRole)
+                return QBrush(QColor(0xFF, 0xC8, 0x80));
+            return QString("Outside the room: %1").arg(QString::fromStdString(*problem));
+        }
+    }
     if (role == Qt::BackgroundRole && anchor == weakest_)
         return QBrush(QColor(0xFF, 0xD8, 0xD8));
     if (role == Qt::ToolTipRole && anchor == weakest_)

@@ -115,7 +115,7 @@ TOutcome<QString> TPlanDocument::Save()
     for (const QString& path : {InputPath(), roomToWrite ? RoomPath() : QString()}) {
         const std::string file = path.toStdString();
         if (!file.empty())
-            if (std::string problem = OutputFileProblem("Save", file, file); !problem.empty())
+            if (std::string problem = OutputFileProblem("", file, file); !problem.empty())
                 return Problem(problem);
     }
     if (roomToWrite) {

@@ -82,6 +82,11 @@ TPlanWindow::TPlanWindow(const QString& folder)
     pages_->addWidget(BuildPlanPage());
     setCentralWidget(pages_);
     BuildMenus();
+    // The table's buttons look as their actions are: usable or not.
+    for (TPlanAction a : {TPlanAction::AddAnchor, TPlanAction::DuplicateAnchor, TPlanAction::DeleteAnchor}) {
+        QPushButton* button = anchorButtons_[std::size_t(int(a) - int(TPlanAction::AddAnchor))];
+        connect(Action(a), &QAction::enabledChanged, button, &QPushButton::setEnabled);
+    }
     BuildStatusBar();
     overlayTimer_.setSingleShot(true);
     overlayTimer_.setInterval(OverlayQuietMs);
@@ -315,7 +320,12 @@ QWidget* TPlanWindow::BuildSidePanel()
     auto* look = new QHBoxLayout;
     rowBox_ = new QComboBox(panel);
     for (int row = 0; row < MapRowCount; ++row)
-        rowBox_->addItem(QString("%1: %2").arg(MapRowInfo(row).Word, MapRowInfo(row).Name));
+    {
+        // "XY: larger of X and Y"; a single axis is its own name.
+        const TMapRowInfo& info = MapRowInfo(row);
+        rowBox_->addItem(QString(info.Word) == info.Name ? QString(info.Word)
+                                                         : QString("%1: %2").arg(info.Word, info.Name));
+    }
     rowBox_->setToolTip(QStringLiteral("The axis the views show"));
     scaleBox_ = new QComboBox(panel);
     scaleBox_->addItem(QStringLiteral("Map picture's colours"));
@@ -351,17 +361,22 @@ QWidget* TPlanWindow::BuildSidePanel()
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->setAccessibleName(QStringLiteral("Anchors"));
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != selected_)
-                    Select(current.row());
-            });
+    // The row selected, not the current one: a table that takes the focus
+    // makes its first row current without selecting it, and Delete must
+    // not take an anchor nobody chose.
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (refreshingTable_)
+            return;
+        const QModelIndexList rows = table_->selectionModel()->selectedRows();
+        if (const int row = rows.isEmpty() ? -1 : rows.front().row(); row != selected_)
+            Select(row);
+    });
     auto* buttons = new QHBoxLayout;
     for (TPlanAction a : {TPlanAction::AddAnchor, TPlanAction::DuplicateAnchor, TPlanAction::DeleteAnchor}) {
         auto* button = new QPushButton(panel);
         static const char* const words[] = {"Add", "Duplicate", "Delete"};
         button->setText(words[int(a) - int(TPlanAction::AddAnchor)]);
-        button->setToolTip(Action(a) ? Action(a)->toolTip() : QString());
+        anchorButtons_[std::size_t(int(a) - int(TPlanAction::AddAnchor))] = button;
         connect(button, &QPushButton::clicked, this, [this, a] { Action(a)->trigger(); });
         buttons->addWidget(button);
     }
@@ -463,6 +478,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     }
     openProblem_.clear();
     unopenedFolder_.clear();
+    ClearNote();  // of the plan before
     work_.Cancel();
     overlayWork_.Cancel();
     overlayTimer_.stop();
@@ -598,12 +614,18 @@ bool TPlanWindow::MoveAnchor(int anchor, const TPoint3& grid)
 {
     if (!document_ || anchor < 0 || anchor >= document_->Layout().AnchorCount() || work_.Busy())
         return false;
-    if (const std::optional<std::string> problem =
-            AnchorPlaceProblem(document_->Room(), MetresOf(document_->Room(), grid))) {
-        Refuse(Text(*problem));
-        return false;
+    // The coordinates it moves along must lie in the room; one it keeps may
+    // stay outside, where the file had it, until it is moved too.
+    const TPoint3 metres = MetresOf(document_->Room(), grid), before = document_->Layout().Point(anchor).Pos;
+    for (int c = 0; c < 3; ++c) {
+        if (grid[std::size_t(c)] == before[std::size_t(c)])
+            continue;
+        if (const std::optional<std::string> problem = AxisPlaceProblem(document_->Room(), c, metres[std::size_t(c)])) {
+            Refuse(Text(*problem));
+            return false;
+        }
     }
-    if (document_->Layout().Point(anchor).Pos == grid)
+    if (before == grid)
         return true;
     undo_->push(new TMoveAnchorCommand(*document_, anchor, grid, "Move " + AnchorLabel(document_->Layout(), anchor)));
     return true;
@@ -659,8 +681,7 @@ bool TPlanWindow::DuplicateAnchor(int anchor)
     TPoint3 grid = layout.Point(anchor).Pos;
     const double lastX = RoomPointsAlong(layout.Room(), 0) - 1;
     grid[0] += grid[0] + 1 <= lastX ? 1 : -1;
-    const std::string base = layout.Anchor(anchor).Name;
-    const std::string name = UnusedName(layout.Anchors(), base.empty() ? "anchor" : base);
+    const std::string name = CopyName(layout.Anchors(), layout.Anchor(anchor).Name);
     undo_->push(TAnchorListCommand::Add(*document_, anchor + 1, NewPoint(grid, name),
                                          "Duplicate " + AnchorLabel(layout, anchor)));
     Select(anchor + 1);
@@ -795,10 +816,21 @@ void TPlanWindow::Select(int anchor)
     if (!document_)
         return;
     selected_ = anchor >= 0 && anchor < document_->Layout().AnchorCount() ? anchor : -1;
-    if (selected_ >= 0 && table_->currentIndex().row() != selected_)
-        table_->selectRow(selected_);
+    ShowSelectedRow();
     RefreshViews();
     RefreshActions();
+}
+
+void TPlanWindow::ShowSelectedRow()
+{
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    const int shown = rows.isEmpty() ? -1 : rows.front().row();
+    if (shown == selected_)
+        return;
+    if (selected_ >= 0)
+        table_->selectRow(selected_);
+    else
+        table_->clearSelection();
 }
 
 TPlanShown TPlanWindow::Shown() const
@@ -829,6 +861,9 @@ void TPlanWindow::LayoutChanged(bool valuesChanged)
     }
     if (selected_ >= document_->Layout().AnchorCount())
         selected_ = -1;
+    // A refusal is answered by the edit that was made after it.
+    if (!note_->styleSheet().isEmpty())
+        ClearNote();
     Refresh();
 }
 
@@ -855,9 +890,10 @@ void TPlanWindow::Refresh()
 {
     RefreshViews();
     if (document_) {
+        refreshingTable_ = true;  // a new row count clears the selection, not the choice
         model_->Show(&document_->Layout(), weakest_);
-        if (selected_ >= 0 && table_->currentIndex().row() != selected_)
-            table_->selectRow(selected_);
+        refreshingTable_ = false;
+        ShowSelectedRow();
         figures_->Show(document_->Room().Goal, document_->Figures(), baseline_ ? &baseline_->Figures() : nullptr);
         scaleBar_->Show(ShownScale(Shown()), ScaleCaption(Shown()));
     } else {
@@ -905,8 +941,10 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::ExportPicture, open);
     enable(TPlanAction::Undo, editable && undo_->canUndo());
     enable(TPlanAction::Redo, editable && undo_->canRedo());
-    enable(TPlanAction::AddAnchor, editable && anchors < MaxRefPoints);
-    enable(TPlanAction::DuplicateAnchor, editable && selected_ >= 0 && anchors < MaxRefPoints);
+    // At the most anchors a layout holds, Add and Duplicate stay at hand
+    // and say why they add nothing.
+    enable(TPlanAction::AddAnchor, editable);
+    enable(TPlanAction::DuplicateAnchor, editable && selected_ >= 0);
     enable(TPlanAction::DeleteAnchor, editable && selected_ >= 0);
     enable(TPlanAction::FitViews, open);
     enable(TPlanAction::DifferenceMap, open && baseline_ != nullptr);
@@ -929,6 +967,13 @@ void TPlanWindow::Note(const QString& text)
     note_->setStyleSheet(QString());
     note_->setText(text);
     noteTimer_.start(NoteMs);
+}
+
+void TPlanWindow::ClearNote()
+{
+    note_->setStyleSheet(QString());
+    note_->clear();
+    noteTimer_.stop();
 }
 
 void TPlanWindow::Answer(const QString& text)

@@ -136,6 +136,8 @@ private:
     void RefreshActions();
     void LayoutChanged(bool valuesChanged);
     void RoomChanged();
+    void ClearNote();
+    void ShowSelectedRow();
     void Note(const QString& text);
     // The answer of work that ran a while: it stays until the next note, so
     // a user who looked away still finds it.
@@ -161,6 +163,8 @@ private:
     std::unique_ptr<TPlanDocument> document_;
     QString openProblem_;
     QString unopenedFolder_;  // asked to open, no plan open: New plan's folder
+    bool refreshingTable_ = false;
+    std::array<QPushButton*, 3> anchorButtons_ = {};  // Add, Duplicate, Delete
     TPlanLook look_;
     std::array<int, 3> slices_ = {};
     int selected_ = -1;

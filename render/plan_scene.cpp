@@ -3,6 +3,7 @@
 #include "output/region_statistics.h"
 #include "plan/figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -216,6 +217,12 @@ QString Readout(const TPlanShown& shown, TViewSide side, QPointF metres)
                        .arg(point[0])
                        .arg(point[1])
                        .arg(point[2]);
+    // Beyond the walls the nearest grid point's values would read as the
+    // cursor's.
+    const QRectF wall(0, 0, room.Size[std::size_t(axes.Across)], room.Size[std::size_t(axes.Up)]);
+    if (!wall.adjusted(-room.Step / 2, -room.Step / 2, room.Step / 2, room.Step / 2).contains(metres))
+        return QString("x %1 m, y %2 m, z %3 m   outside the room")
+            .arg(QString::number(at[0], 'f', 2), QString::number(at[1], 'f', 2), QString::number(at[2], 'f', 2));
     const std::optional<std::array<double, MapRowCount>> values = RowValuesAt(shown.Layout->Evaluator(), point);
     if (!values)
         return text + QStringLiteral("   outside the region");
@@ -296,9 +303,13 @@ QString GoalLine(const TGoal& goal, const TRowFigures& now, const TRowFigures* b
 QString ChangeText(double change)
 {
     QString size = ValueWords(std::fabs(change));
-    // A change below the fourth decimal still shows how large it is.
-    if (change != 0 && size == QStringLiteral("0.0000"))
-        size = QString::number(std::fabs(change), 'g', 2);
+    // A change below the fourth decimal still shows how large it is, to
+    // two digits, in decimals as the figures beside it (0.000035).
+    if (change != 0 && size == QStringLiteral("0.0000")) {
+        const int decimals = std::max(int(std::ceil(-std::log10(std::fabs(change)))) + 1, 5);
+        size = decimals <= 20 ? QString::number(std::fabs(change), 'f', decimals)
+                              : QString::number(std::fabs(change), 'g', 2);
+    }
     if (change > 0)
         return "+" + size;
     if (change < 0)

@@ -1,5 +1,6 @@
 // Where a plan view writes the anchors' names: each must read as its own
 // marker's, never beside another, on crowded walls as in a plain hall.
+#include "render/plan_scene.h"
 #include "render/plan_view.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,20 @@ TEST(PlanViewTest, APlainHallNamesEveryAnchor)
         expected << marker.Name;
     expected.sort();
     EXPECT_EQ(names, expected);
+}
+
+// A change against the baseline reads as the figures beside it do: in
+// decimals, with two digits where it is below the fourth.
+TEST(PlanViewTest, ChangesReadInDecimals)
+{
+    const struct {
+        double Change;
+        const char* Text;
+    } cases[] = {
+        {0.0123, "+0.0123"}, {-0.5, "\u22120.5000"}, {0, "0.0000"}, {3.5e-05, "+0.000035"}, {-2.5e-06, "\u22120.0000025"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeText(c.Change).toStdString(), QString::fromUtf8(c.Text).toStdString()) << c.Change;
 }
 
 }  // namespace

@@ -180,12 +180,12 @@ TEST_F(TPlanWindowTest, EditsFollowTheKernelAndUndoAndRedoStepByStep)
           {"anchor 1", {10, 6, 4}}}},
         {"duplicated beside the last grid point along x", [](TPlanWindow& w) { return w.DuplicateAnchor(2); },
          {{"south-west", {3, 0, 5}}, {"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}},
-          {"north-east 1", {19, 12, 6}}, HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
+          {"north-east (copy)", {19, 12, 6}}, HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
         {"deleted", [](TPlanWindow& w) { return w.DeleteAnchor(0); },
-         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east 1", {19, 12, 6}},
+         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
           HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
         {"moved", [](TPlanWindow& w) { return w.MoveAnchor(4, {10, 12, 6}); },
-         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east 1", {19, 12, 6}},
+         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
           HallAnchors[3], {"anchor 1", {10, 12, 6}}}},
     };
     const TInput original = Input();
@@ -244,11 +244,61 @@ TEST_F(TPlanWindowTest, TheTableRefusesWhatIsNoPlaceInTheRoom)
         EXPECT_EQ(window_->UndoStack()->count(), 0);
         EXPECT_TRUE(window_->NoteLabel()->text().contains(c.Why)) << window_->NoteLabel()->text().toStdString();
     }
-    // The room's walls are inside it; the table shows metres.
+    // The room's walls are inside it; the table shows metres. The edit
+    // answers the refusals before it.
     EXPECT_TRUE(model->setData(model->index(1, TColumn::YColumn), "6", Qt::EditRole));
+    EXPECT_EQ(window_->NoteLabel()->text(), "");
     EXPECT_EQ(Anchors()[1].Grid, (TPoint3{20, 12, 5}));
     EXPECT_EQ(model->data(model->index(1, TColumn::YColumn), Qt::DisplayRole).toString(), "6");
     EXPECT_EQ(model->data(model->index(1, TColumn::ZColumn), Qt::DisplayRole).toString(), "2.5");
+}
+
+// An anchor the file puts outside the room (a slip in grid units): the
+// table marks the coordinate, and the others can still be typed while the
+// one outside is brought in.
+TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
+{
+    using TColumn = TAnchorTableModel::TColumn;
+    std::string input = HallInput;
+    input.replace(input.find("20 0 5"), 6, "30 0 5");
+    Open(HallRoom, input);
+    QAbstractItemModel* model = window_->AnchorTable()->model();
+    const auto marked = [&](int row, int column) { return model->data(model->index(row, column), Qt::BackgroundRole).isValid(); };
+    EXPECT_TRUE(marked(1, TColumn::XColumn));
+    EXPECT_EQ(model->data(model->index(1, TColumn::XColumn), Qt::ToolTipRole).toString(),
+              "Outside the room: x must lie within the room, from 0 to 10 m");
+    EXPECT_FALSE(marked(1, TColumn::YColumn));
+    EXPECT_FALSE(marked(0, TColumn::XColumn));
+
+    ASSERT_TRUE(model->setData(model->index(1, TColumn::YColumn), "2", Qt::EditRole))
+        << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(Anchors()[1].Grid, (TPoint3{30, 4, 5}));
+    EXPECT_FALSE(model->setData(model->index(1, TColumn::XColumn), "12", Qt::EditRole));
+    ASSERT_TRUE(model->setData(model->index(1, TColumn::XColumn), "10", Qt::EditRole));
+    EXPECT_EQ(Anchors()[1].Grid, (TPoint3{20, 4, 5}));
+    EXPECT_FALSE(marked(1, TColumn::XColumn));
+    EXPECT_EQ(window_->NoteLabel()->text(), "") << "the refusal before is answered";
+}
+
+// Delete takes the anchor chosen, never the row a table makes current when
+// it takes the focus without a row being chosen.
+TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
+{
+    QTableView* table = window_->AnchorTable();
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(window_->Action(TPlanAction::DeleteAnchor)->isEnabled());
+    window_->Action(TPlanAction::DeleteAnchor)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
+
+    table->selectRow(2);
+    ASSERT_TRUE(window_->Action(TPlanAction::DeleteAnchor)->isEnabled());
+    window_->Action(TPlanAction::DeleteAnchor)->trigger();
+    EXPECT_EQ(Anchors(), (std::vector<TNamedAnchor>{HallAnchors[0], HallAnchors[1], HallAnchors[3]}));
+    // Undone, the anchor is back and chosen again only if chosen anew.
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
+    table->clearSelection();
+    EXPECT_FALSE(window_->Action(TPlanAction::DeleteAnchor)->isEnabled());
 }
 
 TEST_F(TPlanWindowTest, SavedFilesReadBackBitForBit)
@@ -519,6 +569,18 @@ TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
     ASSERT_TRUE(values.has_value());
     EXPECT_TRUE(readout.contains(QString("XYZ %1").arg(QString::fromStdString(ValueText((*values)[RowXYZ])))))
         << readout.toStdString();
+    // Over an anchor the readout names it first; beyond the walls it gives
+    // no values of the nearest grid point.
+    const auto hover = [&](QPointF metres) {
+        const QPoint at = view->Frame().ToPixel(metres).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view, &move);
+    };
+    hover({10.0, 6.0});
+    EXPECT_TRUE(window_->ReadoutLabel()->text().startsWith("anchor 3: north-east   x 10.0"))
+        << window_->ReadoutLabel()->text().toStdString();
+    hover({2.5, 7.0});
+    EXPECT_TRUE(window_->ReadoutLabel()->text().endsWith("outside the room")) << window_->ReadoutLabel()->text().toStdString();
 }
 
 TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
