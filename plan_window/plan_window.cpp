@@ -319,8 +319,7 @@ QWidget* TPlanWindow::BuildSidePanel()
     auto* layout = new QVBoxLayout(panel);
     auto* look = new QHBoxLayout;
     rowBox_ = new QComboBox(panel);
-    for (int row = 0; row < MapRowCount; ++row)
-    {
+    for (int row = 0; row < MapRowCount; ++row) {
         // "XY: larger of X and Y"; a single axis is its own name.
         const TMapRowInfo& info = MapRowInfo(row);
         rowBox_->addItem(QString(info.Word) == info.Name ? QString(info.Word)

@@ -133,13 +133,20 @@ void DrawSpots(QPainter& painter, const TViewFrame& frame, const TViewScene& sce
         painter.setBrush(QColor(spot.Colour));
         painter.drawEllipse(at, side / 2, side / 2);
     }
+}
+
+// The best candidate's ring, drawn over the anchors' markers so that one
+// beside an anchor stays seen.
+void DrawBestRing(QPainter& painter, const TViewFrame& frame, const TViewScene& scene)
+{
+    const double side = std::clamp(scene.SpotSize * frame.Scale * 0.45, LeastSpot, 14.0);
     for (const TViewSpot& spot : scene.Spots) {
         if (!spot.Best)
             continue;
         const QPointF at = frame.ToPixel(spot.At);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Ink, 2));
-        painter.drawEllipse(at, side / 2 + 5, side / 2 + 5);
+        painter.drawEllipse(at, std::max(side / 2 + 5, MarkerRadius + 4), std::max(side / 2 + 5, MarkerRadius + 4));
     }
 }
 
@@ -384,6 +391,7 @@ void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, con
 
     DrawAxes(painter, frame, scene, font, TickLabels(frame, scene, font));
     DrawAnchors(painter, frame, scene, font, PlaceAnchorNames(area, frame, scene, font));
+    DrawBestRing(painter, frame, scene);
 
     // On a band of its own: a zoomed room reaches under it.
     const QFont bold = Bold(font);
