@@ -3,6 +3,7 @@
 #include "output/map_rows.h"
 #include "plan/layout_editor.h"
 #include "plan/suggest.h"
+#include "output/region_statistics.h"
 
 #include <algorithm>
 #include <atomic>
@@ -175,42 +176,103 @@ TFigures GoalFigures(const TEvaluator& evaluator, const TGoal& goal)
     return FiguresOfRow(evaluator, goal.Row, goal.Threshold);
 }
 
-std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
-                                                    const std::vector<TPoint3>& positions, const TGoal& goal,
-                                                    int threads, const std::function<bool(int done)>& carryOn)
+namespace {
+
+// Runs visit(worker, c, values) for every candidate c with an anchor added
+// there, on `threads` threads (0: every core), worker t taking candidates in
+// increasing order; false when carryOn said to stop.
+template <class TVisit>
+bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& positions, const TGoal& goal,
+                    int threads, const std::function<bool(int done)>& carryOn, TVisit&& visit)
 {
     std::vector<double> base;
     evaluator.RowValues(goal.Row, base);
-    std::vector<TScore> scores(positions.size());
     const int count = int(positions.size());
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
-    auto work = [&](bool reporting) {
+    auto work = [&](int worker) {
         std::vector<double> values(base.size());
         for (int c; !stop && (c = next.fetch_add(1)) < count;) {
             std::copy(base.begin(), base.end(), values.begin());
             evaluator.RowValuesWithAdded(positions[std::size_t(c)], goal.Row, values);
-            scores[std::size_t(c)] = ScoreOfValues(values, goal.Measure, goal.Threshold);
+            visit(worker, c, std::span<const double>(values));
             const int finished = done.fetch_add(1) + 1;
-            if (reporting && carryOn && !carryOn(finished))
+            if (worker == 0 && carryOn && !carryOn(finished))
                 stop = true;
         }
     };
-    if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::jthread> helpers;
     for (int t = 1; t < std::min(threads, std::max(count, 1)); ++t) {
         try {
-            helpers.emplace_back(work, false);
+            helpers.emplace_back(work, t);
         } catch (const std::system_error&) {
             break;
         }
     }
-    work(true);
+    work(0);
     helpers.clear();
-    if (stop)
+    return !stop;
+}
+
+int ThreadsToUse(int threads) { return threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency())); }
+
+// Whether values whose measure is a rank (p95, median) can have one below
+// `best`: at least rank-many of them must lie below it. One pass of
+// compares, where the rank itself takes a selection.
+bool RankCanBeLower(std::span<const double> values, TMeasure measure, double best)
+{
+    const std::size_t rank = NearestRank(values.size(), measure == TMeasure::P95 ? 95 : 50);
+    std::size_t below = 0;
+    for (double v : values)
+        below += v < best;
+    return below >= rank;
+}
+
+}  // namespace
+
+std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
+                                                    const std::vector<TPoint3>& positions, const TGoal& goal,
+                                                    int threads, const std::function<bool(int done)>& carryOn)
+{
+    std::vector<TScore> scores(positions.size());
+    const bool finished = VisitWithAdded(evaluator, positions, goal, ThreadsToUse(threads), carryOn,
+                                         [&](int, int c, std::span<const double> values) {
+                                             scores[std::size_t(c)] = ScoreOfValues(values, goal.Measure, goal.Threshold);
+                                         });
+    if (!finished)
         return std::nullopt;
     return scores;
+}
+
+std::optional<TBestCandidate> BestWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& positions,
+                                            const TGoal& goal, int threads,
+                                            const std::function<bool(int done)>& carryOn,
+                                            const std::optional<TScore>& toBeat)
+{
+    // Each worker keeps the first best of its own candidates, which it takes
+    // in increasing order: a later one that only ties cannot win, and one
+    // that cannot beat it (or `toBeat`) needs no exact rank.
+    threads = ThreadsToUse(threads);
+    std::vector<TBestCandidate> bests(std::size_t(std::max(threads, 1)));
+    const bool ranked = goal.Measure == TMeasure::P95 || goal.Measure == TMeasure::Median;
+    const bool finished = VisitWithAdded(
+        evaluator, positions, goal, threads, carryOn, [&](int worker, int c, std::span<const double> values) {
+            TBestCandidate& best = bests[std::size_t(worker)];
+            const TScore* bound = best.Index >= 0 ? &best.Score : toBeat ? &*toBeat : nullptr;
+            if (bound && ranked && !RankCanBeLower(values, goal.Measure, bound->Value))
+                return;
+            const TScore score = ScoreOfValues(values, goal.Measure, goal.Threshold);
+            if (!bound || Better(score, *bound))
+                best = TBestCandidate{c, score};
+        });
+    if (!finished)
+        return std::nullopt;
+    TBestCandidate best;
+    for (const TBestCandidate& b : bests)
+        if (b.Index >= 0 && (best.Index < 0 || Better(b.Score, best.Score) ||
+                             (!Better(best.Score, b.Score) && b.Index < best.Index)))
+            best = b;
+    return best;
 }
 
 int BestScore(const std::vector<TScore>& scores)

@@ -64,3 +64,16 @@ std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
 
 // The first of the best scores, or -1 for none.
 int BestScore(const std::vector<TScore>& scores);
+
+// The candidate BestScore(ScoresWithAdded(...)) would choose, and its
+// score, found without ranking exactly the candidates that cannot beat
+// the best found so far. With `toBeat`, only a candidate better than it
+// counts: Index -1 when there is none. Nullopt when stopped.
+struct TBestCandidate {
+    int Index = -1;
+    TScore Score;
+};
+std::optional<TBestCandidate> BestWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& positions,
+                                            const TGoal& goal, int threads,
+                                            const std::function<bool(int done)>& carryOn,
+                                            const std::optional<TScore>& toBeat = std::nullopt);

@@ -86,13 +86,13 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
         auto carryOn = [&](int done) {
             return !progress || progress((n + double(done) / double(search.Positions.size())) / options.Add);
         };
-        const std::optional<std::vector<TScore>> scores =
-            ScoresWithAdded(search.Evaluator, search.Positions, room.Goal, options.Threads, carryOn);
-        if (!scores) {
+        const std::optional<TBestCandidate> found =
+            BestWithAdded(search.Evaluator, search.Positions, room.Goal, options.Threads, carryOn);
+        if (!found) {
             result.Stopped = true;
             break;
         }
-        const TCandidate& best = search.Candidates[std::size_t(BestScore(*scores))];
+        const TCandidate& best = search.Candidates[std::size_t(found->Index)];
         if (TOutcome<void> added = search.Evaluator.Add(best.Grid); !added)
             return Problem(added.Why());
         TChoice choice{best, "suggested " + std::to_string(firstNumber + n), current,
@@ -137,15 +137,14 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
                 }
                 return true;
             };
-            const std::optional<std::vector<TScore>> scores =
-                ScoresWithAdded(without, search.Positions, room.Goal, options.Threads, carryOn);
-            if (!scores)
+            const std::optional<TBestCandidate> found =
+                BestWithAdded(without, search.Positions, room.Goal, options.Threads, carryOn, best);
+            if (!found)
                 break;
-            const int c = BestScore(*scores);
-            if (Better((*scores)[std::size_t(c)], best)) {
-                best = (*scores)[std::size_t(c)];
+            if (found->Index >= 0) {
+                best = found->Score;
                 bestAnchor = a;
-                bestCandidate = c;
+                bestCandidate = found->Index;
             }
         }
         if (result.End != TImproveEnd::NoBetterMove || bestAnchor < 0)

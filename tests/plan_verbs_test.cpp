@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 
@@ -113,6 +115,49 @@ const TPlanCase PlanCases[] = {
      "[goal]\naxis = \"Z\"\nmeasure = \"share\"\nthreshold = 0.3\n",
      {{0, 0, 4}, {4, 4, 4}, {0, 4, 2}}},
 };
+
+// The search that skips exact ranks chooses what ranking every candidate
+// chooses, on any number of threads, with every measure, also where many
+// candidates tie (no anchor yet: 99.9999 everywhere), and with a score to
+// beat.
+TEST(PlanVerbsTest, BestWithAddedIsTheFirstOfTheBestScores)
+{
+    for (const TPlanCase& c : PlanCases) {
+        const TRoom room = RoomOf(c.Room);
+        std::vector<TPoint3> positions;
+        for (const TCandidate& candidate : MountCandidates(room))
+            positions.push_back(candidate.Grid);
+        for (std::size_t anchors = 0; anchors <= c.Anchors.size(); anchors += 2) {
+            const std::vector<TPoint3> layout(c.Anchors.begin(), c.Anchors.begin() + std::ptrdiff_t(anchors));
+            const TOutcome<TEvaluator> evaluator = EvaluatorFor(room, PlanInputOf(layout));
+            ASSERT_TRUE(evaluator.Ok()) << evaluator.Why();
+            for (TMeasure measure : {TMeasure::P95, TMeasure::Median, TMeasure::Worst, TMeasure::Share}) {
+                TGoal goal = room.Goal;
+                goal.Measure = measure;
+                const std::vector<TScore> scores = ScoresWithAdded(evaluator.Value(), positions, goal, 1, {}).value();
+                const int expected = BestScore(scores);
+                for (int threads : {1, 2, 3}) {
+                    SCOPED_TRACE(std::string(c.Room) + ", " + std::to_string(anchors) + " anchors, measure " +
+                                 std::to_string(int(measure)) + ", threads " + std::to_string(threads));
+                    const std::optional<TBestCandidate> best = BestWithAdded(evaluator.Value(), positions, goal, threads, {});
+                    ASSERT_TRUE(best.has_value());
+                    EXPECT_EQ(best->Index, expected);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(best->Score.Value),
+                              std::bit_cast<std::uint64_t>(scores[std::size_t(expected)].Value));
+                    EXPECT_EQ(best->Score.AtOrBelow, scores[std::size_t(expected)].AtOrBelow);
+                    // Only what beats a given score counts: a middling one,
+                    // and the best itself, which nothing beats.
+                    for (const TScore& bound : {scores[scores.size() / 2], scores[std::size_t(expected)]}) {
+                        const std::optional<TBestCandidate> beating =
+                            BestWithAdded(evaluator.Value(), positions, goal, threads, {}, bound);
+                        ASSERT_TRUE(beating.has_value());
+                        EXPECT_EQ(beating->Index, Better(scores[std::size_t(expected)], bound) ? expected : -1);
+                    }
+                }
+            }
+        }
+    }
+}
 
 // --add 1 finds a best candidate, --add 2 is the greedy sequence.
 TEST(PlanVerbsTest, SuggestChoosesTheBestCandidateGreedily)
