@@ -241,8 +241,16 @@ void ReadAll(TSliceFileSource& files, TSliceFolder& folder)
 {
     std::string bytes;
     const std::string first = SliceFileName(AxisX, 0);
-    if (!ReadFile(files, first, SizeLimit(MaxGridSize), bytes))
+    if (!ReadFile(files, first, SizeLimit(MaxGridSize), bytes)) {
+        // The grid is read from the first file: without it, other slice
+        // files mean results with a file lost, not a folder without any.
+        for (int axis = AxisX; axis <= AxisZ; ++axis)
+            for (int k = 0; k < MaxGridSize; ++k)
+                if (const std::string name = SliceFileName(axis, k); name != first && files.Exists(name))
+                    Bad(first + " is missing, though the folder holds " + name +
+                        ": a grid's slice files start with " + first + ".");
         throw TFolderProblem(TSliceFolderStatus::NoResults, "There is no " + first + ".");
+    }
     const int n = GridSizeOf(bytes, first);
     TSliceGrid grid(n);
     for (int axis = AxisX; axis <= AxisZ; ++axis) {

@@ -240,6 +240,16 @@ TEST(SliceFolderTest, MissingUnreadableAndBusyFiles)
         EXPECT_EQ(read.Problem, "Y000.txt is missing; a grid of 1 has the files X000.txt to Z000.txt.");
     }
     {
+        // The first file lost from results: not a folder without any.
+        TScratchFolder folder;
+        writeGridOne();
+        fs::remove("X000.txt");
+        TSliceFolder read = ReadSliceFolder(folder.Path().string());
+        EXPECT_EQ(read.Status, TSliceFolderStatus::Bad);
+        EXPECT_EQ(read.Problem,
+                  "X000.txt is missing, though the folder holds Y000.txt: a grid's slice files start with X000.txt.");
+    }
+    {
         TScratchFolder folder;
         writeGridOne();
         fs::remove("Z000.txt");

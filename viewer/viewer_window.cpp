@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -163,7 +164,7 @@ void TViewerWindow::FitScreen()
 void TViewerWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!heightShared_) {
+    if (!heightShared_ && pages_->currentIndex() == 1) {
         heightShared_ = true;
         ShareHeight();
     }
@@ -355,7 +356,16 @@ void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
         profile_->ShowProfile(folder_.Slices.Grid, profileCell_->x(), profileCell_->y(), choice_.Slice);
     else
         profile_->Clear(n);
+    // Results that replace a message (a run finished, a folder mended or
+    // opened) get the height shared as at the start: while the message
+    // showed, the slice's pane had none to keep.
+    const bool fromMessage = pages_->currentIndex() != 1;
     pages_->setCurrentIndex(1);
+    if (fromMessage && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            heightShared_ = true;
+            ShareHeight();
+        });
     const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
     notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
     statusBar()->clearMessage();

@@ -689,10 +689,16 @@ TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
                                               ". Open a folder of results (Ctrl+O) or run axismap there.");
     EXPECT_TRUE(Window().Message()->isVisible());
 
-    // Results appear: the viewer notices by itself.
-    WriteSliceFiles(*TestGrid(2, 14));
+    // Results appear: the viewer notices by itself, and the slice gets its
+    // share of the height as at a start on results (while the message
+    // showed, its pane had none).
+    WriteSliceFiles(*TestGrid(40, 14));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window().ShowsResults(); }, 10000));
     EXPECT_FALSE(Window().Message()->isVisible());
+    auto* split = qobject_cast<QSplitter*>(Window().Profile()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return split->sizes()[0] >= split->sizes()[1]; }, 5000))
+        << "slice " << split->sizes()[0] << ", profile " << split->sizes()[1];
 
     TScratchFolder::WriteFile("Z001.txt", "  0   0  0.0500\r\n  0   1 0.0500\r\n");
     Window().OpenFolder(QString::fromStdString(folder_.Path().string()));
