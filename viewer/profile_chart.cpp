@@ -32,6 +32,9 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
     slices->setTickInterval(10);
     auto* values = new QValueAxis(chart);
     values->setTitleText(QStringLiteral("axis error"));
+    // Short labels whatever the values: a run with a huge error scale
+    // gives values with hundreds of digits in fixed notation.
+    values->setLabelFormat(QStringLiteral("%.4g"));
     chart->addAxis(slices, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
@@ -49,6 +52,8 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
 }
 
 namespace {
+
+constexpr int FewSlices = 10;
 
 // The stored value for "no spread" (CappedError) is far above every value
 // that tells something, so the scale is fitted to the others and it runs
@@ -102,6 +107,9 @@ void TProfileChart::ShowProfile(const TSliceGrid& grid, int i, int j, int k)
             }
         }
         lines_[axis]->replace(points);
+        // A profile of a few slices is a few dots (of one, a line would be
+        // nothing).
+        lines_[axis]->setPointsVisible(n <= FewSlices);
         if (!cappedSlices.isEmpty())
             capped << CappedSlices(Names[axis], cappedSlices);
     }
@@ -119,7 +127,12 @@ void TProfileChart::MarkSlice(int k)
         mark_->clear();
         return;
     }
-    mark_->replace(QList<QPointF>{QPointF(k, low_), QPointF(k, high_)});
+    // From the bottom of the scale to its top, which nice numbers put
+    // beyond the values.
+    const QList<QAbstractAxis*> vertical = chart()->axes(Qt::Vertical);
+    const auto* values = vertical.isEmpty() ? nullptr : static_cast<const QValueAxis*>(vertical.front());
+    const double bottom = values ? values->min() : low_, top = values ? values->max() : high_;
+    mark_->replace(QList<QPointF>{QPointF(k, bottom), QPointF(k, top)});
 }
 
 void TProfileChart::Clear(int gridSize)

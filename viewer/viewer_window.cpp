@@ -1,4 +1,6 @@
 #include "viewer/viewer_window.h"
+
+#include "render/picture_files.h"
 #include "render/slice_export.h"
 
 #include "core/work_state.h"
@@ -508,15 +510,20 @@ void TViewerWindow::AskToSave()
     const QString suggested = QDir(folder_.Path).filePath(
         QStringLiteral("%1-slice-%2.png").arg(QString::fromLatin1(AxisOption(choice_.Row))).arg(choice_.Slice, 3, 10, QLatin1Char('0')));
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), suggested,
-                                                      QStringLiteral("PNG images (*.png)"));
+                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.ppm *.tif *.tiff);;All files (*)"));
     if (!file.isEmpty())
         SaveImage(file);
 }
 
+// In the format the name's extension names, as --export saves it; a name
+// without one, or with one no writer knows, is refused.
 void TViewerWindow::SaveImage(const QString& fileName) const
 {
-    if (!RenderSliceView(folder_, choice_).save(fileName, "PNG"))
-        throw std::runtime_error("Cannot write the image to " + fileName.toStdString());
+    const std::string name = fileName.toStdString();
+    if (const std::string problem = PictureFormatProblem(name); !problem.empty())
+        throw std::runtime_error("Cannot save the image: " + problem);
+    if (const std::string problem = SavePicture(RenderSliceView(folder_, choice_), name); !problem.empty())
+        throw std::runtime_error("Cannot write the image to " + name + ": " + problem);
 }
 
 int RunViewerWindow(const QString& folder, const TViewerCommandLine& line)

@@ -631,6 +631,12 @@ TEST_F(ViewerWindowTest, ProfileThroughAClickedCell)
     const QList<QPointF> mark = Window().Profile()->SliceMark()->points();
     ASSERT_EQ(mark.size(), 2);
     EXPECT_EQ(mark[0].x(), 4);
+    // The mark runs from the bottom of the scale to its top.
+    const auto* values = static_cast<QValueAxis*>(Window().Profile()->chart()->axes(Qt::Vertical).front());
+    EXPECT_EQ(mark[0].y(), values->min());
+    EXPECT_EQ(mark[1].y(), values->max());
+    // Nine slices are nine dots on each line, which a grid of one needs.
+    EXPECT_TRUE(Window().Profile()->Line(AxisX)->pointsVisible());
     QTest::keyClick(&Window(), Qt::Key_Right);
     EXPECT_EQ(Window().Profile()->SliceMark()->points()[0].x(), 5);
 }
@@ -749,6 +755,16 @@ TEST_F(ViewerWindowTest, SavedImageIsTheView)
     EXPECT_EQ(QImage("saved.png").convertToFormat(QImage::Format_RGB32),
               RenderSliceView(Window().Folder(), Window().Choice()));
     EXPECT_THROW(Window().SaveImage("no/such/folder/saved.png"), std::runtime_error);
+    // In the format the name asks for, as --export saves; a name that asks
+    // for none a writer knows is refused, not written as PNG data.
+    Window().SaveImage("saved.jpg");
+    EXPECT_EQ(FileText("saved.jpg").substr(0, 3), "\xFF\xD8\xFF");
+    Window().SaveImage("saved.bmp");
+    EXPECT_EQ(FileText("saved.bmp").substr(0, 2), "BM");
+    for (const char* refused : {"saved", "saved.gif"}) {
+        EXPECT_THROW(Window().SaveImage(refused), std::runtime_error) << refused;
+        EXPECT_FALSE(fs::exists(refused)) << refused;
+    }
 }
 
 // The window fits the screen's room for windows, the slice gets the room
