@@ -31,7 +31,10 @@ std::string PathCause(int code, const std::string& name, const std::string& fold
         return "no such file in " + folder;
     case IoCode::PathNotFound: return "the working folder no longer exists";
     case IoCode::TooManyOpenFiles: return "too many files are open";
-    case IoCode::SharingViolation: return "another program holds it (open for writing, or locked)";
+    case IoCode::SharingViolation:
+        // The run reads Input.txt beside readers; it writes a slice file alone.
+        return writing ? "another program holds it (open, or locked)"
+                       : "another program holds it (open for writing, or locked)";
     case IoCode::DiskFull: return "the disk is full";
     case UnresolvableLink: return "a link that leads in a circle has this name";
     case NameTooLong: return "the name is too long for the file system";

@@ -3,6 +3,7 @@
 #include "core/run_error.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +22,44 @@ void LockOrThrow(int fd, int operation, const std::string& name)
         ::close(fd);
         throw TIoError(err == EWOULDBLOCK ? IoCode::SharingViolation : IoCodeFromErrno(err), name);
     }
+}
+
+// A lease lasts only from its taking to its return; another program that
+// opens the file in that moment makes the system signal this one (SIGIO),
+// which must not end it.
+void IgnoreLeaseBreaks()
+{
+    static const bool ignored = [] {
+        struct sigaction current = {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGIO, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+// Whether another program holds the file open in a way that excludes this
+// access, as far as the system tells: a read lease is refused while the
+// file is open for writing elsewhere, a write lease while it is open
+// elsewhere at all. Programs that hold a file open rarely lock it, so the
+// locks alone miss them. Where no lease can be taken (another user's file,
+// a file system without leases) nothing is known, and nothing is refused.
+bool HeldElsewhere(int fd, int lease)
+{
+    IgnoreLeaseBreaks();
+    if (::fcntl(fd, F_SETLEASE, lease) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
+
+void RefuseIfHeldElsewhere(int fd, int lease, const std::string& name)
+{
+    if (!HeldElsewhere(fd, lease))
+        return;
+    ::close(fd);
+    throw TIoError(IoCode::SharingViolation, name);
 }
 
 int OpenOrThrow(const std::string& name, int flags)
@@ -50,6 +89,7 @@ TSharedFile TSharedFile::OpenForReading(const std::string& name)
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     LockOrThrow(fd, LOCK_SH, name);
+    RefuseIfHeldElsewhere(fd, F_RDLCK, name);
     return TSharedFile(fd);
 }
 
@@ -77,6 +117,8 @@ TSharedFile TSharedFile::CreateForWriting(const std::string& name)
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     LockOrThrow(fd, LOCK_EX, name);
+    if (S_ISREG(info.st_mode))
+        RefuseIfHeldElsewhere(fd, F_WRLCK, name);
     return TSharedFile(fd, S_ISREG(info.st_mode) ? info.st_size : -1);
 }
 

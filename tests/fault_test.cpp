@@ -67,15 +67,17 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
     return all;
 }
 
-// Holds an exclusive lock on its own open file, as a program that has the
-// file open for writing does.
+// Holds a file open as another program would: for writing with an
+// exclusive lock, or without any lock, for writing or only for reading.
 class TLockHolder {
 public:
-    void Take(const std::string& name)
+    void Take(const std::string& name) { Open(name, O_RDWR, true); }
+    void Open(const std::string& name, int flags, bool locked)
     {
-        fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+        fd_ = ::open(name.c_str(), flags | O_CLOEXEC);
         ASSERT_GE(fd_, 0);
-        ASSERT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+        if (locked)
+            ASSERT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
     }
     void Release()
     {
@@ -171,9 +173,24 @@ TEST_F(FaultTest, RunStopsAtTheFaultAndTheNextRunSucceeds)
              lock_.Take("Z003.txt");
          },
          [&] { lock_.Release(); },
-         "Z003.txt: another program holds it (open for writing, or locked)", "I/O error 32.",
+         "Z003.txt: another program holds it (open, or locked)", "I/O error 32.",
          Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, GridSize), SliceNames(2, 0, 3)}),
          {{"Z003.txt", heldBytes}}},
+        // Most programs lock nothing: the file open is enough, for writing
+        // to Input.txt, which the run reads, and at all to a slice file,
+        // which it writes.
+        {"another program with Input.txt open for writing, unlocked",
+         [&] { lock_.Open(InputFileName, O_WRONLY | O_APPEND, false); },
+         [&] { lock_.Release(); },
+         "Input.txt: another program holds it (open for writing, or locked)", "I/O error 32.", {}, {}},
+        {"another program reading Y001.txt, unlocked",
+         [&] {
+             TScratchFolder::WriteFile("Y001.txt", heldBytes);
+             lock_.Open("Y001.txt", O_RDONLY, false);
+         },
+         [&] { lock_.Release(); },
+         "Y001.txt: another program holds it (open, or locked)", "I/O error 32.",
+         Join({SliceNames(0, 0, GridSize), SliceNames(1, 0, 1)}), {{"Y001.txt", heldBytes}}},
         {"a FIFO named X002.txt that no one reads",
          [] { ASSERT_EQ(::mkfifo("X002.txt", 0644), 0); },
          [] { fs::remove("X002.txt"); },

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -222,25 +223,23 @@ TEST_F(SliceFilesTest, ReplacesOldContentAndLeavesFilesOfALargerEarlierRun)
     EXPECT_EQ(rewritten.substr(0, 17), "  0   0  0.5000\r\n");
 }
 
-// A rerun writes each file in place: a reader that holds one open from
-// before sees the new bytes, and old bytes beyond the new content are gone.
+// A rerun writes each file in place: it keeps its inode (and with it its
+// links and permissions), and old bytes beyond the new content are gone.
 TEST_F(SliceFilesTest, RerunWritesEachFileInPlace)
 {
     state_->GridSize = 3;
     TScratchFolder::WriteFile("X000.txt", std::string(1000, '#'));  // longer than the new content
     TScratchFolder::WriteFile("X001.txt", "short");
-    const int heldOpen = ::open("X000.txt", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(heldOpen, 0);
+    struct stat before;
+    ASSERT_EQ(::stat("X000.txt", &before), 0);
     WriteSliceFiles(*state_);
 
     const std::string expected = FileText("X002.txt");
     EXPECT_EQ(FileText("X000.txt"), expected);
     EXPECT_EQ(FileText("X001.txt"), expected);
-    std::string seen(2000, '?');
-    const ssize_t count = ::pread(heldOpen, seen.data(), seen.size(), 0);
-    ::close(heldOpen);
-    ASSERT_GE(count, 0);
-    EXPECT_EQ(seen.substr(0, std::size_t(count)), expected);
+    struct stat after;
+    ASSERT_EQ(::stat("X000.txt", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written in place";
 }
 
 // A write that fails part of the way through a file (here at a file size
