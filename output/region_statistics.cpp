@@ -4,7 +4,6 @@
 #include "output/shortest_number.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -57,28 +56,17 @@ std::uint64_t OrderKey(double value)
 double ValueAtIndex(std::span<const double> values, std::size_t index)
 {
     // Each round keeps the values whose next RadixBits bits of the key are
-    // those of the value sought, until few are left. The keys agree above
-    // their highest differing bit, so the first round starts there: map
-    // values share sign and most of the exponent.
+    // those of the value sought, until few are left.
     constexpr int RadixBits = 12;
     constexpr std::size_t Buckets = std::size_t(1) << RadixBits;
     constexpr std::size_t FewValues = 64;
-    std::uint64_t lowest = ~std::uint64_t(0), highest = 0;
-    for (double v : values) {
-        const std::uint64_t key = OrderKey(v);
-        lowest = key < lowest ? key : lowest;
-        highest = key > highest ? key : highest;
-    }
-    if (lowest == highest)
-        return values[index];
     std::vector<double> kept;
     std::span<const double> left = values;
-    std::array<std::uint32_t, Buckets> counts;
-    for (int shift = std::bit_width(lowest ^ highest) - RadixBits; left.size() > FewValues && shift > -RadixBits;
-         shift -= RadixBits) {
+    std::vector<std::uint32_t> counts(Buckets);
+    for (int shift = 64 - RadixBits; left.size() > FewValues && shift > -RadixBits; shift -= RadixBits) {
         const int at = std::max(shift, 0);
         const std::uint64_t mask = shift >= 0 ? Buckets - 1 : (Buckets - 1) >> -shift;
-        counts.fill(0);
+        std::fill(counts.begin(), counts.end(), 0);
         for (double v : left)
             ++counts[OrderKey(v) >> at & mask];
         std::size_t bucket = 0;
