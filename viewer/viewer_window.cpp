@@ -23,7 +23,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTimer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -363,11 +362,12 @@ void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
     // showed, the slice's pane had none to keep.
     const bool fromMessage = pages_->currentIndex() != 1;
     pages_->setCurrentIndex(1);
-    if (fromMessage && isVisible())
-        QTimer::singleShot(0, this, [this] {
-            heightShared_ = true;
-            ShareHeight();
-        });
+    if (fromMessage && isVisible()) {
+        // Laid out now, so that the share is of the page's own height.
+        pages_->currentWidget()->layout()->activate();
+        heightShared_ = true;
+        ShareHeight();
+    }
     const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
     notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
     statusBar()->clearMessage();

@@ -703,8 +703,7 @@ TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
     EXPECT_FALSE(Window().Message()->isVisible());
     auto* split = qobject_cast<QSplitter*>(Window().Profile()->parentWidget());
     ASSERT_NE(split, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return split->sizes()[0] >= split->sizes()[1]; }, 5000))
-        << "slice " << split->sizes()[0] << ", profile " << split->sizes()[1];
+    EXPECT_GE(split->sizes()[0], split->sizes()[1]);
 
     TScratchFolder::WriteFile("Z001.txt", "  0   0  0.0500\r\n  0   1 0.0500\r\n");
     Window().OpenFolder(QString::fromStdString(folder_.Path().string()));
