@@ -23,27 +23,27 @@ std::string FolderAsGiven(const std::string& file)
 std::string OutputFileProblem(const std::string& option, const std::string& file, const fs::path& path)
 {
     std::error_code failed;
-    // What the option asks for, where one is named ("; '--vti' needs a
-    // file name"); a save by the window says only what is wrong.
-    const auto needs = [&](const std::string& what) { return option.empty() ? "" : "; '" + option + "' needs " + what; };
-    const std::string forOption = option.empty() ? "" : " for '" + option + "'";
-    const std::string ofOption = option.empty() ? "" : " of '" + option + "'";
+    // The words about the option, where one is named; a save by the window
+    // says only what is wrong.
+    const auto aboutOption = [&](const std::string& text) { return option.empty() ? std::string() : text; };
+    const std::string quotedOption = "'" + option + "'";
     if (fs::is_directory(path, failed))
-        return Quoted(file) + " is a folder" + needs("a file name");
+        return Quoted(file) + " is a folder" + aboutOption("; " + quotedOption + " needs a file name");
     if (path.filename().empty())
-        return Quoted(file) + " names a folder" + needs("a file name");
+        return Quoted(file) + " names a folder" + aboutOption("; " + quotedOption + " needs a file name");
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, failed))
-        return "no folder " + Quoted(FolderAsGiven(file)) + forOption;
+        return "no folder " + Quoted(FolderAsGiven(file)) + aboutOption(" for " + quotedOption);
     if (const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
         longest > 0 && path.filename().string().size() > std::size_t(longest))
         return "the name of " + Quoted(file) + " is longer than the " + std::to_string(longest) +
                " bytes a name in its folder may have";
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
-        return Quoted(file) + " is no ordinary file" + needs("one");
+        return Quoted(file) + " is no ordinary file" + aboutOption("; " + quotedOption + " needs one");
     if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES)
-        return "the folder " + Quoted(FolderAsGiven(file)) + ofOption + " does not allow creating files";
+        return "the folder " + Quoted(FolderAsGiven(file)) + aboutOption(" of " + quotedOption) +
+               " does not allow creating files";
     if (fs::exists(path, failed) && ::access(path.c_str(), W_OK) != 0 && errno == EACCES)
-        return Quoted(file) + " is a read-only file" + (option.empty() ? "" : "; '" + option + "' does not replace it");
+        return Quoted(file) + " is a read-only file" + aboutOption("; " + quotedOption + " does not replace it");
     return {};
 }

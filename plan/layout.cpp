@@ -253,7 +253,7 @@ std::optional<TBestCandidate> BestWithAdded(const TEvaluator& evaluator, const s
     // in increasing order: a later one that only ties cannot win, and one
     // that cannot beat it (or `toBeat`) needs no exact rank.
     threads = ThreadsToUse(threads);
-    std::vector<TBestCandidate> bests(std::size_t(std::max(threads, 1)));
+    std::vector<TBestCandidate> bests(std::size_t(threads), TBestCandidate{});
     const bool ranked = goal.Measure == TMeasure::P95 || goal.Measure == TMeasure::Median;
     const bool finished = VisitWithAdded(
         evaluator, positions, goal, threads, carryOn, [&](int worker, int c, std::span<const double> values) {

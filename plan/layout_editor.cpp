@@ -184,10 +184,10 @@ std::string CopyName(const std::vector<TNamedAnchor>& anchors, const std::string
     const auto taken = [&](const std::string& candidate) {
         return std::any_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == candidate; });
     };
-    // "anchor 3" is followed by the next free number, not by "anchor 3 1".
-    const std::size_t blank = name.find_last_of(' ');
     if (name.empty())
         return UnusedName(anchors, "anchor");
+    // "anchor 3" is followed by the next free number, not by "anchor 3 1".
+    const std::size_t blank = name.find_last_of(' ');
     if (blank != std::string::npos && blank > 0 && blank + 1 < name.size() &&
         name.find_first_not_of("0123456789", blank + 1) == std::string::npos)
         return UnusedName(anchors, name.substr(0, blank));

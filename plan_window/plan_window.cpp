@@ -84,8 +84,7 @@ TPlanWindow::TPlanWindow(const QString& folder)
     BuildMenus();
     // The table's buttons look as their actions are: usable or not.
     for (TPlanAction a : {TPlanAction::AddAnchor, TPlanAction::DuplicateAnchor, TPlanAction::DeleteAnchor}) {
-        QPushButton* button = anchorButtons_[std::size_t(int(a) - int(TPlanAction::AddAnchor))];
-        connect(Action(a), &QAction::enabledChanged, button, &QPushButton::setEnabled);
+        connect(Action(a), &QAction::enabledChanged, AnchorButton(a), &QPushButton::setEnabled);
     }
     BuildStatusBar();
     overlayTimer_.setSingleShot(true);
@@ -375,7 +374,7 @@ QWidget* TPlanWindow::BuildSidePanel()
         auto* button = new QPushButton(panel);
         static const char* const words[] = {"Add", "Duplicate", "Delete"};
         button->setText(words[int(a) - int(TPlanAction::AddAnchor)]);
-        anchorButtons_[std::size_t(int(a) - int(TPlanAction::AddAnchor))] = button;
+        AnchorButton(a) = button;
         connect(button, &QPushButton::clicked, this, [this, a] { Action(a)->trigger(); });
         buttons->addWidget(button);
     }

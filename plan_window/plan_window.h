@@ -165,6 +165,7 @@ private:
     QString unopenedFolder_;  // asked to open, no plan open: New plan's folder
     bool refreshingTable_ = false;
     std::array<QPushButton*, 3> anchorButtons_ = {};  // Add, Duplicate, Delete
+    QPushButton*& AnchorButton(TPlanAction a) { return anchorButtons_[std::size_t(int(a) - int(TPlanAction::AddAnchor))]; }
     TPlanLook look_;
     std::array<int, 3> slices_ = {};
     int selected_ = -1;

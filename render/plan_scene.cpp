@@ -211,18 +211,15 @@ QString Readout(const TPlanShown& shown, TViewSide side, QPointF metres)
     TPoint3 at = {point[0] * room.Step, point[1] * room.Step, point[2] * room.Step};
     at[std::size_t(axes.Across)] = metres.x();
     at[std::size_t(axes.Up)] = metres.y();
-    QString text = QString("x %1 m, y %2 m, z %3 m   grid %4 %5 %6")
-                       .arg(QString::number(at[0], 'f', 2), QString::number(at[1], 'f', 2),
-                            QString::number(at[2], 'f', 2))
-                       .arg(point[0])
-                       .arg(point[1])
-                       .arg(point[2]);
+    const QString place = QString("x %1 m, y %2 m, z %3 m")
+                              .arg(QString::number(at[0], 'f', 2), QString::number(at[1], 'f', 2),
+                                   QString::number(at[2], 'f', 2));
     // Beyond the walls the nearest grid point's values would read as the
     // cursor's.
     const QRectF wall(0, 0, room.Size[std::size_t(axes.Across)], room.Size[std::size_t(axes.Up)]);
     if (!wall.adjusted(-room.Step / 2, -room.Step / 2, room.Step / 2, room.Step / 2).contains(metres))
-        return QString("x %1 m, y %2 m, z %3 m   outside the room")
-            .arg(QString::number(at[0], 'f', 2), QString::number(at[1], 'f', 2), QString::number(at[2], 'f', 2));
+        return place + QStringLiteral("   outside the room");
+    QString text = place + QString("   grid %1 %2 %3").arg(point[0]).arg(point[1]).arg(point[2]);
     const std::optional<std::array<double, MapRowCount>> values = RowValuesAt(shown.Layout->Evaluator(), point);
     if (!values)
         return text + QStringLiteral("   outside the region");

@@ -56,6 +56,7 @@ QRectF PixelRect(const TViewFrame& frame, const QRectF& metres)
 // The numbers along the room's two edges, where they are drawn: names of
 // anchors keep off them.
 struct TTickLabel {
+    QPointF Tick;  // where the tick meets the room's edge
     QRectF Box;
     QString Text;
     Qt::Alignment Align;
@@ -70,14 +71,15 @@ std::vector<TTickLabel> TickLabels(const TViewFrame& frame, const TViewScene& sc
         const QPointF at = frame.ToPixel({m, 0});
         const QString label = MetresLabel(m);
         const int width = metrics.horizontalAdvance(label);
-        labels.push_back({QRectF(at.x() - width / 2.0, at.y() + TickLength + 1, width, metrics.height()), label,
+        labels.push_back({at, QRectF(at.x() - width / 2.0, at.y() + TickLength + 1, width, metrics.height()), label,
                           Qt::AlignCenter});
     }
     for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step) {
         const QPointF at = frame.ToPixel({0, m});
         const QString label = MetresLabel(m);
         const int width = metrics.horizontalAdvance(label);
-        labels.push_back({QRectF(at.x() - TickLength - 2 - width, at.y() - metrics.height() / 2.0, width,
+        labels.push_back({at,
+                          QRectF(at.x() - TickLength - 2 - width, at.y() - metrics.height() / 2.0, width,
                                  metrics.height()),
                           label, Qt::AlignRight | Qt::AlignVCenter});
     }
@@ -91,18 +93,13 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
     const QFontMetrics metrics(font);
     painter.setFont(font);
     painter.setPen(Ink);
-    const double step = TickStep(frame.Scale);
     const QPointF corner = frame.ToPixel({0, 0});
-    for (double m = 0; m <= scene.Room.width() + step * 1e-6; m += step) {
-        const QPointF at = frame.ToPixel({m, 0});
-        painter.drawLine(at, at + QPointF(0, TickLength));
-    }
-    for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step) {
-        const QPointF at = frame.ToPixel({0, m});
-        painter.drawLine(at, at - QPointF(TickLength, 0));
-    }
-    for (const TTickLabel& tick : ticks)
+    for (const TTickLabel& tick : ticks) {
+        // Along the bottom edge the ticks point down, along the left edge left.
+        const bool across = tick.Align == Qt::AlignCenter;
+        painter.drawLine(tick.Tick, tick.Tick + (across ? QPointF(0, TickLength) : QPointF(-TickLength, 0)));
         painter.drawText(tick.Box, tick.Align, tick.Text);
+    }
     // The axes' letters beyond their last numbers, with the unit.
     double acrossEnd = frame.ToPixel({scene.Room.width(), 0}).x(), widest = 0;
     for (const TTickLabel& tick : ticks) {
@@ -123,10 +120,15 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
     painter.restore();
 }
 
-// Dots, small enough to leave the map seen between them.
+// The overlay's dots, small enough to leave the map seen between them.
+double SpotSide(const TViewFrame& frame, const TViewScene& scene)
+{
+    return std::clamp(scene.SpotSize * frame.Scale * 0.45, LeastSpot, 14.0);
+}
+
 void DrawSpots(QPainter& painter, const TViewFrame& frame, const TViewScene& scene)
 {
-    const double side = std::clamp(scene.SpotSize * frame.Scale * 0.45, LeastSpot, 14.0);
+    const double side = SpotSide(frame, scene);
     painter.setPen(QPen(QColor(0, 0, 0, 110), 1));
     for (const TViewSpot& spot : scene.Spots) {
         const QPointF at = frame.ToPixel(spot.At);
@@ -139,7 +141,7 @@ void DrawSpots(QPainter& painter, const TViewFrame& frame, const TViewScene& sce
 // beside an anchor stays seen.
 void DrawBestRing(QPainter& painter, const TViewFrame& frame, const TViewScene& scene)
 {
-    const double side = std::clamp(scene.SpotSize * frame.Scale * 0.45, LeastSpot, 14.0);
+    const double side = SpotSide(frame, scene);
     for (const TViewSpot& spot : scene.Spots) {
         if (!spot.Best)
             continue;
@@ -248,11 +250,14 @@ void DrawAnchors(QPainter& painter, const TViewFrame& frame, const TViewScene& s
         DrawNames(painter, placed.Box, placed.Texts, font);
 }
 
-// The title's band, top left.
+// Where the title is written, top left, and the band its text takes.
+QRectF TitleRect(const QRect& area) { return QRectF(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6); }
+
 QRectF TitleBand(const QRect& area, const TViewScene& scene, const QFont& bold)
 {
-    const QRectF title(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6);
-    return QFontMetricsF(bold).boundingRect(title, Qt::AlignLeft | Qt::AlignVCenter, scene.Title).adjusted(-4, -1, 4, 1);
+    return QFontMetricsF(bold)
+        .boundingRect(TitleRect(area), Qt::AlignLeft | Qt::AlignVCenter, scene.Title)
+        .adjusted(-4, -1, 4, 1);
 }
 
 QFont Bold(QFont font)
@@ -395,7 +400,7 @@ void DrawView(QPainter& painter, const QRect& area, const TViewFrame& frame, con
 
     // On a band of its own: a zoomed room reaches under it.
     const QFont bold = Bold(font);
-    const QRectF title(area.left() + 6, area.top() + 4, area.width() - 12, MarginTop - 6);
+    const QRectF title = TitleRect(area);
     const QRectF band = TitleBand(area, scene, bold);
     painter.setFont(bold);
     painter.fillRect(band, QColor(Outside.red(), Outside.green(), Outside.blue(), 220));
