@@ -7,13 +7,17 @@ namespace {
 
 // The coordinates along one axis that candidates take: the multiples of
 // the spacing within [from, to], the one that meets the far wall (within
-// the tolerance) being the wall's own coordinate.
+// the tolerance) being the wall's own coordinate. A multiple counted within
+// the tolerance can lie a hair beyond the wall; it too takes the wall's
+// coordinate, so that no candidate leaves the room.
 std::vector<double> Multiples(double from, double to, double spacing, double wall)
 {
     std::vector<double> values;
     const long long first = FirstMultipleFrom(from, spacing), end = MultiplesUpTo(to, spacing);
-    for (long long n = first; n < end; ++n)
-        values.push_back(SameInUnits(double(n) * spacing, wall, spacing) ? wall : double(n) * spacing);
+    for (long long n = first; n < end; ++n) {
+        const double at = double(n) * spacing;
+        values.push_back(at > wall || SameInUnits(at, wall, spacing) ? wall : at);
+    }
     return values;
 }
 

@@ -300,6 +300,9 @@ TEST(PlanMountsTest, CandidatesOnTheChosenSurfacesCountedOnce)
         {"[room]\nsize = [1.2, 1, 1]\n[mounts]\nsurfaces = [\"walls\"]\nheight = [1, 1]\nspacing = 0.5\n", 10},
         // 0.3 m at 0.1 m spacing is the wall itself, not a point beside it.
         {"[room]\nsize = [0.3, 0.3, 0.3]\n[mounts]\nsurfaces = [\"inside\", \"walls\"]\nspacing = 0.1\n", 64},
+        // A wall a ten-billionth of a metre short of a multiple: the last row
+        // counted within the tolerance lies on the wall, not a hair beyond.
+        {"[room]\nsize = [3, 2, 2.5999999999]\n", 3251},
     };
     for (const TMountCase& c : cases) {
         SCOPED_TRACE(c.Text);
