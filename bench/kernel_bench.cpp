@@ -2,6 +2,7 @@
 // scripts/bench prints the ratios.
 #include "bench_inputs.h"
 #include "core/axis_error/axis_error.h"
+#include "core/usable_cores.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -39,7 +39,7 @@ void BM_ErrorGrid(benchmark::State& bm)
 void BM_ErrorGridSse2(benchmark::State& bm)
 {
     RunKernel(bm, [](TWorkState& state) {
-        ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()),
+        ComputeErrorGridFast(state, UsableCores(),
                              TVectorIsa::Sse2);
     });
 }
