@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -465,19 +466,35 @@ TEST(PlannerTest, AnchorsOutsideTheRoomAreNamed)
 }
 
 // Ctrl+C while suggest works: status 130, one line, and the Input.txt it
-// was to write over as it was, with no file left beside it.
+// was to write over as it was, with no file left beside it. The planner
+// runs on one core with work for many seconds there, so that it is still
+// at work when its progress shows (after a second), however many cores
+// the machine has.
 TEST(PlannerTest, CtrlCStopsCleanly)
 {
     TScratchFolder scratch;
     CopyWarehouse("wh");
     const std::string before = FileText("wh/Input.txt");
     bool sent = false;
-    const TRunnerResult run = Plan({"suggest", "--add", "12", "--in-place", "wh"}, [&](int pid, const std::string& text) {
-        if (!sent && text.find("% done") != std::string::npos) {
-            sent = true;
-            ::kill(pid, SIGINT);
+    const auto onOneCore = [] {
+        ForgetDisplay();
+        cpu_set_t cpus;
+        if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+            int first = 0;
+            while (!CPU_ISSET(first, &cpus))
+                ++first;
+            CPU_ZERO(&cpus);
+            CPU_SET(first, &cpus);
+            ::sched_setaffinity(0, sizeof cpus, &cpus);
         }
-    });
+    };
+    const TRunnerResult run = RunProgram(AXISMAP_PLANNER, {"suggest", "--add", "30", "--in-place", "wh"}, onOneCore,
+                                         [&](int pid, const std::string& text) {
+                                             if (!sent && text.find("% done") != std::string::npos) {
+                                                 sent = true;
+                                                 ::kill(pid, SIGINT);
+                                             }
+                                         });
     ASSERT_TRUE(sent) << Shown(run);
     EXPECT_EQ(run.ExitCode, 130) << Shown(run);
     EXPECT_EQ(LastLine(run.Stderr), "axismap-plan: stopped by Ctrl+C; nothing was written\n");
