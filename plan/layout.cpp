@@ -181,7 +181,10 @@ namespace {
 
 // Runs visit(worker, c, values) for every candidate c with an anchor added
 // there, on `threads` threads (0: every core), worker t taking candidates in
-// increasing order; false when carryOn said to stop.
+// increasing order; false when carryOn said to stop. carryOn is asked by
+// the calling thread after each candidate it takes, and once more at the
+// end: the helpers may take every candidate before it takes one, and a stop
+// asked for must not depend on that.
 template <class TVisit>
 bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& positions, const TGoal& goal,
                     int threads, const std::function<bool(int done)>& carryOn, TVisit&& visit)
@@ -212,6 +215,8 @@ bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& pos
     }
     work(0);
     helpers.clear();
+    if (!stop && carryOn && !carryOn(done))
+        stop = true;
     return !stop;
 }
 

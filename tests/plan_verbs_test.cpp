@@ -361,12 +361,14 @@ TEST(PlanVerbsTest, LongWorkStopsWhenAsked)
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
     EXPECT_GT(reported.front(), 0);
     EXPECT_LE(reported.back(), 1);
-    const TOutcome<TSuggestResult> suggest = Suggest(room, input, {2, 2}, [](double) { return false; });
+    // A stop is asked for at once, whether the calling thread takes a
+    // candidate or its many helpers take them all first.
+    const TOutcome<TSuggestResult> suggest = Suggest(room, input, {2, 16}, [](double) { return false; });
     ASSERT_TRUE(suggest.Ok());
     EXPECT_TRUE(suggest.Value().Stopped);
     EXPECT_TRUE(suggest.Value().Choices.empty());
-    const TOutcome<TImproveResult> improve =
-        Improve(room, PlanInputOf({{0, 0, 8}, {1, 0, 8}, {2, 0, 8}}), {}, [](double) { return false; });
+    const TOutcome<TImproveResult> improve = Improve(room, PlanInputOf({{0, 0, 8}, {1, 0, 8}, {2, 0, 8}}),
+                                                     {.Threads = 16}, [](double) { return false; });
     ASSERT_TRUE(improve.Ok());
     EXPECT_EQ(improve.Value().End, TImproveEnd::Stopped);
     EXPECT_TRUE(improve.Value().Moves.empty());
