@@ -2,7 +2,6 @@
 // scripts/bench prints the ratios.
 #include "bench_inputs.h"
 #include "core/axis_error/axis_error.h"
-#include "core/usable_cores.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -39,7 +39,7 @@ void BM_ErrorGrid(benchmark::State& bm)
 void BM_ErrorGridSse2(benchmark::State& bm)
 {
     RunKernel(bm, [](TWorkState& state) {
-        ComputeErrorGridFast(state, UsableCores(),
+        ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()),
                              TVectorIsa::Sse2);
     });
 }

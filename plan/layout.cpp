@@ -1,6 +1,5 @@
 #include "plan/layout.h"
 
-#include "core/usable_cores.h"
 #include "output/map_rows.h"
 #include "plan/layout_editor.h"
 #include "plan/suggest.h"
@@ -220,7 +219,7 @@ bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& pos
     return !stop;
 }
 
-int ThreadsToUse(int threads) { return threads > 0 ? threads : UsableCores(); }
+int ThreadsToUse(int threads) { return threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency())); }
 
 // Whether values whose measure is a rank (p95, median) can have one below
 // `best`: at least rank-many of them must lie below it. One pass of

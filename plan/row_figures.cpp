@@ -1,6 +1,5 @@
 #include "plan/row_figures.h"
 
-#include "core/usable_cores.h"
 #include "output/region_statistics.h"
 
 #include <algorithm>
@@ -232,7 +231,7 @@ struct TRowFiguresCounter::TPart {
 TRowFiguresCounter::TRowFiguresCounter(int threads)
 {
     if (threads <= 0)
-        threads = UsableCores();
+        threads = int(std::max(1u, std::thread::hardware_concurrency()));
     for (int t = 0; t < threads; ++t)
         parts_.push_back(std::make_shared<TPart>());
 }

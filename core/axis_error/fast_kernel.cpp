@@ -22,7 +22,6 @@
 #include "core/axis_error/fast_rows.h"
 #include "core/axis_error/axis_error_rules.h"
 #include "core/run_error.h"
-#include "core/usable_cores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -242,5 +241,5 @@ void ComputeErrorGridFast(TWorkState& state, int threadCount, TVectorIsa isa)
 
 void ComputeErrorGrid(TWorkState& state)
 {
-    ComputeErrorGridFast(state, UsableCores());
+    ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()));
 }
