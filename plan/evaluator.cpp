@@ -291,6 +291,40 @@ void TEvaluator::RowValuesWithAdded(const TPoint3& position, int row, std::span<
     Run(pass, countAfter, false);
 }
 
+TEvaluator::TRowPeaks TEvaluator::RowPeaks(int row) const
+{
+    TRowPeaks peaks;
+    peaks.Row = row;
+    peaks.TileLargest.assign(std::size_t(TileCount()), -Infinity);
+    VisitValueRuns(0, TileCount(), [&](int t, const double* x, const double* y, const double* z, int n) {
+        double& largest = peaks.TileLargest[std::size_t(t)];
+        for (int p = 0; p < n; ++p)
+            largest = std::max(largest, MapRowValue(row, x[p], y[p], z[p]));
+    });
+    return peaks;
+}
+
+std::optional<std::size_t> TEvaluator::MostBelowWithAdded(const TPoint3& position, const TRowPeaks& peaks,
+                                                          double bound, std::size_t belowNow) const
+{
+    // The lower bounds rest on a wider spread giving a smaller value.
+    if (!(limits_.ErrorScale > 0) || !limits_.QuotientInDouble)
+        return std::nullopt;
+    const int countAfter = AnchorCount() + 1;
+    if (countAfter < 2)
+        return CappedError < bound ? pointCount_ : 0;
+    std::size_t count = belowNow;
+    TPass pass;
+    pass.Kind = TPassKind::CountWithAdded;
+    pass.AddedPos = position;
+    pass.Row = peaks.Row;
+    pass.Bound = bound;
+    pass.TileLargest = peaks.TileLargest.data();
+    pass.Count = &count;
+    Run(pass, countAfter, false);
+    return count;
+}
+
 void TEvaluator::RowValuesWithout(int index, int row, std::span<double> out) const
 {
     const int countAfter = AnchorCount() - 1;

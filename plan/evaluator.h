@@ -63,6 +63,23 @@ public:
     // changes, so several threads may ask at once, each with its own `out`.
     void RowValuesWithAdded(const TPoint3& position, int row, std::span<double> out) const;
     void RowValuesWithout(int index, int row, std::span<double> out) const;
+    // The largest value of map row `row` in each tile of the region, as the
+    // layout is now: what MostBelowWithAdded needs, found once for many
+    // candidates.
+    struct TRowPeaks {
+        int Row = 0;
+        std::vector<double> TileLargest;
+    };
+    TRowPeaks RowPeaks(int row) const;
+    // At most how many values of the row of `peaks` would lie below `bound`
+    // if an anchor were added at `position` (finite), `belowNow` of its
+    // RowValues lying below it: never fewer than RowValuesWithAdded gives,
+    // and found without the exact work, so that a candidate that cannot
+    // reach a rank is ruled out cheaply. Nullopt where that is not offered
+    // (an error scale that is not positive or beyond the double quotient's
+    // range).
+    std::optional<std::size_t> MostBelowWithAdded(const TPoint3& position, const TRowPeaks& peaks, double bound,
+                                                  std::size_t belowNow) const;
 
     // Threads the changes run on (default: the machine's cores).
     void SetThreadCount(int threads) { threads_ = threads; }

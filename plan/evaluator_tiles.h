@@ -101,6 +101,7 @@ enum class TPassKind {
     Rebuild,          // every list and value computed afresh
     ValuesWithAdded,  // one map row's values if an anchor were added (nothing stored)
     ValuesWithout,    // one map row's values if an anchor were removed (nothing stored)
+    CountWithAdded,   // at most how many of them would lie below a bound if one were added
 };
 
 struct TPass {
@@ -110,6 +111,11 @@ struct TPass {
     TPoint3 AddedPos = {};       // its position (ValuesWithAdded: with no slot)
     int Row = 0;                 // what-ifs: the map row
     double* Out = nullptr;       // what-ifs: the row's values (region order) where they change
+    // CountWithAdded: the bound, the largest value of the row in each tile,
+    // and the count below the bound, grown where it may grow.
+    double Bound = 0;
+    const double* TileLargest = nullptr;
+    std::size_t* Count = nullptr;
 };
 
 struct TTilesInput {

@@ -179,14 +179,15 @@ TFigures GoalFigures(const TEvaluator& evaluator, const TGoal& goal)
 namespace {
 
 // Runs visit(worker, c, values) for every candidate c with an anchor added
-// there, on `threads` threads (0: every core), worker t taking candidates in
-// increasing order; false when carryOn said to stop. carryOn is asked by
-// the calling thread after each candidate it takes, and once more at the
-// end: the helpers may take every candidate before it takes one, and a stop
-// asked for must not depend on that.
-template <class TVisit>
+// there that skip(worker, c, base) does not rule out (base: the goal's row
+// without it), on `threads` threads (0: every core), worker t taking
+// candidates in increasing order; false when carryOn said to stop. carryOn
+// is asked by the calling thread after each candidate it takes, and once
+// more at the end: the helpers may take every candidate before it takes
+// one, and a stop asked for must not depend on that.
+template <class TSkip, class TVisit>
 bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& positions, const TGoal& goal,
-                    int threads, const std::function<bool(int done)>& carryOn, TVisit&& visit)
+                    int threads, const std::function<bool(int done)>& carryOn, TSkip&& skip, TVisit&& visit)
 {
     std::vector<double> base;
     evaluator.RowValues(goal.Row, base);
@@ -196,9 +197,11 @@ bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& pos
     auto work = [&](int worker) {
         std::vector<double> values(base.size());
         for (int c; !stop && (c = next.fetch_add(1)) < count;) {
-            std::copy(base.begin(), base.end(), values.begin());
-            evaluator.RowValuesWithAdded(positions[std::size_t(c)], goal.Row, values);
-            visit(worker, c, std::span<const double>(values));
+            if (!skip(worker, c, std::span<const double>(base))) {
+                std::copy(base.begin(), base.end(), values.begin());
+                evaluator.RowValuesWithAdded(positions[std::size_t(c)], goal.Row, values);
+                visit(worker, c, std::span<const double>(values));
+            }
             const int finished = done.fetch_add(1) + 1;
             if (worker == 0 && carryOn && !carryOn(finished))
                 stop = true;
@@ -221,17 +224,60 @@ bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& pos
 
 int ThreadsToUse(int threads) { return threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency())); }
 
-// Whether values whose measure is a rank (p95, median) can have one below
-// `best`: at least rank-many of them must lie below it. One pass of
-// compares, where the rank itself takes a selection.
-bool RankCanBeLower(std::span<const double> values, TMeasure measure, double best)
+// How many of `values` lie below `bound`.
+std::size_t CountBelow(std::span<const double> values, double bound)
 {
-    const std::size_t rank = NearestRank(values.size(), measure == TMeasure::P95 ? 95 : 50);
     std::size_t below = 0;
     for (double v : values)
-        below += v < best;
-    return below >= rank;
+        below += v < bound;
+    return below;
 }
+
+// How many values must lie below a bound for a rank measure (p95, median)
+// of them to lie below it.
+std::size_t RankNeeded(std::size_t values, TMeasure measure)
+{
+    return NearestRank(values, measure == TMeasure::P95 ? 95 : 50);
+}
+
+// Whether values whose measure is a rank can have one below `best`. One
+// pass of compares, where the rank itself takes a selection.
+bool RankCanBeLower(std::span<const double> values, TMeasure measure, double best)
+{
+    return CountBelow(values, best) >= RankNeeded(values.size(), measure);
+}
+
+// The same asked before the values with the candidate are computed, from
+// the evaluator's count that is never too low: a worker's bound changes
+// rarely, so it keeps the count of the base values below it.
+class TRankPrecheck {
+public:
+    TRankPrecheck(const TEvaluator& evaluator, const TGoal& goal, int workers)
+        : evaluator_(evaluator), goal_(goal), peaks_(evaluator.RowPeaks(goal.Row)), cached_(std::size_t(workers))
+    {
+    }
+
+    bool CannotBeLower(int worker, const TPoint3& position, std::span<const double> base, double best)
+    {
+        TCached& cached = cached_[std::size_t(worker)];
+        if (!cached.Known || !(cached.Bound == best))
+            cached = {true, best, CountBelow(base, best)};
+        const std::optional<std::size_t> most =
+            evaluator_.MostBelowWithAdded(position, peaks_, best, cached.Below);
+        return most && *most < RankNeeded(base.size(), goal_.Measure);
+    }
+
+private:
+    struct TCached {
+        bool Known = false;
+        double Bound = 0;
+        std::size_t Below = 0;
+    };
+    const TEvaluator& evaluator_;
+    const TGoal& goal_;
+    const TEvaluator::TRowPeaks peaks_;
+    std::vector<TCached> cached_;
+};
 
 }  // namespace
 
@@ -240,7 +286,8 @@ std::optional<std::vector<TScore>> ScoresWithAdded(const TEvaluator& evaluator,
                                                     int threads, const std::function<bool(int done)>& carryOn)
 {
     std::vector<TScore> scores(positions.size());
-    const bool finished = VisitWithAdded(evaluator, positions, goal, ThreadsToUse(threads), carryOn,
+    auto none = [](int, int, std::span<const double>) { return false; };
+    const bool finished = VisitWithAdded(evaluator, positions, goal, ThreadsToUse(threads), carryOn, none,
                                          [&](int, int c, std::span<const double> values) {
                                              scores[std::size_t(c)] = ScoreOfValues(values, goal.Measure, goal.Threshold);
                                          });
@@ -260,10 +307,21 @@ std::optional<TBestCandidate> BestWithAdded(const TEvaluator& evaluator, const s
     threads = ThreadsToUse(threads);
     std::vector<TBestCandidate> bests(std::size_t(threads), TBestCandidate{});
     const bool ranked = goal.Measure == TMeasure::P95 || goal.Measure == TMeasure::Median;
+    auto boundOf = [&](int worker) {
+        const TBestCandidate& best = bests[std::size_t(worker)];
+        return best.Index >= 0 ? &best.Score : toBeat ? &*toBeat : nullptr;
+    };
+    std::optional<TRankPrecheck> precheck;
+    if (ranked)
+        precheck.emplace(evaluator, goal, threads);
+    auto hopeless = [&](int worker, int c, std::span<const double> base) {
+        const TScore* bound = boundOf(worker);
+        return bound && precheck && precheck->CannotBeLower(worker, positions[std::size_t(c)], base, bound->Value);
+    };
     const bool finished = VisitWithAdded(
-        evaluator, positions, goal, threads, carryOn, [&](int worker, int c, std::span<const double> values) {
+        evaluator, positions, goal, threads, carryOn, hopeless, [&](int worker, int c, std::span<const double> values) {
             TBestCandidate& best = bests[std::size_t(worker)];
-            const TScore* bound = best.Index >= 0 ? &best.Score : toBeat ? &*toBeat : nullptr;
+            const TScore* bound = boundOf(worker);
             if (bound && ranked && !RankCanBeLower(values, goal.Measure, bound->Value))
                 return;
             const TScore score = ScoreOfValues(values, goal.Measure, goal.Threshold);

@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
 
 namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -302,6 +306,80 @@ TEST(PlanEvaluatorTest, WhatIfsEqualTheLayoutsTheyStandFor)
                     e.RowValuesWithout(index, row, out);
                     ASSERT_TRUE(SameValues(out, KernelRow(kernel.Compute(region, 0.02, fewer), region, row)))
                         << "without " << index << ", row " << row << ", " << Describe(anchors, 0.02);
+                }
+            }
+        }
+    }
+}
+
+
+// How many values below a bound the what-if with an added anchor may give,
+// from the approximation alone: never fewer than the exact what-if gives,
+// with bounds on the values themselves and a rounding off them, and exactly
+// as many where neither the bound nor the anchor is in a close call (a
+// bound well between two values, an anchor not within 0.01 of a grid
+// point). Error scales it does not take are said so.
+TEST(PlanEvaluatorTest, MostBelowWithAddedNeverCountsTooFew)
+{
+    auto count = [](const std::vector<double>& values, double bound) {
+        return std::size_t(std::count_if(values.begin(), values.end(), [&](double v) { return v < bound; }));
+    };
+    for (TVectorIsa isa : MachineIsas()) {
+        TLayoutMaker make(41 + unsigned(isa));
+        for (int run = 0; run < 16; ++run) {
+            const TGridBox region = make.Region();
+            const double scale = Scales[std::size_t(run) % Scales.size()];
+            std::vector<TPoint3> anchors;
+            const int anchorCount = make.Between(0, 7);
+            for (int s = 0; s < anchorCount; ++s)
+                anchors.push_back(make.Anchor(region, anchors));
+            TEvaluator e = TEvaluator::Create(region, scale, isa).Value();
+            ASSERT_TRUE(e.SetAnchors(anchors).Ok());
+            if (anchorCount > 0) {
+                ASSERT_TRUE(e.Move(0, make.Nudge(anchors[0])).Ok());  // unknown second entries
+            }
+            const bool offered = scale > 0 && scale < 1e100;
+            for (int row = 0; row < MapRowCount; ++row) {
+                std::vector<double> base;
+                e.RowValues(row, base);
+                const TEvaluator::TRowPeaks peaks = e.RowPeaks(row);
+                for (int trial = 0; trial < 3; ++trial) {
+                    const TPoint3 added = make.Anchor(region, e.Anchors());
+                    std::vector<double> exact = base;
+                    e.RowValuesWithAdded(added, row, exact);
+                    // Some 40 of the distinct values, each with its neighbours.
+                    std::vector<double> values = exact, bounds, clear;
+                    std::sort(values.begin(), values.end());
+                    values.erase(std::unique(values.begin(), values.end()), values.end());
+                    const std::size_t stride = std::max<std::size_t>(1, values.size() / 40);
+                    for (std::size_t n = 0; n < values.size(); n += stride) {
+                        bounds.push_back(values[n]);
+                        bounds.push_back(std::nextafter(values[n], -Infinity));
+                        bounds.push_back(std::nextafter(values[n], Infinity));
+                        if (n + 1 < values.size() && values[n + 1] - values[n] > 1e-9 * std::fabs(values[n + 1]))
+                            clear.push_back((values[n] + values[n + 1]) / 2);
+                    }
+                    bool nearGridPoint = true;
+                    for (int c = 0; c < 3; ++c)
+                        nearGridPoint &= std::fabs(added[c] - std::round(added[c])) < 0.02;
+                    SCOPED_TRACE("row " + std::to_string(row) + ", added (" + std::to_string(added[0]) + ", " +
+                                 std::to_string(added[1]) + ", " + std::to_string(added[2]) + "), " +
+                                 Describe(e.Anchors(), scale));
+                    for (double bound : bounds) {
+                        const std::optional<std::size_t> most =
+                            e.MostBelowWithAdded(added, peaks, bound, count(base, bound));
+                        ASSERT_EQ(most.has_value(), offered);
+                        if (most) {
+                            ASSERT_GE(*most, count(exact, bound)) << "bound " << bound;
+                        }
+                    }
+                    for (double bound : clear) {
+                        const std::optional<std::size_t> most =
+                            e.MostBelowWithAdded(added, peaks, bound, count(base, bound));
+                        if (most && !nearGridPoint) {
+                            ASSERT_EQ(*most, count(exact, bound)) << "bound " << bound;
+                        }
+                    }
                 }
             }
         }
