@@ -30,10 +30,16 @@ std::vector<TCandidate> MountCandidates(const TRoom& room)
     const TMountRules& m = room.Mounts;
     const TPoint3& size = room.Size;
     const double sp = m.Spacing;
-    const std::vector<double> xs = Multiples(0, size[0], sp, size[0]);
-    const std::vector<double> ys = Multiples(0, size[1], sp, size[1]);
-    const std::vector<double> zs = Multiples(0, size[2], sp, size[2]);
-    const std::vector<double> wallZs = Multiples(m.HeightMin, std::min(m.HeightMax, size[2]), sp, size[2]);
+    // Only the coordinates some chosen surface takes: the bound on the
+    // candidates that the room's rules passed holds for those alone, and a
+    // long room's others could be billions.
+    const std::vector<double> none;
+    const std::vector<double> wallZs =
+        m.Walls ? Multiples(m.HeightMin, std::min(m.HeightMax, size[2]), sp, size[2]) : none;
+    const bool acrossTheRoom = !wallZs.empty() || m.Ceiling || m.Floor || m.Inside;
+    const std::vector<double> xs = acrossTheRoom ? Multiples(0, size[0], sp, size[0]) : none;
+    const std::vector<double> ys = acrossTheRoom ? Multiples(0, size[1], sp, size[1]) : none;
+    const std::vector<double> zs = m.Inside ? Multiples(0, size[2], sp, size[2]) : none;
 
     std::vector<TCandidate> candidates;
     auto add = [&](double x, double y, double z, TSurface surface) {

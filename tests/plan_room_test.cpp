@@ -303,6 +303,12 @@ TEST(PlanMountsTest, CandidatesOnTheChosenSurfacesCountedOnce)
         // A wall a ten-billionth of a metre short of a multiple: the last row
         // counted within the tolerance lies on the wall, not a hair beyond.
         {"[room]\nsize = [3, 2, 2.5999999999]\n", 3251},
+        // A hall 100 million km long whose walls take no row (their height
+        // above the ceiling) and a ceiling-only tower as high: none, and
+        // without listing the billions of multiples along the length that
+        // no surface takes.
+        {"[room]\nsize = [20, 1e11, 2]\n[mounts]\nsurfaces = [\"walls\"]\nheight = [2, 4]\nspacing = 1.5\n", 0},
+        {"[room]\nsize = [1, 1, 1e11]\n[mounts]\nsurfaces = [\"ceiling\"]\nspacing = 0.5\n", 9},
     };
     for (const TMountCase& c : cases) {
         SCOPED_TRACE(c.Text);
