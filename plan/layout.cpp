@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -247,36 +249,54 @@ bool RankCanBeLower(std::span<const double> values, TMeasure measure, double bes
     return CountBelow(values, best) >= RankNeeded(values.size(), measure);
 }
 
-// The same asked before the values with the candidate are computed, from
-// the evaluator's count that is never too low: a worker's bound changes
-// rarely, so it keeps the count of the base values below it.
-class TRankPrecheck {
+// Whether an anchor added at a candidate cannot beat a score, told before
+// its values are computed, from the evaluator's count of the values that
+// may lie below a level, which is never too low: p95 and median need the
+// rank's many below the score's value, the worst value needs all of them,
+// the share more at or below the threshold than the score has. A worker's
+// score to beat changes rarely, so it keeps the count of the base values
+// below its level.
+class TBeatPrecheck {
 public:
-    TRankPrecheck(const TEvaluator& evaluator, const TGoal& goal, int workers)
+    TBeatPrecheck(const TEvaluator& evaluator, const TGoal& goal, int workers)
         : evaluator_(evaluator), goal_(goal), peaks_(evaluator.RowPeaks(goal.Row)), cached_(std::size_t(workers))
     {
     }
 
-    bool CannotBeLower(int worker, const TPoint3& position, std::span<const double> base, double best)
+    bool CannotBeat(int worker, const TPoint3& position, std::span<const double> base, const TScore& score)
     {
+        const double level = goal_.Measure == TMeasure::Share
+                                 ? std::nextafter(goal_.Threshold, std::numeric_limits<double>::infinity())
+                                 : score.Value;
         TCached& cached = cached_[std::size_t(worker)];
-        if (!cached.Known || !(cached.Bound == best))
-            cached = {true, best, CountBelow(base, best)};
-        const std::optional<std::size_t> most =
-            evaluator_.MostBelowWithAdded(position, peaks_, best, cached.Below);
-        return most && *most < RankNeeded(base.size(), goal_.Measure);
+        if (!cached.Known || !(cached.Level == level))
+            cached = {true, level, CountBelow(base, level)};
+        const std::optional<std::size_t> most = evaluator_.MostBelowWithAdded(position, peaks_, level, cached.Below);
+        return most && !MayBeat(*most, base.size(), score);
     }
 
 private:
     struct TCached {
         bool Known = false;
-        double Bound = 0;
+        double Level = 0;
         std::size_t Below = 0;
     };
     const TEvaluator& evaluator_;
     const TGoal& goal_;
     const TEvaluator::TRowPeaks peaks_;
     std::vector<TCached> cached_;
+
+    // With at most `most` of `points` values below the level.
+    bool MayBeat(std::size_t most, std::size_t points, const TScore& score) const
+    {
+        switch (goal_.Measure) {
+        case TMeasure::Share: return Better({TMeasure::Share, 0, (long long)most, (long long)points}, score);
+        case TMeasure::Worst: return most >= points;
+        case TMeasure::P95:
+        case TMeasure::Median: break;
+        }
+        return most >= RankNeeded(points, goal_.Measure);
+    }
 };
 
 }  // namespace
@@ -311,12 +331,10 @@ std::optional<TBestCandidate> BestWithAdded(const TEvaluator& evaluator, const s
         const TBestCandidate& best = bests[std::size_t(worker)];
         return best.Index >= 0 ? &best.Score : toBeat ? &*toBeat : nullptr;
     };
-    std::optional<TRankPrecheck> precheck;
-    if (ranked)
-        precheck.emplace(evaluator, goal, threads);
+    TBeatPrecheck precheck(evaluator, goal, threads);
     auto hopeless = [&](int worker, int c, std::span<const double> base) {
         const TScore* bound = boundOf(worker);
-        return bound && precheck && precheck->CannotBeLower(worker, positions[std::size_t(c)], base, bound->Value);
+        return bound && precheck.CannotBeat(worker, positions[std::size_t(c)], base, *bound);
     };
     const bool finished = VisitWithAdded(
         evaluator, positions, goal, threads, carryOn, hopeless, [&](int worker, int c, std::span<const double> values) {
