@@ -30,13 +30,14 @@ std::vector<TCandidate> MountCandidates(const TRoom& room)
     const TMountRules& m = room.Mounts;
     const TPoint3& size = room.Size;
     const double sp = m.Spacing;
-    // Only the coordinates some chosen surface takes: the bound on the
-    // candidates that the room's rules passed holds for those alone, and a
-    // long room's others could be billions.
+    // Only the coordinates and the points that some chosen surface takes:
+    // the bound on the candidates that the room's rules passed holds for
+    // those alone, and a long room's others could be billions.
     const std::vector<double> none;
     const std::vector<double> wallZs =
         m.Walls ? Multiples(m.HeightMin, std::min(m.HeightMax, size[2]), sp, size[2]) : none;
-    const bool acrossTheRoom = !wallZs.empty() || m.Ceiling || m.Floor || m.Inside;
+    const bool level = m.Ceiling || m.Floor || m.Inside;  // points at every (x, y)
+    const bool acrossTheRoom = !wallZs.empty() || level;
     const std::vector<double> xs = acrossTheRoom ? Multiples(0, size[0], sp, size[0]) : none;
     const std::vector<double> ys = acrossTheRoom ? Multiples(0, size[1], sp, size[1]) : none;
     const std::vector<double> zs = m.Inside ? Multiples(0, size[2], sp, size[2]) : none;
@@ -57,7 +58,7 @@ std::vector<TCandidate> MountCandidates(const TRoom& room)
             }
         }
     }
-    for (double x : xs) {
+    for (double x : level ? xs : none) {
         for (double y : ys) {
             if (m.Ceiling)
                 add(x, y, size[2], TSurface::Ceiling);
