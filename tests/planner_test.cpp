@@ -467,13 +467,16 @@ TEST(PlannerTest, AnchorsOutsideTheRoomAreNamed)
 
 // Ctrl+C while suggest works: status 130, one line, and the Input.txt it
 // was to write over as it was, with no file left beside it. The planner
-// runs on one core with work for many seconds there, so that it is still
-// at work when its progress shows (after a second), however many cores
-// the machine has.
+// runs on one core with work for many seconds there (the whole hall as
+// region and candidates inside it too: seconds for each anchor), so that
+// it is still at work when its progress shows (after a second), however
+// many cores the machine has and however fast each is.
 TEST(PlannerTest, CtrlCStopsCleanly)
 {
     TScratchFolder scratch;
     CopyWarehouse("wh");
+    TScratchFolder::WriteFile("wh/Room.toml", "[room]\nsize = [20.0, 10.0, 4.0]\nstep = 0.25\n[mounts]\n"
+                                              "surfaces = [\"walls\", \"ceiling\", \"inside\"]\nspacing = 0.5\n");
     const std::string before = FileText("wh/Input.txt");
     bool sent = false;
     const auto onOneCore = [] {
