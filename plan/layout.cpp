@@ -235,27 +235,33 @@ std::size_t CountBelow(std::span<const double> values, double bound)
     return below;
 }
 
-// How many values must lie below a bound for a rank measure (p95, median)
-// of them to lie below it.
-std::size_t RankNeeded(std::size_t values, TMeasure measure)
+// Whether values can beat `score` is told by how many lie below a level:
+// for p95 and median the rank's many must lie below the score's value, for
+// the worst value all of them, for the share more than the score's at or
+// below the threshold.
+double BeatLevel(const TGoal& goal, const TScore& score)
 {
-    return NearestRank(values, measure == TMeasure::P95 ? 95 : 50);
+    return goal.Measure == TMeasure::Share ? std::nextafter(goal.Threshold, std::numeric_limits<double>::infinity())
+                                           : score.Value;
 }
 
-// Whether values whose measure is a rank can have one below `best`. One
-// pass of compares, where the rank itself takes a selection.
-bool RankCanBeLower(std::span<const double> values, TMeasure measure, double best)
+// With `below` of `points` values below the level (or at most so many).
+bool MayBeat(TMeasure measure, std::size_t below, std::size_t points, const TScore& score)
 {
-    return CountBelow(values, best) >= RankNeeded(values.size(), measure);
+    switch (measure) {
+    case TMeasure::Share: return Better({TMeasure::Share, 0, (long long)below, (long long)points}, score);
+    case TMeasure::Worst: return below >= points;
+    case TMeasure::P95:
+    case TMeasure::Median: break;
+    }
+    return below >= NearestRank(points, measure == TMeasure::P95 ? 95 : 50);
 }
 
 // Whether an anchor added at a candidate cannot beat a score, told before
 // its values are computed, from the evaluator's count of the values that
-// may lie below a level, which is never too low: p95 and median need the
-// rank's many below the score's value, the worst value needs all of them,
-// the share more at or below the threshold than the score has. A worker's
-// score to beat changes rarely, so it keeps the count of the base values
-// below its level.
+// may lie below the level, which is never too low. A worker's score to
+// beat changes rarely, so it keeps the count of the base values below its
+// level.
 class TBeatPrecheck {
 public:
     TBeatPrecheck(const TEvaluator& evaluator, const TGoal& goal, int workers)
@@ -265,14 +271,12 @@ public:
 
     bool CannotBeat(int worker, const TPoint3& position, std::span<const double> base, const TScore& score)
     {
-        const double level = goal_.Measure == TMeasure::Share
-                                 ? std::nextafter(goal_.Threshold, std::numeric_limits<double>::infinity())
-                                 : score.Value;
+        const double level = BeatLevel(goal_, score);
         TCached& cached = cached_[std::size_t(worker)];
         if (!cached.Known || !(cached.Level == level))
             cached = {true, level, CountBelow(base, level)};
         const std::optional<std::size_t> most = evaluator_.MostBelowWithAdded(position, peaks_, level, cached.Below);
-        return most && !MayBeat(*most, base.size(), score);
+        return most && !MayBeat(goal_.Measure, *most, base.size(), score);
     }
 
 private:
@@ -285,18 +289,6 @@ private:
     const TGoal& goal_;
     const TEvaluator::TRowPeaks peaks_;
     std::vector<TCached> cached_;
-
-    // With at most `most` of `points` values below the level.
-    bool MayBeat(std::size_t most, std::size_t points, const TScore& score) const
-    {
-        switch (goal_.Measure) {
-        case TMeasure::Share: return Better({TMeasure::Share, 0, (long long)most, (long long)points}, score);
-        case TMeasure::Worst: return most >= points;
-        case TMeasure::P95:
-        case TMeasure::Median: break;
-        }
-        return most >= RankNeeded(points, goal_.Measure);
-    }
 };
 
 }  // namespace
@@ -340,7 +332,9 @@ std::optional<TBestCandidate> BestWithAdded(const TEvaluator& evaluator, const s
         evaluator, positions, goal, threads, carryOn, hopeless, [&](int worker, int c, std::span<const double> values) {
             TBestCandidate& best = bests[std::size_t(worker)];
             const TScore* bound = boundOf(worker);
-            if (bound && ranked && !RankCanBeLower(values, goal.Measure, bound->Value))
+            // For a rank, one pass of compares spares the selection.
+            if (bound && ranked &&
+                !MayBeat(goal.Measure, CountBelow(values, BeatLevel(goal, *bound)), values.size(), *bound))
                 return;
             const TScore score = ScoreOfValues(values, goal.Measure, goal.Threshold);
             if (!bound || Better(score, *bound))
