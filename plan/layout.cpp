@@ -1,6 +1,7 @@
 #include "plan/layout.h"
 
 #include "output/map_rows.h"
+#include "output/shortest_number.h"
 #include "plan/layout_editor.h"
 #include "plan/suggest.h"
 #include "output/region_statistics.h"
@@ -92,6 +93,21 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
     return "Input.txt's grid size " + std::to_string(input.GridSize) + " does not cover the room of " +
            SizeText(room.Size) + " at a step of " + MetresText(room.Step) + " m: that takes " +
            std::to_string(room.GridSize);
+}
+
+std::optional<std::string> ErrorScaleNote(double errorScale)
+{
+    const std::string lead = "Input.txt's error scale is " + ShortestNumberText(errorScale) + ": ";
+    const std::string expected = "; the planner's figures expect a positive scale, such as 0.02";
+    if (errorScale > 0 && std::isfinite(errorScale))
+        return std::nullopt;
+    if (errorScale > 0)
+        return lead + "every value is 99.9999, whatever the layout" + expected;
+    if (errorScale == 0)
+        return lead + "every value is 0 where the directions spread, so layouts differ only where they do not" +
+               expected;
+    return lead + "values are negative and lowest where the directions spread least, so a lower figure no longer " +
+           "means a better layout" + expected;
 }
 
 namespace {

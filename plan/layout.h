@@ -41,6 +41,11 @@ private:
 // of 20 x 10 x 4 m at a step of 0.25 m: that takes 81").
 std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input);
 
+// An error scale that turns the figures' sense about (lower is better
+// holds only for a positive, finite one): what to tell the planner, or
+// nothing. Such a scale is the run's to take, so it is only said.
+std::optional<std::string> ErrorScaleNote(double errorScale);
+
 // Anchors outside the room, which a slip in Input.txt's grid units makes
 // easy: what to tell the planner ("anchor 3 'north' at 25 m, 3 m, 2 m lies
 // outside the room of 20 x 10 x 4 m"), or nothing. The short note leaves out

@@ -511,6 +511,8 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     pages_->setCurrentIndex(1);
     if (const std::optional<std::string> note = GridCoverageNote(room, document_->Layout().Input()))
         Note(Text(*note) + "; Save writes that");
+    else if (const std::optional<std::string> scale = ErrorScaleNote(document_->Layout().Input().ErrorScale))
+        Note(Text(*scale));
     else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, document_->Layout().Input()))
         Note(Text("Input.txt: " + *outside + ": see the anchors table"));
     else if (document_->InputMissing())

@@ -18,6 +18,8 @@ std::optional<TPlanFolder> LoadFolder(const std::string& folder)
     }
     if (std::optional<std::string> note = GridCoverageNote(loaded.Value().Room, loaded.Value().Input))
         Warn((folder.empty() ? "" : folder + "/") + *note + "; what is written carries that size");
+    if (std::optional<std::string> note = ErrorScaleNote(loaded.Value().Input.ErrorScale))
+        Warn((folder.empty() ? "" : folder + "/") + *note);
     if (std::optional<std::string> note = AnchorsOutsideNote(loaded.Value().Room, loaded.Value().Input))
         Warn(FileInFolder(folder, InputFileName) + ": " + *note);
     return std::move(loaded).Value();

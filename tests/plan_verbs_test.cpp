@@ -447,6 +447,39 @@ TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
               "anchors 1, 2, 3 and 1 more lie outside the room of 3 x 2 x 2 m");
 }
 
+// A scale that is not positive and finite leaves "lower is better" behind:
+// the planner says so, in words that name the scale as the file gives it.
+TEST(PlanVerbsTest, ErrorScaleNoteSaysWhenFiguresLoseTheirSense)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double Scale;
+        const char* Note;  // nullptr: none
+    } cases[] = {
+        {0.02, nullptr},
+        {1e-300, nullptr},
+        {1e303, nullptr},
+        {0.0, "Input.txt's error scale is 0: every value is 0 where the directions spread, so layouts differ only "
+              "where they do not"},
+        {-0.0, "Input.txt's error scale is -0: every value is 0"},
+        {-0.02, "Input.txt's error scale is -0.02: values are negative and lowest where the directions spread "
+                "least, so a lower figure no longer means a better layout"},
+        {-inf, "Input.txt's error scale is -inf: values are negative"},
+        {inf, "Input.txt's error scale is inf: every value is 99.9999, whatever the layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Scale);
+        const std::optional<std::string> note = ErrorScaleNote(c.Scale);
+        if (c.Note == nullptr) {
+            EXPECT_EQ(note, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(note.has_value());
+        EXPECT_TRUE(note->starts_with(c.Note)) << *note;
+        EXPECT_TRUE(note->ends_with("; the planner's figures expect a positive scale, such as 0.02")) << *note;
+    }
+}
+
 TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);

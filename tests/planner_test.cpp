@@ -465,6 +465,23 @@ TEST(PlannerTest, AnchorsOutsideTheRoomAreNamed)
         << Shown(run);
 }
 
+// A negative error scale is the run's to take, but it turns the figures
+// about: every verb says so and works on.
+TEST(PlannerTest, NegativeErrorScaleIsPointedOut)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    std::string text = FileText("wh/Input.txt");
+    text.replace(text.find("\n0.02 ") + 1, 4, "-0.02");
+    TScratchFolder::WriteFile("wh/Input.txt", text);
+    const TRunnerResult run = Plan({"score", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_EQ(run.Stderr, "axismap-plan: warning: wh/Input.txt's error scale is -0.02: values are negative and "
+                          "lowest where the directions spread least, so a lower figure no longer means a better "
+                          "layout; the planner's figures expect a positive scale, such as 0.02\n")
+        << Shown(run);
+}
+
 // Ctrl+C while suggest works: status 130, one line, and the Input.txt it
 // was to write over as it was, with no file left beside it. The planner
 // runs on one core with work for many seconds there (the whole hall as

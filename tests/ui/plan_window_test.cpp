@@ -280,6 +280,16 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
     EXPECT_EQ(window_->NoteLabel()->text(), "") << "the refusal before is answered";
 }
 
+// An error scale that turns the figures about is said as the plan opens.
+TEST_F(TPlanWindowTest, AnErrorScaleThatTurnsTheFiguresAboutIsSaid)
+{
+    std::string input = HallInput;
+    input.replace(input.find("0.02   error"), 4, "0");
+    Open(HallRoom, input);
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Input.txt's error scale is 0: every value is 0"))
+        << window_->NoteLabel()->text().toStdString();
+}
+
 // Delete takes the anchor chosen, never the row a table makes current when
 // it takes the focus without a row being chosen.
 TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
