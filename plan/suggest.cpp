@@ -80,6 +80,7 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
     TSuggestResult result;
     result.Candidates = search.Candidates.size();
     result.Goal = room.Goal;
+    result.AnchorsBefore = anchors;
     TFigures current = GoalFigures(search.Evaluator, room.Goal);
     const int firstNumber = FirstSuggestionNumber(input);
     for (int n = 0; n < options.Add; ++n) {
@@ -195,6 +196,12 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
     for (std::size_t n = 0; n < result.Choices.size(); ++n)
         text += Padded(result.Choices[n].Name, nameWidth) + Padded(positions[n], positionWidth) +
                 FiguresColumns(result.Choices[n].After) + "\n";
+    // Looks like a poor choice; it is the rule for a tie that every
+    // candidate is in.
+    if (result.AnchorsBefore == 0 && !result.Choices.empty())
+        text += result.Choices.front().Name +
+                ": every candidate ties (one anchor alone gives 99.9999 everywhere), so it is the first in order "
+                "of x, y, z.\n";
     if (result.Stopped)
         text += "Stopped before all anchors were chosen.\n";
     return text;

@@ -31,6 +31,7 @@ struct TSuggestResult {
     bool Stopped = false;  // progress said to stop before all were chosen
     std::size_t Candidates = 0;
     TGoal Goal;
+    std::size_t AnchorsBefore = 0;  // the input's, before the first choice
 };
 
 // Chooses options.Add anchors one at a time: each the candidate with the

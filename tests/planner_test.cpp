@@ -97,6 +97,14 @@ TEST(PlannerTest, EveryVerbOnTheWarehouse)
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
     EXPECT_NE(run.Stdout.find("suggested 3"), std::string::npos) << Shown(run);
     EXPECT_EQ(ReadInputFile("hall/Input.txt").Input.RefCount, 3);
+    // The first of an empty hall is a tie of every candidate, and is said
+    // to be; later ones are not ties.
+    const std::string tie = "suggested 1: every candidate ties (one anchor alone gives 99.9999 everywhere), so it "
+                            "is the first in order of x, y, z.\n";
+    EXPECT_NE(run.Stdout.find(tie), std::string::npos) << Shown(run);
+    run = Plan({"suggest", "hall"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_EQ(run.Stdout.find("every candidate ties"), std::string::npos) << Shown(run);
 
     run = Plan({"compare", "wh", "hall", "--vti", "gain.vti"});
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
