@@ -86,21 +86,23 @@ std::vector<TTickLabel> TickLabels(const TViewFrame& frame, const TViewScene& sc
     return labels;
 }
 
-void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scene, const QFont& font,
-              const std::vector<TTickLabel>& ticks)
+// The axes' letters with the unit, beyond their last numbers: where each
+// is written (the upright one around its centre) and the box its text takes.
+struct TAxisTitleTexts {
+    QString Across, Up;
+    QRectF AcrossRect;  // drawn left-aligned in it
+    QPointF UpCentre;
+    TAxisTitles Boxes;
+};
+
+TAxisTitleTexts AxisTitleTexts(const TViewFrame& frame, const TViewScene& scene, const QFont& font,
+                               const std::vector<TTickLabel>& ticks)
 {
     const TViewAxes axes = AxesOf(scene.Side);
     const QFontMetrics metrics(font);
-    painter.setFont(font);
-    painter.setPen(Ink);
-    const QPointF corner = frame.ToPixel({0, 0});
-    for (const TTickLabel& tick : ticks) {
-        // Along the bottom edge the ticks point down, along the left edge left.
-        const bool across = tick.Align == Qt::AlignCenter;
-        painter.drawLine(tick.Tick, tick.Tick + (across ? QPointF(0, TickLength) : QPointF(-TickLength, 0)));
-        painter.drawText(tick.Box, tick.Align, tick.Text);
-    }
-    // The axes' letters beyond their last numbers, with the unit.
+    TAxisTitleTexts titles;
+    titles.Across = QString("%1 (m)").arg(AxisLetters[axes.Across]);
+    titles.Up = QString("%1 (m)").arg(AxisLetters[axes.Up]);
     double acrossEnd = frame.ToPixel({scene.Room.width(), 0}).x(), widest = 0;
     for (const TTickLabel& tick : ticks) {
         if (tick.Align == Qt::AlignCenter)
@@ -108,15 +110,36 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
         else
             widest = std::max(widest, tick.Box.width());
     }
-    painter.drawText(QRectF(acrossEnd + 6, corner.y() + TickLength + 1, 60, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString("%1 (m)").arg(AxisLetters[axes.Across]));
+    const double height = metrics.height();
+    titles.AcrossRect = QRectF(acrossEnd + 6, frame.ToPixel({0, 0}).y() + TickLength + 1, 60, height);
     // Upright, left of the numbers, at the middle of the room's height.
     const QPointF upMiddle = frame.ToPixel({0, scene.Room.height() / 2});
+    titles.UpCentre = {upMiddle.x() - TickLength - 6 - widest - height / 2.0, upMiddle.y()};
+    const double acrossWidth = metrics.horizontalAdvance(titles.Across);
+    const double upWidth = metrics.horizontalAdvance(titles.Up);
+    titles.Boxes.Across = QRectF(titles.AcrossRect.topLeft(), QSizeF(acrossWidth, height));
+    titles.Boxes.Up = QRectF(titles.UpCentre.x() - height / 2.0, titles.UpCentre.y() - upWidth / 2.0, height, upWidth);
+    return titles;
+}
+
+void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scene, const QFont& font,
+              const std::vector<TTickLabel>& ticks)
+{
+    painter.setFont(font);
+    painter.setPen(Ink);
+    for (const TTickLabel& tick : ticks) {
+        // Along the bottom edge the ticks point down, along the left edge left.
+        const bool across = tick.Align == Qt::AlignCenter;
+        painter.drawLine(tick.Tick, tick.Tick + (across ? QPointF(0, TickLength) : QPointF(-TickLength, 0)));
+        painter.drawText(tick.Box, tick.Align, tick.Text);
+    }
+    const TAxisTitleTexts titles = AxisTitleTexts(frame, scene, font, ticks);
+    painter.drawText(titles.AcrossRect, Qt::AlignLeft | Qt::AlignVCenter, titles.Across);
     painter.save();
-    painter.translate(upMiddle.x() - TickLength - 6 - widest - metrics.height() / 2.0, upMiddle.y());
+    painter.translate(titles.UpCentre);
     painter.rotate(-90);
-    painter.drawText(QRectF(-60, -metrics.height() / 2.0, 120, metrics.height()), Qt::AlignCenter,
-                     QString("%1 (m)").arg(AxisLetters[axes.Up]));
+    const double height = QFontMetrics(font).height();
+    painter.drawText(QRectF(-60, -height / 2.0, 120, height), Qt::AlignCenter, titles.Up);
     painter.restore();
 }
 
@@ -311,6 +334,11 @@ TViewFrame FittedFrame(QSizeF room, const QRectF& area)
     return {scale, {left, bottom}};
 }
 
+TAxisTitles AxisTitleBoxes(const TViewFrame& frame, const TViewScene& scene, const QFont& font)
+{
+    return AxisTitleTexts(frame, scene, font, TickLabels(frame, scene, font)).Boxes;
+}
+
 std::vector<TPlacedNames> PlaceAnchorNames(const QRect& area, const TViewFrame& frame, const TViewScene& scene,
                                            const QFont& font)
 {
@@ -333,8 +361,10 @@ std::vector<TPlacedNames> PlaceAnchorNames(const QRect& area, const TViewFrame& 
             place->Numbers << marker.Number;
         }
     }
-    // Names keep off the markers, the axes' numbers and the title.
-    std::vector<QRectF> taken = {TitleBand(area, scene, Bold(font))};
+    // Names keep off the markers, the axes' numbers and titles and the
+    // view's title.
+    const TAxisTitles titles = AxisTitleBoxes(frame, scene, font);
+    std::vector<QRectF> taken = {TitleBand(area, scene, Bold(font)), titles.Across, titles.Up};
     for (const TTickLabel& tick : TickLabels(frame, scene, font))
         taken.push_back(tick.Box);
     std::vector<QPointF> markers;

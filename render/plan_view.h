@@ -81,11 +81,19 @@ struct TViewScene {
     std::vector<TViewMarker> Anchors;
 };
 
+// Where the view writes its axes' titles ("x (m)" beyond the last number
+// along the bottom, the upright one left of the numbers): the boxes their
+// texts take, in pixels.
+struct TAxisTitles {
+    QRectF Across, Up;
+};
+TAxisTitles AxisTitleBoxes(const TViewFrame& frame, const TViewScene& scene, const QFont& font);
+
 // The anchors' names as the view draws them: each box (pixels) with its
 // lines and the marker they name. A box lies nearer its own marker than any
-// other, off the title, the axes' numbers, the markers and the other
-// boxes; markers with names for which no such place is found get their
-// numbers, or nothing.
+// other, off the title, the axes' numbers and titles, the markers and the
+// other boxes; markers with names for which no such place is found get
+// their numbers, or nothing.
 struct TPlacedNames {
     QRectF Box;
     QStringList Texts;

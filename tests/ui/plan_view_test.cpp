@@ -57,6 +57,12 @@ std::vector<TViewCase> ViewCases()
         crowded.Anchors.push_back(Marker(x, z, "anchor number " + std::to_string(a + 1), a + 1));
     }
     cases.push_back(crowded);
+    // The warehouse seen from the front in a small window: the names at the
+    // middle of the room have little room but the axis titles'.
+    cases.push_back({"warehouse from the front, small", {20, 4}, {0, 0, 355, 285},
+                     {Marker(0, 3.5, "south-west corner, 3.5 m up", 1), Marker(20, 3.5, "south-east corner, 3.5 m up", 2),
+                      Marker(20, 3.5, "north-east corner, 3.5 m up", 3), Marker(0, 3.5, "north-west corner, 3.5 m up", 4),
+                      Marker(10, 2.5, "south wall, middle, 2.5 m up", 5), Marker(10, 4, "ceiling, centre", 6)}});
     return cases;
 }
 
@@ -72,11 +78,14 @@ TEST(PlanViewTest, EveryNameLiesNearestItsOwnMarkerAndClearOfTheOthers)
         scene.Anchors = c.Anchors;
         const TViewFrame frame = FittedFrame(c.Room, c.Area);
         const std::vector<TPlacedNames> placed = PlaceAnchorNames(c.Area, frame, scene, font);
+        const TAxisTitles titles = AxisTitleBoxes(frame, scene, font);
         ASSERT_FALSE(placed.empty());
         for (std::size_t n = 0; n < placed.size(); ++n) {
             const TPlacedNames& p = placed[n];
             SCOPED_TRACE(p.Texts.join(" / ").toStdString());
             EXPECT_TRUE(QRectF(c.Area).contains(p.Box));
+            EXPECT_FALSE(p.Box.intersects(titles.Across)) << "over the axis title along the bottom";
+            EXPECT_FALSE(p.Box.intersects(titles.Up)) << "over the upright axis title";
             for (const TViewMarker& other : c.Anchors) {
                 const QPointF at = frame.ToPixel(other.At);
                 if (std::hypot(at.x() - p.Marker.x(), at.y() - p.Marker.y()) > 2)
