@@ -66,7 +66,7 @@ void TNewPlanDialog::ShowStep()
         stepNote_->setText(QString::fromStdString(plan.Why()));
         return;
     }
-    stepNote_->setText(QString("%1 m per grid point, grid size %2")
+    stepNote_->setText(QString("%1 m per grid unit, grid size %2")
                            .arg(QString::fromStdString(MetresText(*plan.Value().Room.Step)))
                            .arg(plan.Value().Input.GridSize));
 }

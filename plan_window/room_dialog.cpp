@@ -44,7 +44,7 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
 {
     setWindowTitle(QStringLiteral("Room"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString("A room of %1 at %2 m per grid point.")
+    layout->addWidget(new QLabel(QString("A room of %1 at %2 m per grid unit.")
                                      .arg(QString::fromStdString(SizeText(room.Size)), Metres(room.Step)),
                                  this));
 
