@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,33 @@ std::vector<double> Multiples(double from, double to, double spacing, double wal
 
 unsigned Bit(TSurface surface) { return 1u << static_cast<unsigned>(surface); }
 
+// The heights of the rows of wall candidates.
+std::vector<double> WallRows(const TRoom& room)
+{
+    const TMountRules& m = room.Mounts;
+    return Multiples(m.HeightMin, std::min(m.HeightMax, room.Size[2]), m.Spacing, room.Size[2]);
+}
+
 }  // namespace
+
+std::optional<std::string> MountsNote(const TRoom& room)
+{
+    const TMountRules& m = room.Mounts;
+    std::vector<std::string> others;
+    for (const auto& [chosen, word] : {std::pair{m.Ceiling, "the ceiling"}, std::pair{m.Floor, "the floor"},
+                                       std::pair{m.Inside, "the inside"}})
+        if (chosen)
+            others.push_back(word);
+    if (!m.Walls || others.empty() || !WallRows(room).empty())
+        return std::nullopt;
+    std::string rest;
+    for (std::size_t n = 0; n < others.size(); ++n)
+        rest += (n == 0 ? "" : n + 1 == others.size() ? " and " : ", ") + others[n];
+    return "mounts.height " + MetresText(m.HeightMin) + " to " + MetresText(m.HeightMax) +
+           " m takes in no row of wall candidates (the walls are " + MetresText(room.Size[2]) +
+           " m high, candidates every " + MetresText(m.Spacing) + " m): only " + rest + " give" +
+           (others.size() == 1 ? "s" : "") + " candidates";
+}
 
 std::vector<TCandidate> MountCandidates(const TRoom& room)
 {
@@ -34,8 +61,7 @@ std::vector<TCandidate> MountCandidates(const TRoom& room)
     // the bound on the candidates that the room's rules passed holds for
     // those alone, and a long room's others could be billions.
     const std::vector<double> none;
-    const std::vector<double> wallZs =
-        m.Walls ? Multiples(m.HeightMin, std::min(m.HeightMax, size[2]), sp, size[2]) : none;
+    const std::vector<double> wallZs = m.Walls ? WallRows(room) : none;
     const bool level = m.Ceiling || m.Floor || m.Inside;  // points at every (x, y)
     const bool acrossTheRoom = !wallZs.empty() || level;
     const std::vector<double> xs = acrossTheRoom ? Multiples(0, size[0], sp, size[0]) : none;

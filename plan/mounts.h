@@ -12,6 +12,8 @@
 
 #include "plan/room.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 struct TCandidate {
@@ -23,3 +25,9 @@ struct TCandidate {
 // The candidates in order of x, then y, then z: the order in which ties
 // are decided.
 std::vector<TCandidate> MountCandidates(const TRoom& room);
+
+// When the walls are chosen but mounts.height takes in none of their rows
+// while another surface gives candidates (a height above the room, say),
+// what to tell the planner; nothing otherwise. With no candidate at all
+// the search itself refuses, so that needs no note.
+std::optional<std::string> MountsNote(const TRoom& room);

@@ -515,6 +515,8 @@ bool TPlanWindow::OpenFolder(const QString& folder)
         Note(Text(*scale));
     else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, document_->Layout().Input()))
         Note(Text("Input.txt: " + *outside + ": see the anchors table"));
+    else if (const std::optional<std::string> mounts = MountsNote(room))
+        Note(Text("Room.toml: " + *mounts));
     else if (document_->InputMissing())
         Note(QStringLiteral("No Input.txt yet: Save writes one"));
     Refresh();
@@ -876,6 +878,8 @@ void TPlanWindow::RoomChanged()
     if (baseline_ && !(baseline_->Region() == room.Region)) {
         ClearBaseline();
         Note(QStringLiteral("The region changed: the baseline was let go"));
+    } else if (const std::optional<std::string> note = MountsNote(room)) {
+        Note(Text("Room: " + *note));
     }
     look_.Row = room.Goal.Row;
     rowBox_->setCurrentIndex(look_.Row);

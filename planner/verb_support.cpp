@@ -3,6 +3,8 @@
 #include "app/output_file_check.h"
 #include "core/input_file.h"
 #include "plan/layout.h"
+#include "plan/mounts.h"
+#include "plan/room_file.h"
 #include "planner/console.h"
 
 #include <cstdio>
@@ -58,6 +60,8 @@ std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& ex
         exit = ExitFailed;
         return std::nullopt;
     }
+    if (std::optional<std::string> note = MountsNote(plan->Room))
+        Warn(FileInFolder(folder, RoomFileName) + ": " + *note);
     return TLayoutWork{std::move(*plan), target.Value()};
 }
 

@@ -338,4 +338,34 @@ TEST(PlanMountsTest, CandidatesOnTheChosenSurfacesCountedOnce)
     }
 }
 
+// Walls that give no candidate beside a surface that does are said to; with
+// no candidate at all, or none wanted on the walls, nothing is said.
+TEST(PlanMountsTest, WallsWithoutARowAreSaid)
+{
+    const struct {
+        const char* Text;
+        const char* Note;  // nullptr: none
+    } cases[] = {
+        {"[room]\nsize = [6, 4, 3]\n[mounts]\nheight = [5, 6]\n",
+         "mounts.height 5 to 6 m takes in no row of wall candidates (the walls are 3 m high, candidates every 0.2 m): "
+         "only the ceiling gives candidates"},
+        // Between two rows at 0.5 m spacing.
+        {"[room]\nsize = [6, 4, 3]\n[mounts]\nsurfaces = [\"walls\", \"floor\", \"inside\"]\n"
+         "height = [2.1, 2.3]\nspacing = 0.5\n",
+         "mounts.height 2.1 to 2.3 m takes in no row of wall candidates (the walls are 3 m high, candidates every "
+         "0.5 m): only the floor and the inside give candidates"},
+        {"[room]\nsize = [6, 4, 3]\n[mounts]\nheight = [2.5, 2.5]\nspacing = 0.5\n", nullptr},
+        {"[room]\nsize = [6, 4, 3]\n[mounts]\nsurfaces = [\"walls\"]\nheight = [5, 6]\n", nullptr},
+        {"[room]\nsize = [6, 4, 3]\n[mounts]\nsurfaces = [\"ceiling\"]\nheight = [5, 6]\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::optional<std::string> note = MountsNote(Read(c.Text));
+        if (c.Note == nullptr)
+            EXPECT_EQ(note, std::nullopt);
+        else
+            EXPECT_EQ(note.value_or("(none)"), c.Note);
+    }
+}
+
 }  // namespace

@@ -473,6 +473,24 @@ TEST(PlannerTest, AnchorsOutsideTheRoomAreNamed)
         << Shown(run);
 }
 
+// Walls whose mount height takes in no row: suggest says so, and goes on
+// with the ceiling.
+TEST(PlannerTest, WallsWithoutCandidatesAreSaid)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    std::string room = FileText("wh/Room.toml");
+    room.replace(room.find("height = [2.0, 4.0]"), 19, "height = [5.0, 6.0]");
+    TScratchFolder::WriteFile("wh/Room.toml", room);
+    const TRunnerResult run = Plan({"suggest", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_EQ(run.Stderr, "axismap-plan: warning: wh/Room.toml: mounts.height 5 to 6 m takes in no row of wall "
+                          "candidates (the walls are 4 m high, candidates every 0.5 m): only the ceiling gives "
+                          "candidates\n")
+        << Shown(run);
+    EXPECT_NE(run.Stdout.find(", 4 m (grid"), std::string::npos) << "on the ceiling\n" << Shown(run);
+}
+
 // A negative error scale is the run's to take, but it turns the figures
 // about: every verb says so and works on.
 TEST(PlannerTest, NegativeErrorScaleIsPointedOut)

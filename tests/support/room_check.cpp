@@ -3,6 +3,7 @@
 #include "plan/mounts.h"
 #include "plan/room_file.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -27,6 +28,13 @@ std::string CheckRoom(const TRoom& room)
         for (int c = 0; c < 3; ++c)
             if (!(candidate.Metres[c] >= 0 && candidate.Metres[c] <= room.Size[c]))
                 return "a candidate outside the room";
+    // What the verbs say of the mounts: only where the walls give none.
+    const std::optional<std::string> note = MountsNote(room);
+    const bool wallCandidates = std::any_of(candidates.begin(), candidates.end(), [](const TCandidate& c) {
+        return (c.Surfaces & (1u << unsigned(TSurface::Walls))) != 0;
+    });
+    if (note && (wallCandidates || !room.Mounts.Walls))
+        return "a note on walls that give candidates: " + *note;
     return "";
 }
 

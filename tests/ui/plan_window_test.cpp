@@ -290,6 +290,16 @@ TEST_F(TPlanWindowTest, AnErrorScaleThatTurnsTheFiguresAboutIsSaid)
         << window_->NoteLabel()->text().toStdString();
 }
 
+// Walls without a row of candidates are said as the plan opens.
+TEST_F(TPlanWindowTest, WallsWithoutCandidatesAreSaid)
+{
+    std::string room = HallRoom;
+    room.replace(room.find("height = [1.5, 3.0]"), 19, "height = [4.0, 5.0]");
+    Open(room, HallInput);
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Room.toml: mounts.height 4 to 5 m takes in no row"))
+        << window_->NoteLabel()->text().toStdString();
+}
+
 // Delete takes the anchor chosen, never the row a table makes current when
 // it takes the focus without a row being chosen.
 TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
