@@ -21,6 +21,7 @@
 #include <bit>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -456,56 +457,46 @@ TEST(PlannerTest, GridSizeThatDoesNotCoverTheRoom)
     EXPECT_EQ(written.substr(0, expected.size()), expected);
 }
 
-// An anchor beyond the room's walls, a slip in grid units: each verb says
-// which, and works on as the run would.
-TEST(PlannerTest, AnchorsOutsideTheRoomAreNamed)
+// What the planner warns of in the warehouse's files, each a slip it works
+// on with as the run would: an anchor beyond the room's walls (grid units
+// taken for metres), an error scale that turns the figures about, walls
+// whose mount height takes in no row (suggest goes on with the ceiling).
+TEST(PlannerTest, SlipsInTheFilesAreSaid)
 {
-    TScratchFolder scratch;
-    CopyWarehouse("wh");
-    std::string text = FileText("wh/Input.txt");
-    text.replace(text.find("\n6 ") + 1, 1, "7");
-    text.insert(text.find('\n', text.find("\n7 ") + 1) + 1, "100 20 8 typo\n");
-    TScratchFolder::WriteFile("wh/Input.txt", text);
-    const TRunnerResult run = Plan({"score", "wh"});
-    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
-    EXPECT_EQ(run.Stderr, "axismap-plan: warning: wh/Input.txt: anchor 1 'typo' at 25 m, 5 m, 2 m lies outside the "
-                          "room of 20 x 10 x 4 m\n")
-        << Shown(run);
-}
-
-// Walls whose mount height takes in no row: suggest says so, and goes on
-// with the ceiling.
-TEST(PlannerTest, WallsWithoutCandidatesAreSaid)
-{
-    TScratchFolder scratch;
-    CopyWarehouse("wh");
-    std::string room = FileText("wh/Room.toml");
-    room.replace(room.find("height = [2.0, 4.0]"), 19, "height = [5.0, 6.0]");
-    TScratchFolder::WriteFile("wh/Room.toml", room);
-    const TRunnerResult run = Plan({"suggest", "wh"});
-    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
-    EXPECT_EQ(run.Stderr, "axismap-plan: warning: wh/Room.toml: mounts.height 5 to 6 m takes in no row of wall "
-                          "candidates (the walls are 4 m high, candidates every 0.5 m): only the ceiling gives "
-                          "candidates\n")
-        << Shown(run);
-    EXPECT_NE(run.Stdout.find(", 4 m (grid"), std::string::npos) << "on the ceiling\n" << Shown(run);
-}
-
-// A negative error scale is the run's to take, but it turns the figures
-// about: every verb says so and works on.
-TEST(PlannerTest, NegativeErrorScaleIsPointedOut)
-{
-    TScratchFolder scratch;
-    CopyWarehouse("wh");
-    std::string text = FileText("wh/Input.txt");
-    text.replace(text.find("\n0.02 ") + 1, 4, "-0.02");
-    TScratchFolder::WriteFile("wh/Input.txt", text);
-    const TRunnerResult run = Plan({"score", "wh"});
-    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
-    EXPECT_EQ(run.Stderr, "axismap-plan: warning: wh/Input.txt's error scale is -0.02: values are negative and "
-                          "lowest where the directions spread least, so a lower figure no longer means a better "
-                          "layout; the planner's figures expect a positive scale, such as 0.02\n")
-        << Shown(run);
+    const struct {
+        const char* File;
+        const char* From;  // replaced by To
+        const char* To;
+        const char* LineAfter;  // inserted after the line of To, or nullptr
+        std::vector<std::string> Arguments;
+        const char* Warning;
+    } cases[] = {
+        {"wh/Input.txt", "\n6 ", "\n7 ", "100 20 8 typo\n", {"score", "wh"},
+         "wh/Input.txt: anchor 1 'typo' at 25 m, 5 m, 2 m lies outside the room of 20 x 10 x 4 m"},
+        {"wh/Input.txt", "\n0.02 ", "\n-0.02 ", nullptr, {"score", "wh"},
+         "wh/Input.txt's error scale is -0.02: values are negative and lowest where the directions spread least, so "
+         "a lower figure no longer means a better layout; the planner's figures expect a positive scale, such as "
+         "0.02"},
+        {"wh/Room.toml", "height = [2.0, 4.0]", "height = [5.0, 6.0]", nullptr, {"suggest", "wh"},
+         "wh/Room.toml: mounts.height 5 to 6 m takes in no row of wall candidates (the walls are 4 m high, "
+         "candidates every 0.5 m): only the ceiling gives candidates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.To);
+        TScratchFolder scratch;
+        CopyWarehouse("wh");
+        std::string text = FileText(c.File);
+        const std::size_t at = text.find(c.From);
+        text.replace(at, std::strlen(c.From), c.To);
+        if (c.LineAfter != nullptr)
+            text.insert(text.find('\n', at + 1) + 1, c.LineAfter);
+        TScratchFolder::WriteFile(c.File, text);
+        const TRunnerResult run = Plan(c.Arguments);
+        ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+        EXPECT_EQ(run.Stderr, "axismap-plan: warning: " + std::string(c.Warning) + "\n") << Shown(run);
+        if (c.Arguments.front() == "suggest")
+            EXPECT_NE(run.Stdout.find(", 4 m (grid"), std::string::npos) << "on the ceiling\n" << Shown(run);
+    }
 }
 
 // Ctrl+C while suggest works: status 130, one line, and the Input.txt it

@@ -32,6 +32,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -280,24 +281,28 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
     EXPECT_EQ(window_->NoteLabel()->text(), "") << "the refusal before is answered";
 }
 
-// An error scale that turns the figures about is said as the plan opens.
-TEST_F(TPlanWindowTest, AnErrorScaleThatTurnsTheFiguresAboutIsSaid)
+// Slips in the files that the plan still opens with are said as it opens:
+// an error scale that turns the figures about, walls without a row of
+// candidates.
+TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaidAsThePlanOpens)
 {
-    std::string input = HallInput;
-    input.replace(input.find("0.02   error"), 4, "0");
-    Open(HallRoom, input);
-    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Input.txt's error scale is 0: every value is 0"))
-        << window_->NoteLabel()->text().toStdString();
-}
-
-// Walls without a row of candidates are said as the plan opens.
-TEST_F(TPlanWindowTest, WallsWithoutCandidatesAreSaid)
-{
-    std::string room = HallRoom;
-    room.replace(room.find("height = [1.5, 3.0]"), 19, "height = [4.0, 5.0]");
-    Open(room, HallInput);
-    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Room.toml: mounts.height 4 to 5 m takes in no row"))
-        << window_->NoteLabel()->text().toStdString();
+    const struct {
+        bool InRoom;  // else in Input.txt
+        const char* From;
+        const char* To;
+        const char* Note;  // its start
+    } cases[] = {
+        {false, "0.02   error", "0   error", "Input.txt's error scale is 0: every value is 0"},
+        {true, "height = [1.5, 3.0]", "height = [4.0, 5.0]", "Room.toml: mounts.height 4 to 5 m takes in no row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Note);
+        std::string room = HallRoom, input = HallInput;
+        std::string& text = c.InRoom ? room : input;
+        text.replace(text.find(c.From), std::strlen(c.From), c.To);
+        Open(room, input);
+        EXPECT_TRUE(window_->NoteLabel()->text().startsWith(c.Note)) << window_->NoteLabel()->text().toStdString();
+    }
 }
 
 // Delete takes the anchor chosen, never the row a table makes current when
