@@ -361,10 +361,11 @@ TEST(PlanMountsTest, WallsWithoutARowAreSaid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         const std::optional<std::string> note = MountsNote(Read(c.Text));
-        if (c.Note == nullptr)
+        if (c.Note == nullptr) {
             EXPECT_EQ(note, std::nullopt);
-        else
+        } else {
             EXPECT_EQ(note.value_or("(none)"), c.Note);
+        }
     }
 }
 

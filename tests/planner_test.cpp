@@ -494,8 +494,9 @@ TEST(PlannerTest, SlipsInTheFilesAreSaid)
         const TRunnerResult run = Plan(c.Arguments);
         ASSERT_EQ(run.ExitCode, 0) << Shown(run);
         EXPECT_EQ(run.Stderr, "axismap-plan: warning: " + std::string(c.Warning) + "\n") << Shown(run);
-        if (c.Arguments.front() == "suggest")
+        if (c.Arguments.front() == "suggest") {
             EXPECT_NE(run.Stdout.find(", 4 m (grid"), std::string::npos) << "on the ceiling\n" << Shown(run);
+        }
     }
 }
 
