@@ -207,6 +207,15 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
     return text;
 }
 
+std::string WhyNoMoveCanHelp(std::size_t anchors)
+{
+    if (anchors == 0)
+        return "the layout has no anchor to move (suggest adds some)";
+    if (anchors == 1)
+        return "one anchor alone gives 99.9999 everywhere, wherever it is";
+    return "";
+}
+
 std::string ImproveText(const TRoom& room, const std::vector<std::string>& anchorNames,
                         const TImproveResult& result)
 {
@@ -226,9 +235,12 @@ std::string ImproveText(const TRoom& room, const std::vector<std::string>& ancho
     const std::string notFound = " before a move that improves " + goalText + " was found.\n";
     const bool moved = !result.Moves.empty();
     switch (result.End) {
-    case TImproveEnd::NoBetterMove:
-        text += moved ? "No single move improves it further.\n" : "No single move improves " + goalText + ".\n";
+    case TImproveEnd::NoBetterMove: {
+        const std::string why = WhyNoMoveCanHelp(result.Anchors.size());
+        text += moved ? "No single move improves it further.\n"
+                      : "No single move improves " + goalText + (why.empty() ? "" : ": " + why) + ".\n";
         break;
+    }
     case TImproveEnd::TimeLimit: text += "Stopped at the time limit" + (moved ? ".\n" : notFound); break;
     case TImproveEnd::Stopped: text += "Stopped" + (moved ? ".\n" : notFound); break;
     }

@@ -69,6 +69,11 @@ struct TImproveResult {
 TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
                                  const TProgress& progress = {});
 
+// Why no move can help a layout of this many anchors, for a reader who
+// would wonder (none to move, or one alone, which gives 99.9999 wherever it
+// is); empty where moves may help.
+std::string WhyNoMoveCanHelp(std::size_t anchors);
+
 // The tables a person reads, in metres and grid units.
 std::string SuggestText(const TRoom& room, const TSuggestResult& result);
 std::string ImproveText(const TRoom& room, const std::vector<std::string>& anchorNames,

@@ -1155,9 +1155,12 @@ void TPlanWindow::ImproveLayout()
                 return Refuse(Text(result.Why()));
             const TImproveResult& improved = result.Value();
             const TGoal& goal = improved.Goal;
-            if (improved.Moves.empty())
-                return Answer(
-                    QString("No single move improves %1").arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold))));
+            if (improved.Moves.empty()) {
+                const std::string why = WhyNoMoveCanHelp(improved.Anchors.size());
+                return Answer(QString("No single move improves %1%2")
+                                  .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                                       Text(why.empty() ? "" : ": " + why)));
+            }
             undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
             Answer(QString("Improve layout: %1 moves, %2")
                      .arg(improved.Moves.size())

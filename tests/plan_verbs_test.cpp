@@ -388,10 +388,21 @@ TEST(PlanVerbsTest, ImproveStoppedEarlyClaimsNothingItDidNotFind)
         EXPECT_NE(text.find("Stopped"), std::string::npos) << text;
         EXPECT_NE(text.find("before a move that improves XYZ p95 was found"), std::string::npos) << text;
     }
-    TImproveResult finishedResult;
-    finishedResult.Goal = room.Goal;
-    const std::string finished = ImproveText(room, {}, finishedResult);
-    EXPECT_EQ(finished, "No single move improves XYZ p95.\n");
+    // Finished without a move: why, where no move could help.
+    const struct {
+        std::size_t Anchors;
+        const char* Text;
+    } finished[] = {
+        {0, "No single move improves XYZ p95: the layout has no anchor to move (suggest adds some).\n"},
+        {1, "No single move improves XYZ p95: one anchor alone gives 99.9999 everywhere, wherever it is.\n"},
+        {3, "No single move improves XYZ p95.\n"},
+    };
+    for (const auto& f : finished) {
+        TImproveResult result;
+        result.Goal = room.Goal;
+        result.Anchors.resize(f.Anchors);
+        EXPECT_EQ(ImproveText(room, {}, result), f.Text);
+    }
 }
 
 // Improve reports each pass from 0 to 1 again; a report from a thread that

@@ -491,6 +491,18 @@ TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
     EXPECT_EQ(window_->Weakest(), -1);
 }
 
+// One anchor alone gives 99.9999 wherever it is: Improve finds no move
+// and says why.
+TEST_F(TPlanWindowTest, ImproveOnOneAnchorSaysWhyNoMoveHelps)
+{
+    Open(HallRoom, "One anchor\n21\n0.02\n1\n0 0 5   alone\n");
+    window_->Action(TPlanAction::Improve)->trigger();
+    window_->WaitForWork();
+    EXPECT_EQ(window_->NoteLabel()->text(),
+              "No single move improves XYZ p95: one anchor alone gives 99.9999 everywhere, wherever it is");
+    EXPECT_EQ(window_->UndoStack()->count(), 0);
+}
+
 // A hall with thousands of candidates, where one round of Improve takes
 // many seconds.
 TEST_F(TPlanWindowTest, CancellingImproveLeavesTheLayoutAndTheWindowLive)
