@@ -98,7 +98,7 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
 std::optional<std::string> ErrorScaleNote(double errorScale)
 {
     const std::string lead = "Input.txt's error scale is " + ShortestNumberText(errorScale) + ": ";
-    const std::string expected = "; the planner's figures expect a positive scale, such as 0.02";
+    const std::string expected = "; the planner's figures expect a finite scale above 0, such as 0.02";
     if (errorScale > 0 && std::isfinite(errorScale))
         return std::nullopt;
     if (errorScale > 0)

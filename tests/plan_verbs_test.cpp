@@ -487,7 +487,7 @@ TEST(PlanVerbsTest, ErrorScaleNoteSaysWhenFiguresLoseTheirSense)
         }
         ASSERT_TRUE(note.has_value());
         EXPECT_TRUE(note->starts_with(c.Note)) << *note;
-        EXPECT_TRUE(note->ends_with("; the planner's figures expect a positive scale, such as 0.02")) << *note;
+        EXPECT_TRUE(note->ends_with("; the planner's figures expect a finite scale above 0, such as 0.02")) << *note;
     }
 }
 

@@ -475,8 +475,8 @@ TEST(PlannerTest, SlipsInTheFilesAreSaid)
          "wh/Input.txt: anchor 1 'typo' at 25 m, 5 m, 2 m lies outside the room of 20 x 10 x 4 m"},
         {"wh/Input.txt", "\n0.02 ", "\n-0.02 ", nullptr, {"score", "wh"},
          "wh/Input.txt's error scale is -0.02: values are negative and lowest where the directions spread least, so "
-         "a lower figure no longer means a better layout; the planner's figures expect a positive scale, such as "
-         "0.02"},
+         "a lower figure no longer means a better layout; the planner's figures expect a finite scale above 0, "
+         "such as 0.02"},
         {"wh/Room.toml", "height = [2.0, 4.0]", "height = [5.0, 6.0]", nullptr, {"suggest", "wh"},
          "wh/Room.toml: mounts.height 5 to 6 m takes in no row of wall candidates (the walls are 4 m high, "
          "candidates every 0.5 m): only the ceiling gives candidates"},
