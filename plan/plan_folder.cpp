@@ -29,6 +29,19 @@ std::string FileInFolder(const std::string& folder, const char* name)
 
 std::string FolderText(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
 
+std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& room, const TInput& input)
+{
+    std::vector<std::string> warnings;
+    const std::string inputFile = FileInFolder(folder, InputFileName);
+    if (std::optional<std::string> note = GridCoverageNote(room, input))
+        warnings.push_back((folder.empty() ? "" : folder + "/") + *note + "; what is written carries that size");
+    if (std::optional<std::string> note = ErrorScaleNote(input.ErrorScale))
+        warnings.push_back((folder.empty() ? "" : folder + "/") + *note);
+    if (std::optional<std::string> note = AnchorsOutsideNote(room, input))
+        warnings.push_back(inputFile + ": " + *note);
+    return warnings;
+}
+
 TOutcome<TPlanFolder> LoadPlanFolder(const std::string& folder)
 {
     std::error_code error;

@@ -27,6 +27,12 @@ std::string FolderText(const std::string& folder);
 // ...", and for a missing Room.toml what it needs.
 TOutcome<TPlanFolder> LoadPlanFolder(const std::string& folder);
 
+// What the planner warns of in a folder's files that it still works with,
+// each naming its file within `folder` (as FileInFolder): a grid that does
+// not cover the room, an error scale that turns the figures about, anchors
+// outside the room.
+std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& room, const TInput& input);
+
 // The anchors' names (the rest of each anchor's line, trimmed), file order.
 std::vector<std::string> AnchorNames(const TInput& input);
 

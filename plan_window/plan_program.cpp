@@ -1,6 +1,7 @@
 #include "plan_window/plan_program.h"
 
 #include "app/option_table.h"
+#include "plan/plan_folder.h"
 #include "plan_window/plan_document.h"
 #include "plan_window/plan_window.h"
 #include "render/picture_files.h"
@@ -29,7 +30,14 @@ int Fail(const std::string& why)
     return ExitFailed;
 }
 
-int Export(const QString& folder, const std::string& file)
+// As the verbs do, for the files of a folder drawn without a window.
+void WarnOfSlips(const std::string& folder, const TPlanDocument& document)
+{
+    for (const std::string& warning : FolderWarnings(folder, document.Room(), document.Layout().Input()))
+        std::fprintf(stderr, "%s: warning: %s\n", Program, warning.c_str());
+}
+
+int Export(const QString& folder, const std::string& folderGiven, const std::string& file)
 {
     if (const std::string problem = PictureFormatProblem(file); !problem.empty())
         return Finish(BadOption(Program, problem));
@@ -40,6 +48,7 @@ int Export(const QString& folder, const std::string& file)
     if (!loaded)
         return Fail(loaded.Why());
     const TPlanDocument& document = *loaded.Value();
+    WarnOfSlips(folderGiven, document);
     TPlanShown shown;
     shown.Layout = &document.Layout();
     shown.Slice = MiddleSlices(document.Room());
@@ -61,7 +70,7 @@ int RunPlanProgram(const std::string& folderGiven, const std::string& exportFile
         return Fail(folderGiven + (folder.exists() ? " is no folder" : " does not exist"));
     const QString path = folder.absoluteFilePath();
     if (!exportFile.empty())
-        return Export(path, exportFile);
+        return Export(path, folderGiven, exportFile);
     // Without a display Qt would abort with its list of platforms.
     if (const std::string reason = NoDisplayReason(); !reason.empty())
         return Fail("no display for the window (" + reason + "); --export FILE.png draws the plan without one");

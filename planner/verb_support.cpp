@@ -18,12 +18,8 @@ std::optional<TPlanFolder> LoadFolder(const std::string& folder)
         Fail(loaded.Why());
         return std::nullopt;
     }
-    if (std::optional<std::string> note = GridCoverageNote(loaded.Value().Room, loaded.Value().Input))
-        Warn((folder.empty() ? "" : folder + "/") + *note + "; what is written carries that size");
-    if (std::optional<std::string> note = ErrorScaleNote(loaded.Value().Input.ErrorScale))
-        Warn((folder.empty() ? "" : folder + "/") + *note);
-    if (std::optional<std::string> note = AnchorsOutsideNote(loaded.Value().Room, loaded.Value().Input))
-        Warn(FileInFolder(folder, InputFileName) + ": " + *note);
+    for (const std::string& warning : FolderWarnings(folder, loaded.Value().Room, loaded.Value().Input))
+        Warn(warning);
     return std::move(loaded).Value();
 }
 

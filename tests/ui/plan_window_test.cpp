@@ -808,9 +808,22 @@ TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
 
     const TProgramEnd exported = RunPlanner({folder, "--export", "plan.png"}, false);
     EXPECT_EQ(exported.Exit, 0) << exported.Errors;
+    EXPECT_EQ(exported.Errors, "");
     const QImage picture(QStringLiteral("plan.png"));
     EXPECT_GT(picture.width(), 800);
     EXPECT_GT(picture.height(), 400);
+
+    // A slip in the files is said as the verbs say it, and drawn all the same.
+    fs::create_directory("slip");
+    TScratchFolder::WriteFile("slip/Room.toml", HallRoom);
+    std::string input = HallInput;
+    input.replace(input.find("0.02   error"), 4, "-0.02");
+    TScratchFolder::WriteFile("slip/Input.txt", input);
+    const TProgramEnd slipped = RunPlanner({"slip", "--export", "slip.png"}, false);
+    EXPECT_EQ(slipped.Exit, 0) << slipped.Errors;
+    EXPECT_TRUE(slipped.Errors.starts_with("axismap-plan: warning: slip/Input.txt's error scale is -0.02: "))
+        << slipped.Errors;
+    EXPECT_FALSE(QImage(QStringLiteral("slip.png")).isNull());
 
     const struct {
         QStringList Arguments;
