@@ -281,10 +281,10 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
     EXPECT_EQ(window_->NoteLabel()->text(), "") << "the refusal before is answered";
 }
 
-// Slips in the files that the plan still opens with are said as it opens:
-// an error scale that turns the figures about, walls without a row of
-// candidates.
-TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaidAsThePlanOpens)
+// Slips in the files that the plan still opens with are said as it opens
+// (an error scale that turns the figures about, walls without a row of
+// candidates), and the second also when a change of the room makes it.
+TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
 {
     const struct {
         bool InRoom;  // else in Input.txt
@@ -303,6 +303,13 @@ TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaidAsThePlanOpens)
         Open(room, input);
         EXPECT_TRUE(window_->NoteLabel()->text().startsWith(c.Note)) << window_->NoteLabel()->text().toStdString();
     }
+    // And when the Room dialog's change leaves the walls without a row.
+    Open(HallRoom, HallInput);
+    TRoomSettings settings = Room().Settings;
+    settings.Height = std::array<double, 2>{4.0, 5.0};
+    ASSERT_TRUE(window_->ChangeRoom(settings));
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Room: mounts.height 4 to 5 m takes in no row"))
+        << window_->NoteLabel()->text().toStdString();
 }
 
 // Delete takes the anchor chosen, never the row a table makes current when
