@@ -194,8 +194,13 @@ void MarkUnread(TWorkState& state)
         point.Pos = {UnreadReal, UnreadReal, UnreadReal};
 }
 
-// A file some descriptor of ours still holds keeps an exclusive lock away.
-bool StillHeld(const std::string& name)
+// A hold on a file that passes within this long is no descriptor of ours
+// left open, which would stay. On a machine busy with builds and other
+// fuzzers the check met such holds a few times in millions of runs, on
+// Input.txt just written or just read, and never on replaying the input.
+constexpr int PassingHoldMilliseconds = 500;
+
+bool HeldNow(const std::string& name)
 {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -205,6 +210,33 @@ bool StillHeld(const std::string& name)
     return held;
 }
 
+// A file some descriptor of ours still holds keeps an exclusive lock away.
+bool StillHeld(const std::string& name)
+{
+    for (int waited = 0; HeldNow(name); ++waited) {
+        if (waited >= PassingHoldMilliseconds)
+            return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// The reading, past a passing hold on the file (see above), which the
+// reader rightly refuses as a sharing violation while it lasts.
+void ReadInputPastPassingHolds(TWorkState& state)
+{
+    for (int waited = 0;; ++waited) {
+        try {
+            ReadInput(state);
+            return;
+        } catch (const TIoError& error) {
+            if (error.Code() != IoCode::SharingViolation || waited >= PassingHoldMilliseconds)
+                throw;
+        }
+        ::usleep(1000);
+    }
+}
+
 enum class TReadOutcome { Read, Failed };
 
 // Only the numbers can fail on a readable regular file.
@@ -212,7 +244,7 @@ std::string ReadProblem(TWorkState& state, TReadOutcome& outcome)
 {
     outcome = TReadOutcome::Failed;
     try {
-        ReadInput(state);
+        ReadInputPastPassingHolds(state);
     } catch (const TIoError& error) {
         return error.Code() == IoCode::InvalidNumber ? "" : "unexpected I/O error " + std::to_string(error.Code());
     } catch (const TArithmeticError& error) {
