@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +201,14 @@ void MarkUnread(TWorkState& state)
 // Input.txt just written or just read, and never on replaying the input.
 constexpr int PassingHoldMilliseconds = 500;
 
+// Said on standard error, so that a fuzzing log shows how often and how
+// long.
+void NotePassingHold(const std::string& name, int milliseconds)
+{
+    if (milliseconds > 0)
+        std::fprintf(stderr, "input check: %s was held for about %d ms\n", name.c_str(), milliseconds);
+}
+
 bool HeldNow(const std::string& name)
 {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -213,11 +222,13 @@ bool HeldNow(const std::string& name)
 // A file some descriptor of ours still holds keeps an exclusive lock away.
 bool StillHeld(const std::string& name)
 {
-    for (int waited = 0; HeldNow(name); ++waited) {
+    int waited = 0;
+    for (; HeldNow(name); ++waited) {
         if (waited >= PassingHoldMilliseconds)
             return true;
         ::usleep(1000);
     }
+    NotePassingHold(name, waited);
     return false;
 }
 
@@ -228,6 +239,7 @@ void ReadInputPastPassingHolds(TWorkState& state)
     for (int waited = 0;; ++waited) {
         try {
             ReadInput(state);
+            NotePassingHold(InputFileName, waited);
             return;
         } catch (const TIoError& error) {
             if (error.Code() != IoCode::SharingViolation || waited >= PassingHoldMilliseconds)
