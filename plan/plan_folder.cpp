@@ -32,13 +32,14 @@ std::string FolderText(const std::string& folder) { return folder.empty() ? std:
 std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& room, const TInput& input)
 {
     std::vector<std::string> warnings;
-    const std::string inputFile = FileInFolder(folder, InputFileName);
+    // The notes that begin with "Input.txt's" name the file themselves.
+    const std::string within = folder.empty() ? "" : folder + "/";
     if (std::optional<std::string> note = GridCoverageNote(room, input))
-        warnings.push_back((folder.empty() ? "" : folder + "/") + *note + "; what is written carries that size");
+        warnings.push_back(within + *note + "; what is written carries that size");
     if (std::optional<std::string> note = ErrorScaleNote(input.ErrorScale))
-        warnings.push_back((folder.empty() ? "" : folder + "/") + *note);
+        warnings.push_back(within + *note);
     if (std::optional<std::string> note = AnchorsOutsideNote(room, input))
-        warnings.push_back(inputFile + ": " + *note);
+        warnings.push_back(FileInFolder(folder, InputFileName) + ": " + *note);
     return warnings;
 }
 

@@ -92,6 +92,7 @@ struct TAxisTitleTexts {
     QString Across, Up;
     QRectF AcrossRect;  // drawn left-aligned in it
     QPointF UpCentre;
+    double Height;      // of a line of the font
     TAxisTitles Boxes;
 };
 
@@ -110,7 +111,7 @@ TAxisTitleTexts AxisTitleTexts(const TViewFrame& frame, const TViewScene& scene,
         else
             widest = std::max(widest, tick.Box.width());
     }
-    const double height = metrics.height();
+    const double height = titles.Height = metrics.height();
     titles.AcrossRect = QRectF(acrossEnd + 6, frame.ToPixel({0, 0}).y() + TickLength + 1, 60, height);
     // Upright, left of the numbers, at the middle of the room's height.
     const QPointF upMiddle = frame.ToPixel({0, scene.Room.height() / 2});
@@ -138,8 +139,7 @@ void DrawAxes(QPainter& painter, const TViewFrame& frame, const TViewScene& scen
     painter.save();
     painter.translate(titles.UpCentre);
     painter.rotate(-90);
-    const double height = QFontMetrics(font).height();
-    painter.drawText(QRectF(-60, -height / 2.0, 120, height), Qt::AlignCenter, titles.Up);
+    painter.drawText(QRectF(-60, -titles.Height / 2.0, 120, titles.Height), Qt::AlignCenter, titles.Up);
     painter.restore();
 }
 
@@ -363,9 +363,10 @@ std::vector<TPlacedNames> PlaceAnchorNames(const QRect& area, const TViewFrame& 
     }
     // Names keep off the markers, the axes' numbers and titles and the
     // view's title.
-    const TAxisTitles titles = AxisTitleBoxes(frame, scene, font);
+    const std::vector<TTickLabel> ticks = TickLabels(frame, scene, font);
+    const TAxisTitles titles = AxisTitleTexts(frame, scene, font, ticks).Boxes;
     std::vector<QRectF> taken = {TitleBand(area, scene, Bold(font)), titles.Across, titles.Up};
-    for (const TTickLabel& tick : TickLabels(frame, scene, font))
+    for (const TTickLabel& tick : ticks)
         taken.push_back(tick.Box);
     std::vector<QPointF> markers;
     for (const TPlace& place : places) {
