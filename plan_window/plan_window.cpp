@@ -93,7 +93,7 @@ TPlanWindow::TPlanWindow(const QString& folder)
     noteTimer_.setSingleShot(true);
     connect(&noteTimer_, &QTimer::timeout, this, [this] { note_->clear(); });
     overlayWork_.Progressed = [this](double done) {
-        if (!work_.Busy())
+        if (!work_.Busy() && !answerStands_)
             note_->setText(QString("Working out where to add… %1 %").arg(int(done * 100)));
     };
     QSize size = PreferredSize;
@@ -855,6 +855,8 @@ void TPlanWindow::LayoutChanged(bool valuesChanged)
     // What was worked out for the layout before holds no more; a name
     // changes none of it.
     if (valuesChanged) {
+        // An edit after an answer lets the overlay say where to add again.
+        answerStands_ = false;
         weakest_ = -1;
         overlay_.reset();
         overlayWork_.Cancel();
@@ -968,6 +970,7 @@ void TPlanWindow::RefreshActions()
 
 void TPlanWindow::Note(const QString& text)
 {
+    answerStands_ = false;
     note_->setStyleSheet(QString());
     note_->setText(text);
     noteTimer_.start(NoteMs);
@@ -975,6 +978,7 @@ void TPlanWindow::Note(const QString& text)
 
 void TPlanWindow::ClearNote()
 {
+    answerStands_ = false;
     note_->setStyleSheet(QString());
     note_->clear();
     noteTimer_.stop();
@@ -984,10 +988,12 @@ void TPlanWindow::Answer(const QString& text)
 {
     Note(text);
     noteTimer_.stop();
+    answerStands_ = true;
 }
 
 void TPlanWindow::Refuse(const QString& why)
 {
+    answerStands_ = false;
     note_->setStyleSheet(QStringLiteral("color: #c01010"));
     note_->setText(why);
     noteTimer_.start(NoteMs);
@@ -1018,6 +1024,7 @@ void TPlanWindow::ShowWhereToAdd(bool shown)
     overlayWanted_ = shown;
     Action(TPlanAction::WhereToAdd)->setChecked(shown);
     if (shown) {
+        answerStands_ = false;  // asked for now, so its note is wanted
         StartOverlay();
     } else {
         overlayTimer_.stop();
@@ -1040,6 +1047,12 @@ void TPlanWindow::StartOverlay()
             if (!found)
                 return;
             overlay_ = found;
+            // The answer that changed the layout stays over the overlay
+            // made for that layout.
+            if (answerStands_) {
+                RefreshViews();
+                return;
+            }
             if (!work_.Busy())
                 note_->clear();
             if (found->Best >= 0) {

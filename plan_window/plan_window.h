@@ -192,6 +192,7 @@ private:
     QCheckBox* differenceBox_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* note_ = nullptr;
+    bool answerStands_ = false;  // the note is an answer (Answer) no edit has followed
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QUndoStack* undo_ = nullptr;

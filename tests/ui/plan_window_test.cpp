@@ -461,14 +461,18 @@ TEST_F(TPlanWindowTest, AddBestAnchorIsTheCommandLinesChoice)
     EXPECT_EQ(Anchors().back(), (TNamedAnchor{"suggested 1", chosen}));
     EXPECT_TRUE(FiguresAreTheKernels(*window_));
     EXPECT_EQ(window_->UndoStack()->count(), 1);
-    // The overlay follows the new layout.
+    // The overlay follows the new layout, and what was added stays said
+    // over it until the next edit.
     window_->WaitForWork();
     ASSERT_NE(window_->Overlay(), nullptr);
     const TOutcome<TSuggestResult> next = Suggest(Room(), Input(), {.Add = 1});
     EXPECT_EQ(window_->Overlay()->Candidates[std::size_t(window_->Overlay()->Best)].Grid,
               next.Value().Choices.front().Candidate.Grid);
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Added suggested 1 at ")) << window_->NoteLabel()->text().toStdString();
     window_->Action(TPlanAction::Undo)->trigger();
     EXPECT_EQ(Anchors(), HallAnchors);
+    window_->WaitForWork();
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Where to add")) << window_->NoteLabel()->text().toStdString();
 }
 
 TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
