@@ -477,6 +477,7 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     openProblem_.clear();
     unopenedFolder_.clear();
     ClearNote();  // of the plan before
+    hovered_.reset();
     work_.Cancel();
     overlayWork_.Cancel();
     overlayTimer_.stop();
@@ -785,17 +786,27 @@ void TPlanWindow::StepSlice(TViewSide side, int by)
 
 void TPlanWindow::Hover(TViewSide side, std::optional<QPointF> metres)
 {
-    if (!document_ || !metres) {
+    hovered_ = metres ? std::optional<THovered>({side, *metres}) : std::nullopt;
+    RefreshReadout();
+}
+
+// What lies under a still cursor changes with an undo, an Escape or an
+// edit in the table, so the readout follows every refresh.
+void TPlanWindow::RefreshReadout()
+{
+    if (!document_ || !hovered_) {
         readout_->clear();
         return;
     }
-    QString text = Readout(Shown(), side, *metres);
+    const TViewSide side = hovered_->Side;
+    const QPointF metres = hovered_->Metres;
+    QString text = Readout(Shown(), side, metres);
     // What lies under the cursor comes first, so that it stays when the
     // line is cut: an anchor (whose name the view may have had no room
     // for), or a candidate of the overlay with the goal if an anchor were
     // added there.
     const TRoomView* view = View(side);
-    const QPointF pixel = view->Frame().ToPixel(*metres);
+    const QPointF pixel = view->Frame().ToPixel(metres);
     const int spot = SpotAt(view->Frame(), view->Scene(), pixel);
     if (const int marker = MarkerAt(view->Frame(), view->Scene(), pixel); marker >= 0) {
         const TViewMarker& m = view->Scene().Anchors[std::size_t(marker)];
@@ -917,6 +928,7 @@ void TPlanWindow::RefreshViews()
     const TPlanShown shown = Shown();
     for (TRoomView* view : views_)
         view->SetScene(SceneOf(shown, view->Side()));
+    RefreshReadout();
 }
 
 void TPlanWindow::RefreshTitle()

@@ -158,6 +158,7 @@ private:
     void EndDrag(int anchor, bool cancelled);
     void MoveCrosshair(TViewSide side, QPointF metres);
     void Hover(TViewSide side, std::optional<QPointF> metres);
+    void RefreshReadout();
     void StepSlice(TViewSide side, int by);
 
     std::unique_ptr<TPlanDocument> document_;
@@ -191,6 +192,11 @@ private:
     QComboBox* scaleBox_ = nullptr;
     QCheckBox* differenceBox_ = nullptr;
     QLabel* readout_ = nullptr;
+    struct THovered {
+        TViewSide Side;
+        QPointF Metres;
+    };
+    std::optional<THovered> hovered_;  // the cursor over a view
     QLabel* note_ = nullptr;
     bool answerStands_ = false;  // the note is an answer (Answer) no edit has followed
     QProgressBar* progress_ = nullptr;

@@ -627,6 +627,22 @@ TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
     hover({10.0, 6.0});
     EXPECT_TRUE(window_->ReadoutLabel()->text().startsWith("anchor 3: north-east   x 10.0"))
         << window_->ReadoutLabel()->text().toStdString();
+    // Under a still cursor it follows the layout: an undo takes the
+    // anchor from under it, and the point's values are the layout's now.
+    hover({4.0, 0.0});
+    EXPECT_TRUE(window_->ReadoutLabel()->text().startsWith("anchor 1: south-west"))
+        << window_->ReadoutLabel()->text().toStdString();
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_FALSE(window_->ReadoutLabel()->text().startsWith("anchor")) << window_->ReadoutLabel()->text().toStdString();
+    hover({2.5, 4.0});
+    const std::optional<std::array<double, MapRowCount>> undone =
+        RowValuesAt(window_->Document()->Layout().Evaluator(), {5, 8, window_->Slices()[2]});
+    ASSERT_TRUE(undone.has_value());
+    ASSERT_NE(ValueText((*undone)[RowXYZ]), ValueText((*values)[RowXYZ])) << "the undo changes the point's value";
+    window_->Action(TPlanAction::Redo)->trigger();
+    EXPECT_TRUE(window_->ReadoutLabel()->text().contains(
+        QString("XYZ %1").arg(QString::fromStdString(ValueText((*values)[RowXYZ])))))
+        << window_->ReadoutLabel()->text().toStdString();
     hover({2.5, 7.0});
     EXPECT_TRUE(window_->ReadoutLabel()->text().endsWith("outside the room")) << window_->ReadoutLabel()->text().toStdString();
 }
