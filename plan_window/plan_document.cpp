@@ -5,12 +5,27 @@
 #include "plan/new_plan.h"
 #include "plan/room_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 std::string Path(const QString& folder, const char* name) { return QDir(folder).filePath(name).toStdString(); }
+
+// A file's contents in brief: its hash, or nothing when it is missing or
+// cannot be read.
+QByteArray StampOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
+}
 
 }  // namespace
 
@@ -25,6 +40,10 @@ TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& fold
     const std::string roomPath = Path(folder, RoomFileName);
     if (!QFileInfo::exists(QString::fromStdString(roomPath)))
         return Problem(roomPath + " is missing: it gives the room's size in metres (New plan writes one)");
+    // Taken before reading: a change in between is seen as one later, the
+    // safe side.
+    const QByteArray roomStamp = StampOf(QString::fromStdString(roomPath));
+    const QByteArray inputStamp = StampOf(QString::fromStdString(Path(folder, "Input.txt")));
     TOutcome<TRoom> room = ReadRoomFile(roomPath);
     if (!room)
         return Problem(room.Why());
@@ -48,6 +67,8 @@ TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& fold
     document->inputMissing_ = inputMissing;
     document->savedGridSize_ = input.GridSize;
     document->savedRoom_ = room.Value().Settings;
+    document->inputStamp_ = inputStamp;
+    document->roomStamp_ = roomStamp;
     return document;
 }
 
@@ -130,5 +151,20 @@ TOutcome<QString> TPlanDocument::Save()
         note += QString("; its grid size is now %1, which covers the room").arg(input.GridSize);
     savedGridSize_ = input.GridSize;
     inputMissing_ = false;
+    // What is there now is what the window saved, or chose to save beside.
+    inputStamp_ = StampOf(InputPath());
+    roomStamp_ = StampOf(RoomPath());
     return note;
 }
+
+QStringList TPlanDocument::ChangedOnDisk() const
+{
+    QStringList changed;
+    if (StampOf(InputPath()) != inputStamp_)
+        changed << QStringLiteral("Input.txt");
+    if (StampOf(RoomPath()) != roomStamp_)
+        changed << QString::fromLatin1(RoomFileName);
+    return changed;
+}
+
+QByteArray TPlanDocument::DiskState() const { return StampOf(InputPath()) + StampOf(RoomPath()); }

@@ -6,7 +6,9 @@
 #include "plan/layout_editor.h"
 #include "plan/row_figures.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,6 +49,14 @@ public:
     // What it told: a note for the status bar, or why it failed.
     TOutcome<QString> Save();
 
+    // The plan's files that another program wrote, replaced or removed
+    // since this document last read or wrote them ("Input.txt",
+    // "Room.toml"), so that a save does not silently write over them.
+    QStringList ChangedOnDisk() const;
+    // Both files' contents as they are now, in brief: equal while neither
+    // changes.
+    QByteArray DiskState() const;
+
 private:
     TPlanDocument(QString folder, TLayoutEditor layout);
     void Follow();
@@ -58,4 +68,6 @@ private:
     bool inputMissing_ = false;
     int savedGridSize_ = 0;  // in Input.txt as last read or written
     TRoomSettings savedRoom_;  // in Room.toml as last read or written
+    // What each file held as last read or written (empty: missing).
+    QByteArray inputStamp_, roomStamp_;
 };

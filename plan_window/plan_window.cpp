@@ -39,6 +39,7 @@
 namespace {
 
 constexpr int NoteMs = 10000;
+constexpr int DiskQuietMs = 250;  // the folder quiet this long before its files are looked at
 constexpr int OverlayQuietMs = 300;  // the layout unchanged this long before the overlay is worked out
 constexpr QSize PreferredSize(1500, 950);
 
@@ -90,6 +91,11 @@ TPlanWindow::TPlanWindow(const QString& folder)
     overlayTimer_.setSingleShot(true);
     overlayTimer_.setInterval(OverlayQuietMs);
     connect(&overlayTimer_, &QTimer::timeout, this, [this] { StartOverlay(); });
+    diskTimer_.setSingleShot(true);
+    diskTimer_.setInterval(DiskQuietMs);
+    connect(&diskTimer_, &QTimer::timeout, this, [this] { FilesChangedOnDisk(); });
+    connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { diskTimer_.start(); });
+    connect(&folderWatcher_, &QFileSystemWatcher::fileChanged, this, [this] { diskTimer_.start(); });
     noteTimer_.setSingleShot(true);
     connect(&noteTimer_, &QTimer::timeout, this, [this] { note_->clear(); });
     overlayWork_.Progressed = [this](double done) {
@@ -523,7 +529,89 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     Refresh();
     if (overlayWanted_)
         StartOverlay();
+    diskNoted_.clear();
+    WatchFolder();
     return true;
+}
+
+void TPlanWindow::WatchFolder()
+{
+    if (!folderWatcher_.files().isEmpty())
+        folderWatcher_.removePaths(folderWatcher_.files());
+    if (!folderWatcher_.directories().isEmpty())
+        folderWatcher_.removePaths(folderWatcher_.directories());
+    if (!document_)
+        return;
+    // The folder sees a file replaced or made; the files, one written in
+    // place.
+    folderWatcher_.addPath(document_->Folder());
+    for (const QString& path : {document_->InputPath(), document_->RoomPath()})
+        if (QFileInfo::exists(path))
+            folderWatcher_.addPath(path);
+}
+
+void TPlanWindow::FilesChangedOnDisk()
+{
+    if (!document_)
+        return;
+    if (dragAnchor_ >= 0) {
+        diskTimer_.start();  // after the drag
+        return;
+    }
+    WatchFolder();  // a file replaced is watched anew
+    const QStringList changed = document_->ChangedOnDisk();
+    const QByteArray state = document_->DiskState();
+    if (changed.isEmpty() || state == diskNoted_)
+        return;  // a save of ours, the slice files, or said already
+    diskNoted_ = state;
+    const QString files = changed.join(QStringLiteral(" and "));
+    QStringList gone;
+    if (!document_->InputMissing() && !QFileInfo::exists(document_->InputPath()))
+        gone << QStringLiteral("Input.txt");
+    if (!QFileInfo::exists(document_->RoomPath()))
+        gone << QString::fromLatin1(RoomFileName);
+    if (!gone.isEmpty()) {
+        // The window's plan is all that is left of it: kept, not emptied.
+        Answer(QString("%1 removed from the folder by another program: Save writes the plan again")
+                   .arg(gone.join(QStringLiteral(" and "))));
+        return;
+    }
+    if (undo_->isClean() && !work_.Busy()) {
+        // Nothing to lose: the plan as it is now on disk, seen as it was.
+        const TPlanLook look = look_;
+        const std::array<int, 3> slices = slices_;
+        std::unique_ptr<TBaseline> baseline = std::move(baseline_);
+        if (!OpenFolder(document_->Folder())) {
+            baseline_ = std::move(baseline);
+            return;  // why is in the status bar; the plan stays as it was
+        }
+        if (baseline && baseline->Region() == document_->Room().Region)
+            baseline_ = std::move(baseline);
+        SetLook(look);
+        SetSlices(slices);
+        diskNoted_ = document_->DiskState();
+        Answer(QString("%1 changed on disk: the window shows it as it is now").arg(files));
+        return;
+    }
+    Answer(QString("%1 changed on disk, by another program: Save asks before writing over it").arg(files));
+}
+
+// Whether Save may write: where another program changed the plan's files,
+// only when asked to.
+bool TPlanWindow::WriteOverChanges()
+{
+    const QStringList changed = document_->ChangedOnDisk();
+    if (changed.isEmpty())
+        return true;
+    if (AskWriteOver)
+        return AskWriteOver(changed);
+    const QMessageBox::StandardButton button = QMessageBox::warning(
+        this, QStringLiteral("axismap-plan"),
+        QString("%1 in %2 changed on disk since the window read or saved it, by another program. "
+                "Save the plan as the window has it all the same?")
+            .arg(changed.join(QStringLiteral(" and ")), document_->Folder()),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    return button == QMessageBox::Save;
 }
 
 bool TPlanWindow::AskToLetGo()
@@ -554,12 +642,17 @@ bool TPlanWindow::Save()
 {
     if (!document_)
         return false;
+    if (!WriteOverChanges()) {
+        Refuse(QStringLiteral("Not saved: the files on disk are as the other program left them"));
+        return false;
+    }
     const TOutcome<QString> saved = document_->Save();
     if (!saved) {
         Refuse("Not saved: " + Text(saved.Why()));
         return false;
     }
     undo_->setClean();
+    diskNoted_.clear();
     Note(saved.Value());
     RefreshTitle();
     return true;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -101,6 +102,9 @@ public:
     std::function<QString()> AskFolder;
     std::function<QString()> AskPictureFile;
     std::function<std::optional<TRoomSettings>()> AskRoom;
+    // Given the plan's files another program changed: true to save over
+    // them.
+    std::function<bool(const QStringList& files)> AskWriteOver;
 
     // The parts tests look at.
     QAction* Action(TPlanAction action) const { return actions_[std::size_t(action)]; }
@@ -161,6 +165,12 @@ private:
     void RefreshReadout();
     void StepSlice(TViewSide side, int by);
 
+    // The plan's files as another program leaves them: shown at once
+    // where nothing would be lost, said otherwise.
+    void WatchFolder();
+    void FilesChangedOnDisk();
+    bool WriteOverChanges();
+
     std::unique_ptr<TPlanDocument> document_;
     QString openProblem_;
     QString unopenedFolder_;  // asked to open, no plan open: New plan's folder
@@ -205,6 +215,9 @@ private:
     std::array<QAction*, std::size_t(TPlanAction::Room) + 1> actions_ = {};
     QTimer overlayTimer_;
     QTimer noteTimer_;
+    QFileSystemWatcher folderWatcher_;
+    QTimer diskTimer_;         // lets a burst of changes settle
+    QByteArray diskNoted_;     // the files' contents when their change was last said
     // Last, so that it goes first: its thread ends before what it may call.
     TBackgroundWork overlayWork_;
     TBackgroundWork work_;

@@ -42,6 +42,7 @@
 namespace fs = std::filesystem;
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '"' << list.join("\", \"").toStdString() << '"'; }
 
 inline std::ostream& operator<<(std::ostream& out, const TNamedAnchor& a)
 {
@@ -146,6 +147,7 @@ protected:
         TScratchFolder::WriteFile("Input.txt", input);
         window_ = std::make_unique<TPlanWindow>(Folder());
         window_->AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
+        window_->AskWriteOver = [](const QStringList&) { return true; };
         ASSERT_NE(window_->Document(), nullptr) << window_->OpenProblem().toStdString();
     }
 
@@ -676,6 +678,75 @@ TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
         return TPlanWindow::TUnsavedAnswer::Cancel;
     };
     EXPECT_TRUE(window_->close());
+}
+
+// Another program (a text editor, axismap-plan suggest --in-place) writes
+// the plan's files while the window is open: a window with nothing unsaved
+// shows them as they are now; one with changes says so, and Save asks
+// before writing over them.
+TEST_F(TPlanWindowTest, FilesChangedByAnotherProgramAreShownOrAskedAbout)
+{
+    window_->KeepBaseline();
+    std::string moved = HallInput;
+    moved.replace(moved.find("20 12 5"), 7, "10 12 5");
+    TScratchFolder::WriteFile("Input.txt", moved);  // in place
+    ASSERT_TRUE(WaitFor([&] { return Anchors()[2].Grid == TPoint3{10, 12, 5}; }, 20000));
+    EXPECT_EQ(window_->NoteLabel()->text(), "Input.txt changed on disk: the window shows it as it is now");
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_NE(window_->Baseline(), nullptr) << "the region is the same, so the baseline stays";
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+
+    // With a change in the window, the command line's suggestion (written
+    // through a new file that takes the name) is said, not shown.
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "renamed"));
+    QProcess planner;
+    planner.start(QStringLiteral(AXISMAP_PLANNER), {"suggest", "--add", "1", "--in-place", Folder()});
+    ASSERT_TRUE(planner.waitForFinished(120000));
+    ASSERT_EQ(planner.exitCode(), 0) << planner.readAllStandardError().toStdString();
+    const std::string suggested = FileText("Input.txt");
+    ASSERT_TRUE(WaitFor([&] { return window_->NoteLabel()->text().contains("by another program"); }, 20000));
+    EXPECT_EQ(window_->NoteLabel()->text(),
+              "Input.txt changed on disk, by another program: Save asks before writing over it");
+    EXPECT_EQ(Anchors().size(), 4u);
+    EXPECT_EQ(Anchors()[0].Name, "renamed");
+
+    QStringList asked;
+    bool writeOver = false;
+    window_->AskWriteOver = [&](const QStringList& files) {
+        asked = files;
+        return writeOver;
+    };
+    EXPECT_FALSE(window_->Save());
+    EXPECT_EQ(asked, QStringList{"Input.txt"});
+    EXPECT_EQ(FileText("Input.txt"), suggested) << "cancelled: the other program's file stays";
+    EXPECT_TRUE(window_->isWindowModified());
+    writeOver = true;
+    asked.clear();
+    EXPECT_TRUE(window_->Save());
+    EXPECT_EQ(asked, QStringList{"Input.txt"});
+    EXPECT_NE(FileText("Input.txt").find("renamed"), std::string::npos);
+    // The window's own save is no change by another program.
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "renamed again"));
+    asked.clear();
+    EXPECT_TRUE(window_->Save());
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Room.toml too, when the window has changes of its own.
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "renamed once more"));
+    TScratchFolder::WriteFile("Room.toml", std::string(HallRoom) + "[goal]\nmeasure = \"worst\"\n");
+    EXPECT_TRUE(window_->Save());
+    EXPECT_EQ(asked, QStringList{"Room.toml"});
+
+    // A file removed leaves the plan in the window, to be saved again.
+    fs::remove(scratch_.Path() / "Input.txt");
+    ASSERT_TRUE(WaitFor([&] { return window_->NoteLabel()->text().contains("removed"); }, 20000));
+    EXPECT_EQ(window_->NoteLabel()->text(),
+              "Input.txt removed from the folder by another program: Save writes the plan again");
+    EXPECT_EQ(Anchors().size(), 4u);
+    asked.clear();
+    EXPECT_TRUE(window_->Save());
+    EXPECT_EQ(asked, QStringList{"Input.txt"});
+    EXPECT_NE(FileText("Input.txt").find("renamed once more"), std::string::npos);
 }
 
 TEST_F(TPlanWindowTest, NewPlanMakesTheFolderAndOpensIt)
