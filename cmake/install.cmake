@@ -52,7 +52,13 @@ endif()
 if(TARGET axismap-view)
   axismap_install_window_program(axismap-view)
 endif()
-if(TARGET axismap OR TARGET axismap-view)
+# The planner's window is a module of axismap-plan; its menu entry comes
+# with it.
+if(TARGET axismap-plan-window)
+  install(FILES ${AXISMAP_PACKAGING_DIR}/axismap-plan.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
+if(TARGET axismap OR TARGET axismap-view OR TARGET axismap-plan-window)
   install(FILES ${AXISMAP_PACKAGING_DIR}/axismap.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -216,6 +217,11 @@ TCommand PlanCommand(TPlanCommandLine& line)
                              line.WindowFolder = value;
                              return {};
                          }},
+                        {{"--home"}, "", "without a verb: open the window on the home folder ($HOME)", "",
+                         [&line](const std::string&) -> TOutcome<void> {
+                             line.Home = true;
+                             return {};
+                         }},
                         {{"--export"}, "FILE",
                          "without a verb: draw the plan's views, colour bar and figures into FILE (.png, .jpg, "
                          "...) and exit, without a window",
@@ -253,6 +259,20 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
         line.WindowFolder.find('/') == std::string::npos)
         return BadOption(PlanProgram, "unknown verb '" + line.WindowFolder + "' (" + VerbNames() + "), and no folder "
                                       "of that name either");
+    if (line.Home && !line.Verb.empty())
+        return BadOption(PlanProgram, "--home opens the window: give it without a verb");
+    if (line.Home && !line.WindowFolder.empty())
+        return BadOption(PlanProgram, "give FOLDER or --home, not both");
+    if (line.Home) {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            TCommandLineEnd failed;
+            failed.Exit = ExitFailed;
+            failed.Errors = std::string(PlanProgram) + ": --home needs the variable HOME, which is not set.\n";
+            return failed;
+        }
+        line.WindowFolder = home;
+    }
     if (!line.Verb.empty() && (!line.WindowFolder.empty() || !line.Export.empty()))
         return BadOption(PlanProgram, !line.Export.empty()
                                           ? "--export draws the window's plan: give it without a verb"

@@ -16,6 +16,7 @@ struct TPlanCommandLine {
     // Without a verb: the folder of the window's plan (empty: the working
     // folder), and the picture to draw instead of opening the window.
     std::string WindowFolder;
+    bool Home = false;  // the window on the home folder, as its menu entry opens it
     std::string Export;
     // The folders given: score's, compare's A and B, the others' FOLDER.
     // Empty strings stand for the working folder.

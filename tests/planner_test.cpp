@@ -311,6 +311,9 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"improve", "--write", "wh", "wh"}, 2, "'wh' is a folder; '--write' needs a file name"},
         {{"compare", "wh", "wh", "--vti", "nowhere/d.vti"}, 2, "no folder 'nowhere' for '--vti'"},
         {{"wh", "--export", "nowhere/plan.png"}, 2, "axismap-plan: no folder 'nowhere' for '--export'"},
+        {{"wh", "--home"}, 2, "give FOLDER or --home, not both"},
+        {{"score", "--home"}, 2, "unknown option '--home'"},
+        {{"--home", "score"}, 2, "--home opens the window: give it without a verb"},
         {{"suggest", "--write", std::string(256, 'n'), "wh"}, 2, "is longer than the 255 bytes a name in its folder may have"},
         // An option that two verbs share, its value missing: the verb given
         // is named, not the other.
@@ -336,6 +339,29 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     EXPECT_FALSE(fs::exists("other.txt"));
     EXPECT_FALSE(fs::exists("d.txt"));
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// The menu entry opens the window on the home folder: --home stands for it.
+TEST(PlannerTest, HomeIsTheWindowsFolder)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    const char* previous = std::getenv("HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("HOME", (scratch.Path() / "wh").c_str(), 1);
+    const TRunnerResult drawn = Plan({"--home", "--export", "plan.png"});
+    unsetenv("HOME");
+    const TRunnerResult unset = Plan({"--home"});
+    if (previous)
+        setenv("HOME", saved.c_str(), 1);
+#if AXISMAP_RUNNER_PICTURES
+    EXPECT_EQ(drawn.ExitCode, 0) << Shown(drawn);
+    EXPECT_GT(fs::file_size("plan.png"), 0u);
+#else
+    EXPECT_EQ(drawn.ExitCode, 1) << Shown(drawn);
+#endif
+    EXPECT_EQ(unset.ExitCode, 1) << Shown(unset);
+    EXPECT_EQ(unset.Stderr, "axismap-plan: --home needs the variable HOME, which is not set.\n");
 }
 
 // Files the user keeps from being written are refused before the work, as

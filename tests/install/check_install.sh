@@ -29,15 +29,18 @@ window_programs=()
 [ "$has_window" = 1 ] && window_programs+=(axismap)
 [ "$has_viewer" = 1 ] && window_programs+=(axismap-view)
 programs=(axismap-run axismap-plan "${window_programs[@]}")
+# The planner's window is a module of axismap-plan, with a menu entry of its own.
+menu_entries=("${window_programs[@]}")
+[ "$has_window" = 1 ] && menu_entries+=(axismap-plan)
 
 {
   for p in "${programs[@]}"; do
     echo "bin/$p"
     echo "share/man/man1/$p.1.gz"
   done
-  for p in "${window_programs[@]}"; do echo "share/applications/$p.desktop"; done
+  for p in "${menu_entries[@]}"; do echo "share/applications/$p.desktop"; done
   if [ "$has_window" = 1 ]; then echo "lib/axismap/axismap-pictures.so"; echo "lib/axismap/axismap-plan-window.so"; fi
-  if ((${#window_programs[@]})); then echo "share/icons/hicolor/scalable/apps/axismap.svg"; fi
+  if ((${#menu_entries[@]})); then echo "share/icons/hicolor/scalable/apps/axismap.svg"; fi
   (cd "$source/examples" && find . -type f | sed 's|^\./|share/doc/axismap/examples/|')
 } | sort >"$scratch/expected"
 (cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$scratch/installed"
@@ -66,7 +69,7 @@ done
 
 # --- desktop entries and icon ------------------------------------------------
 entry_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
-for p in "${window_programs[@]}"; do
+for p in "${menu_entries[@]}"; do
   entry=$prefix/share/applications/$p.desktop
   [ -f "$entry" ] || continue
   desktop-file-validate "$entry" >"$scratch/validate" 2>&1 || true
