@@ -12,7 +12,10 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
     TScoreBoard board;
     if (layouts.empty())
         return board;
+    // One yardstick for the table: every layout is ranked, and its figures
+    // given, by the first layout's goal, its axis and threshold.
     board.RankedBy = layouts[0].Room->Goal;
+    const TGoal& rank = board.RankedBy;
     for (const TLayoutToScore& layout : layouts) {
         TOutcome<TRegionValues> values = TRegionValues::Compute(*layout.Room, *layout.Input);
         if (!values)
@@ -20,17 +23,11 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
         TLayoutScore score;
         score.Goal = layout.Room->Goal;
         for (int row = 0; row < MapRowCount; ++row)
-            if (options.AllRows || row == score.Goal.Row)
-                score.Rows.push_back(FiguresOfRow(values.Value(), row, score.Goal.Threshold));
-        // Ranked by the first layout's goal: its row's figures, computed
-        // again only where this room's goal differs.
-        const TGoal& rank = board.RankedBy;
-        const auto ranked = std::find_if(score.Rows.begin(), score.Rows.end(), [&](const TFigures& f) {
-            return f.Row == rank.Row && f.Threshold == rank.Threshold;
-        });
-        score.Score = ScoreOf(ranked != score.Rows.end() ? *ranked
-                                                         : FiguresOfRow(values.Value(), rank.Row, rank.Threshold),
-                              rank.Measure);
+            if (options.AllRows || row == rank.Row)
+                score.Rows.push_back(FiguresOfRow(values.Value(), row, rank.Threshold));
+        const auto ranked = std::find_if(score.Rows.begin(), score.Rows.end(),
+                                         [&](const TFigures& f) { return f.Row == rank.Row; });
+        score.Score = ScoreOf(*ranked, rank.Measure);
         board.Layouts.push_back(std::move(score));
         if (progress && !progress(double(board.Layouts.size()) / double(layouts.size())))
             return Problem("stopped");
@@ -41,6 +38,33 @@ TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, c
         return Better(board.Layouts[a].Score, board.Layouts[b].Score);
     });
     return board;
+}
+
+namespace {
+
+bool SameGoal(const TGoal& a, const TGoal& b)
+{
+    return a.Row == b.Row && a.Measure == b.Measure && a.Threshold == b.Threshold;
+}
+
+std::string GoalWithThreshold(const TGoal& goal)
+{
+    std::string text = GoalText(goal.Row, goal.Measure, goal.Threshold);
+    if (goal.Measure != TMeasure::Share)
+        text += ", threshold " + ShortestNumberText(goal.Threshold);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> OtherGoalNote(const std::vector<std::string>& names, const TScoreBoard& board)
+{
+    for (std::size_t n = 1; n < board.Layouts.size(); ++n)
+        if (!SameGoal(board.Layouts[n].Goal, board.RankedBy))
+            return names[n] + "'s goal (" + GoalWithThreshold(board.Layouts[n].Goal) + ") is not " + names[0] +
+                   "'s (" + GoalWithThreshold(board.RankedBy) + "): every folder is ranked and shown by " + names[0] +
+                   "'s";
+    return std::nullopt;
 }
 
 std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBoard& board)

@@ -6,6 +6,7 @@
 #include "plan/progress.h"
 #include "plan/room.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,17 @@ struct TScoreOptions {
     bool AllRows = false;  // X, Y, Z, XY and XYZ, not only the goal's row
 };
 
-// One layout: the figures of the goal's row (or of every row), and the
-// score that ranks it.
+// One layout: the figures of the board's goal's row (or of every row) at
+// its threshold, and the score that ranks it.
 struct TLayoutScore {
     std::vector<TFigures> Rows;
-    TGoal Goal;
+    TGoal Goal;    // its own room's
     TScore Score;  // by RankedBy of the board
 };
 
-// Several layouts in the order given, and best first. They are ranked by
-// the first one's goal, whatever the others' rooms say.
+// Several layouts in the order given, and best first. They are ranked, and
+// their figures given, by the first one's goal (axis, measure and
+// threshold), whatever the others' rooms say, so that the columns compare.
 struct TScoreBoard {
     std::vector<TLayoutScore> Layouts;
     std::vector<std::size_t> Order;  // best first; ties keep the given order
@@ -37,6 +39,10 @@ struct TLayoutToScore {
 // Progress is told after each layout; "stopped" when it says to stop.
 TOutcome<TScoreBoard> ScoreLayouts(const std::vector<TLayoutToScore>& layouts, const TScoreOptions& options,
                                    const TProgress& progress = {});
+
+// Where a layout's own goal is not the first's, by which the board goes:
+// a note naming the first such folder (`names` in the given order).
+std::optional<std::string> OtherGoalNote(const std::vector<std::string>& names, const TScoreBoard& board);
 
 // The table a person reads, one line per layout (per row with AllRows),
 // best first; `names` are the folders' names in the given order.

@@ -29,6 +29,8 @@ int RunScore(const TPlanCommandLine& line)
         return ReportInterrupted();
     if (!board)
         return Fail(board.Why());
+    if (const std::optional<std::string> note = OtherGoalNote(names, board.Value()))
+        Warn(*note);
     const std::string table = line.Csv ? ScoreBoardCsv(names, board.Value()) : ScoreBoardText(names, board.Value());
     std::fputs(table.c_str(), stdout);
     return ExitSucceeded;

@@ -288,6 +288,27 @@ TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
     const std::string csv = ScoreBoardCsv({"weak", "good, too", "same"}, board.Value());
     EXPECT_EQ(csv.substr(0, csv.find('\n')), std::string("folder,") + FiguresCsvHeader);
     EXPECT_NE(csv.find("\n\"good, too\",XYZ,"), std::string::npos) << csv;
+    EXPECT_EQ(OtherGoalNote({"weak", "good", "same"}, board.Value()), std::nullopt);
+
+    // A room with a goal of its own is ranked and shown by the first's, so
+    // that the columns (and the heading's threshold) hold for every line,
+    // and the note says so.
+    TRoom zShare = room;
+    zShare.Goal = {.Row = RowZ, .Measure = TMeasure::Share, .Threshold = 0.3};
+    const TOutcome<TScoreBoard> mixed = ScoreLayouts({{&room, &good}, {&zShare, &weak}}, {.AllRows = true});
+    ASSERT_TRUE(mixed.Ok()) << mixed.Why();
+    const TOutcome<TScoreBoard> alone = ScoreLayouts({{&room, &weak}}, {.AllRows = true});
+    ASSERT_TRUE(alone.Ok()) << alone.Why();
+    const TLayoutScore& shown = mixed.Value().Layouts[1];
+    ASSERT_EQ(shown.Rows.size(), alone.Value().Layouts[0].Rows.size());
+    for (std::size_t r = 0; r < shown.Rows.size(); ++r) {
+        EXPECT_EQ(shown.Rows[r].Threshold, room.Goal.Threshold);
+        EXPECT_EQ(shown.Rows[r].Values.AtOrBelow, alone.Value().Layouts[0].Rows[r].Values.AtOrBelow);
+    }
+    EXPECT_EQ(shown.Score.Value, alone.Value().Layouts[0].Score.Value);
+    EXPECT_EQ(OtherGoalNote({"a", "b"}, mixed.Value()),
+              "b's goal (Z share at or below 0.3) is not a's (XYZ p95, threshold 0.1): every folder is ranked and "
+              "shown by a's");
 }
 
 // The goal's column is as wide as its heading, however long the goal.
