@@ -70,8 +70,9 @@ TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const 
             c.Difference[std::size_t(row)] = VtkOrder(difference, c.Region);
         }
         c.A[std::size_t(row)] = FiguresOf(row, valuesA, roomA.Goal.Threshold);
-        c.B[std::size_t(row)] = FiguresOf(row, valuesB, roomB.Goal.Threshold);
+        c.B[std::size_t(row)] = FiguresOf(row, valuesB, roomA.Goal.Threshold);
     }
+    c.OwnThresholdB = roomB.Goal.Threshold;
     return c;
 }
 
@@ -92,9 +93,11 @@ std::string ComparisonText(const std::string& nameA, const std::string& nameB, c
                 worse += (worse.empty() ? "" : ", ") + label;
         }
     }
-    const double thresholdA = c.A[0].Threshold, thresholdB = c.B[0].Threshold;
-    text += "share: the part of the region's grid points at or below " + ShortestNumberText(thresholdA) +
-            (thresholdB == thresholdA ? "" : " in A, " + ShortestNumberText(thresholdB) + " in B") + "\n";
+    const double threshold = c.A[0].Threshold;
+    text += "share: the part of the region's grid points at or below " + ShortestNumberText(threshold) +
+            (c.OwnThresholdB == threshold ? "" : ", A's threshold, in both (B's room says " +
+                                                     ShortestNumberText(c.OwnThresholdB) + ")") +
+            "\n";
     text += "A: " + nameA + "\nB: " + nameB + "\n";
     text += "Better in B: " + (better.empty() ? std::string("nothing") : better) + "\n";
     text += "Worse in B: " + (worse.empty() ? std::string("nothing") : worse) + "\n";

@@ -11,9 +11,10 @@
 #include <vector>
 
 struct TComparison {
-    // Figures of X, Y, Z, XY and XYZ over each layout's region, each with
-    // its own room's threshold.
+    // Figures of X, Y, Z, XY and XYZ over each layout's region, both at A's
+    // threshold, so that the shares compare; B's room may say another.
     std::array<TFigures, 5> A, B;
+    double OwnThresholdB = 0;
     // The difference map exists when both rooms have the same step and
     // region: B - A of each row at the region's points, i fastest.
     bool SameGrid = false;

@@ -541,6 +541,18 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
     EXPECT_NE(text.find("Better in B: "), std::string::npos) << text;
     EXPECT_NE(text.find("XYZ p95"), std::string::npos) << text;
 
+    // B's room with a threshold of its own: the shares are both at A's,
+    // so that their difference means something.
+    TRoom looser = room;
+    looser.Goal.Threshold = 0.3;
+    const TOutcome<TComparison> loose = CompareLayouts(room, PlanInputOf(a), looser, PlanInputOf(b));
+    ASSERT_TRUE(loose.Ok()) << loose.Why();
+    for (int row = 0; row < MapRowCount; ++row)
+        EXPECT_TRUE(SameFigures(loose.Value().B[std::size_t(row)], brute.Figures(b, row)));
+    const std::string looseText = ComparisonText("line", "spread", loose.Value());
+    EXPECT_NE(looseText.find("at or below 0.1, A's threshold, in both (B's room says 0.3)\n"), std::string::npos)
+        << looseText;
+
     const TRoom other = RoomOf("[room]\nsize = [3, 2, 2]\nstep = 0.5\n");
     const TOutcome<TComparison> apart = CompareLayouts(room, PlanInputOf(a), other, PlanInputOf(b));
     ASSERT_TRUE(apart.Ok());
