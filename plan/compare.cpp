@@ -30,7 +30,8 @@ constexpr TStatistic Statistics[] = {
     {"worst", TMeasure::Worst}, {"p95", TMeasure::P95}, {"median", TMeasure::Median}, {"share", TMeasure::Share}};
 
 // B - A of a statistic as text: values with 4 decimals, the difference of
-// two shares exactly, to 4 decimals.
+// two shares exactly, to 4 decimals, and over the same points also in
+// points, which a change too small for 4 decimals still shows.
 std::string DifferenceText(const TScore& a, const TScore& b)
 {
     if (a.Measure == TMeasure::Share) {
@@ -38,8 +39,12 @@ std::string DifferenceText(const TScore& a, const TScore& b)
         const long long denominator = a.Points * b.Points;
         if (denominator <= 0)
             return "";
-        return (numerator > 0 ? "+" : numerator < 0 ? "-" : "") +
-               ShareText(numerator < 0 ? -numerator : numerator, denominator);
+        std::string text = (numerator > 0 ? "+" : numerator < 0 ? "-" : "") +
+                           ShareText(numerator < 0 ? -numerator : numerator, denominator);
+        if (const long long points = b.AtOrBelow - a.AtOrBelow; points != 0 && a.Points == b.Points)
+            text += " (" + std::string(points > 0 ? "+" : "-") + std::to_string(points > 0 ? points : -points) +
+                    (points == 1 || points == -1 ? " point)" : " points)");
+        return text;
     }
     const double difference = b.Value - a.Value;
     return (difference > 0 ? "+" : "") + ValueText(difference);

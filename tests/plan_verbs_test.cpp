@@ -539,6 +539,11 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
     }
     const std::string text = ComparisonText("line", "spread", c);
     EXPECT_NE(text.find("Better in B: "), std::string::npos) << text;
+    // Over the same points a share's change is also given in points.
+    const long long gained = c.B[RowX].Values.AtOrBelow - c.A[RowX].Values.AtOrBelow;
+    ASSERT_GT(gained, 1);
+    EXPECT_NE(text.find("X share"), std::string::npos) << text;
+    EXPECT_NE(text.find(" (+" + std::to_string(gained) + " points)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("XYZ p95"), std::string::npos) << text;
 
     // B's room with a threshold of its own: the shares are both at A's,
