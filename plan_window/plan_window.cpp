@@ -459,7 +459,9 @@ void TPlanWindow::ShareSpace(QSize size)
 
 // ---- opening and the files ----
 
-bool TPlanWindow::OpenFolder(const QString& folder)
+bool TPlanWindow::OpenFolder(const QString& folder) { return OpenPlan(folder, false); }
+
+bool TPlanWindow::OpenPlan(const QString& folder, bool again)
 {
     if (!AskToLetGo())
         return false;
@@ -487,6 +489,13 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     work_.Cancel();
     overlayWork_.Cancel();
     overlayTimer_.stop();
+    // The plan read again keeps how it is seen where its room lets it.
+    const bool sameRoom = again && document_ && loaded.Value()->Room().Size == document_->Room().Size &&
+                          loaded.Value()->Room().Step == document_->Room().Step;
+    const TPlanLook look = look_;
+    const int goalRowBefore = document_ ? document_->Room().Goal.Row : -1;
+    const std::array<int, 3> slices = slices_;
+    std::unique_ptr<TBaseline> baseline = std::move(baseline_);
     if (document_)
         document_->Changed = nullptr;
     undo_->clear();
@@ -512,9 +521,27 @@ bool TPlanWindow::OpenFolder(const QString& folder)
     Action(TPlanAction::DifferenceMap)->setChecked(false);
     if (document_->InputMissing())
         undo_->resetClean();
-    ShareSpace(size());
-    for (TRoomView* view : views_)
-        view->FitRoom();
+    if (sameRoom) {
+        if (baseline && baseline->Region() == room.Region)
+            baseline_ = std::move(baseline);
+        // The axis chosen stays, unless the goal's changed; the scale
+        // follows the error scale.
+        const TPlanLook fresh = look_;
+        look_ = look;
+        look_.Scale = look.Scale.Kind == TScaleKind::Perceptual ? fresh.Scale : look.Scale;
+        if (room.Goal.Row != goalRowBefore)
+            look_.Row = room.Goal.Row;
+        if (!baseline_)
+            look_.Difference = false;
+        rowBox_->setCurrentIndex(look_.Row);
+        Action(TPlanAction::DifferenceMap)->setChecked(look_.Difference);
+        for (int c = 0; c < 3; ++c)
+            slices_[std::size_t(c)] = std::clamp(slices[std::size_t(c)], 0, RoomPointsAlong(room, c) - 1);
+    } else {
+        ShareSpace(size());
+        for (TRoomView* view : views_)
+            view->FitRoom();
+    }
     pages_->setCurrentIndex(1);
     if (const std::optional<std::string> note = GridCoverageNote(room, document_->Layout().Input()))
         Note(Text(*note) + "; Save writes that");
@@ -578,17 +605,8 @@ void TPlanWindow::FilesChangedOnDisk()
     }
     if (undo_->isClean() && !work_.Busy()) {
         // Nothing to lose: the plan as it is now on disk, seen as it was.
-        const TPlanLook look = look_;
-        const std::array<int, 3> slices = slices_;
-        std::unique_ptr<TBaseline> baseline = std::move(baseline_);
-        if (!OpenFolder(document_->Folder())) {
-            baseline_ = std::move(baseline);
+        if (!OpenPlan(document_->Folder(), true))
             return;  // why is in the status bar; the plan stays as it was
-        }
-        if (baseline && baseline->Region() == document_->Room().Region)
-            baseline_ = std::move(baseline);
-        SetLook(look);
-        SetSlices(slices);
         diskNoted_ = document_->DiskState();
         Answer(QString("%1 changed on disk: the window shows it as it is now").arg(files));
         return;

@@ -167,6 +167,9 @@ private:
 
     // The plan's files as another program leaves them: shown at once
     // where nothing would be lost, said otherwise.
+    // `again`: the plan of the folder open, read again (where its room
+    // keeps its size and step, it is seen as it was).
+    bool OpenPlan(const QString& folder, bool again);
     void WatchFolder();
     void FilesChangedOnDisk();
     bool WriteOverChanges();

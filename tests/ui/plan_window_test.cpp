@@ -686,15 +686,25 @@ TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
 // before writing over them.
 TEST_F(TPlanWindowTest, FilesChangedByAnotherProgramAreShownOrAskedAbout)
 {
+    window_->resize(1400, 900);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     window_->KeepBaseline();
+    window_->SetSlices({3, 4, 2});
+    window_->View(TViewSide::Above)->ZoomAbout({200, 150}, 2.0);
+    const TViewFrame zoomed = window_->View(TViewSide::Above)->Frame();
     std::string moved = HallInput;
     moved.replace(moved.find("20 12 5"), 7, "10 12 5");
     TScratchFolder::WriteFile("Input.txt", moved);  // in place
     ASSERT_TRUE(WaitFor([&] { return Anchors()[2].Grid == TPoint3{10, 12, 5}; }, 20000));
     EXPECT_EQ(window_->NoteLabel()->text(), "Input.txt changed on disk: the window shows it as it is now");
     EXPECT_FALSE(window_->isWindowModified());
-    EXPECT_NE(window_->Baseline(), nullptr) << "the region is the same, so the baseline stays";
     EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    // Seen as it was: the baseline (the region is the same), the slices
+    // and the zoom stay.
+    EXPECT_NE(window_->Baseline(), nullptr);
+    EXPECT_EQ(window_->Slices(), (std::array<int, 3>{3, 4, 2}));
+    EXPECT_EQ(window_->View(TViewSide::Above)->Frame(), zoomed);
 
     // With a change in the window, the command line's suggestion (written
     // through a new file that takes the name) is said, not shown.
