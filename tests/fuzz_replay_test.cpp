@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -129,6 +133,38 @@ TEST(FuzzReplayTest, ReportCheckerSeesAControlByte)
 {
     EXPECT_EQ(ShownLineProblem("Input.txt line 3: '0,02' is not a real number"), "");
     EXPECT_NE(ShownLineProblem("Input.txt line 1: title \"a\rb\""), "");
+}
+
+// Something outside that holds Input.txt open for writing makes the run
+// refuse it, as it should; the checker waits for a hold that passes and
+// reports one that lasts.
+TEST(FuzzReplayTest, ReportCheckerLooksPastAPassingHold)
+{
+    auto state = std::make_unique<TWorkState>();
+    TScratchFolder scratch;
+    const std::string input = "title\n1\n0.5\n2\n0 0 0\n1 1 1\n";
+    TScratchFolder::WriteFile("Input.txt", input);
+    {
+        const int probe = ::open("Input.txt", O_RDONLY);
+        const bool leases = ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+        ::fcntl(probe, F_SETLEASE, F_UNLCK);
+        ::close(probe);
+        if (!leases)
+            GTEST_SKIP() << "this file system takes no leases, so a hold is not seen";
+    }
+    int writer = ::open("Input.txt", O_WRONLY);
+    ASSERT_GE(writer, 0);
+    std::thread release([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(writer);
+    });
+    EXPECT_EQ(CheckInputReport(input, *state), "");
+    release.join();
+
+    writer = ::open("Input.txt", O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_NE(CheckInputReport(input, *state).find("another program holds it"), std::string::npos);
+    ::close(writer);
 }
 
 // The checker itself must see a broken rule, or a clean replay proves nothing.

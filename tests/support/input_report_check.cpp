@@ -7,6 +7,7 @@
 #include "support/silent_status.h"
 
 #include <exception>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,6 +34,30 @@ std::string ReportProblem(const TRunReport& report, const char* what)
     return ShownLineProblem(report.FailureWhere);
 }
 
+// The reading refused for a passing hold on Input.txt (input_run_check.h).
+bool HeldAtReading(const TRunReport& report)
+{
+    return report.Failed && report.FailureWhere.starts_with("Input.txt: another program holds it");
+}
+
+const TRunReport& ReportOf(const TInputCheck& check) { return check.Report; }
+const TRunReport& ReportOf(const TRunReport& report) { return report; }
+
+// `attempt` (which reads Input.txt and reports) again while such a hold
+// lasts; one that stays is left in the report, to be found wrong.
+template <class TAttempt>
+auto PastPassingHolds(const TAttempt& attempt)
+{
+    auto result = attempt();
+    for (int waited = 1; HeldAtReading(ReportOf(result)) && waited <= PassingHoldMilliseconds; ++waited) {
+        ::usleep(1000);
+        result = attempt();
+        if (!HeldAtReading(ReportOf(result)))
+            NotePassingHold("Input.txt", waited);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string ShownLineProblem(const std::string& line)
@@ -50,7 +75,7 @@ std::string CheckInputReport(std::string_view bytes, TWorkState& state)
     } catch (const std::exception& error) {
         return error.what();
     }
-    const TInputCheck check = CheckInput(state, {.PictureShown = true});
+    const TInputCheck check = PastPassingHolds([&] { return CheckInput(state, {.PictureShown = true}); });
     if (std::string problem = ReportProblem(check.Report, "checked"); !problem.empty())
         return problem;
     if (check.Report.Failed != check.Lines.empty())
@@ -61,12 +86,15 @@ std::string CheckInputReport(std::string_view bytes, TWorkState& state)
     if (check.Report.Failed || state.GridSize > CheckedRunGridLimit)
         return {};
 
-    TSilentStatus status;
-    TDiscardingSurface picture;
-    TRunReport report;
-    try {
-        RunAndReport(state, status, picture, {.PictureShown = true}, report);
-    } catch (const std::exception&) {
-    }
+    const TRunReport report = PastPassingHolds([&] {
+        TSilentStatus status;
+        TDiscardingSurface picture;
+        TRunReport run;
+        try {
+            RunAndReport(state, status, picture, {.PictureShown = true}, run);
+        } catch (const std::exception&) {
+        }
+        return run;
+    });
     return ReportProblem(report, "run's");
 }

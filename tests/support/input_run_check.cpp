@@ -195,20 +195,6 @@ void MarkUnread(TWorkState& state)
         point.Pos = {UnreadReal, UnreadReal, UnreadReal};
 }
 
-// A hold on a file that passes within this long is no descriptor of ours
-// left open, which would stay. On a machine busy with builds and other
-// fuzzers the check met such holds a few times in millions of runs, on
-// Input.txt just written or just read, and never on replaying the input.
-constexpr int PassingHoldMilliseconds = 500;
-
-// Said on standard error, so that a fuzzing log shows how often and how
-// long.
-void NotePassingHold(const std::string& name, int milliseconds)
-{
-    if (milliseconds > 0)
-        std::fprintf(stderr, "input check: %s was held for about %d ms\n", name.c_str(), milliseconds);
-}
-
 bool HeldNow(const std::string& name)
 {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);

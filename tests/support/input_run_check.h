@@ -4,8 +4,25 @@
 
 #include "core/work_state.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
+
+// A hold on a file that passes within this long is no descriptor of ours
+// left open, which would stay: something outside the process keeps the
+// file referenced for an instant after it was closed. On a machine busy
+// with builds and other fuzzers the checks met such holds a few times in
+// millions of runs, on Input.txt just written or just read, and never on
+// replaying the input. The reader rightly refuses the file while it lasts;
+// the checks look past it.
+inline constexpr int PassingHoldMilliseconds = 500;
+// Says on standard error that such a hold passed, so that a fuzzing log
+// shows how often and how long.
+inline void NotePassingHold(const std::string& name, int milliseconds)
+{
+    if (milliseconds > 0)
+        std::fprintf(stderr, "input check: %s was held for about %d ms\n", name.c_str(), milliseconds);
+}
 
 // Grids up to this size are also computed and written, so that extreme read
 // values reach the error field and the slice formatter quickly.
