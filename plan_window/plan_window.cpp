@@ -485,7 +485,8 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     openProblem_.clear();
     unopenedFolder_.clear();
     ClearNote();  // of the plan before
-    hovered_.reset();
+    if (!again)
+        hovered_.reset();
     work_.Cancel();
     overlayWork_.Cancel();
     overlayTimer_.stop();
