@@ -44,6 +44,20 @@ std::vector<TNamedAnchor> TLayoutEditor::Anchors() const
 
 TPoint3 TLayoutEditor::Metres(int index) const { return MetresOf(room_, input_.Points[std::size_t(index)].Pos); }
 
+std::string AnchorListText(const TLayoutEditor& layout)
+{
+    std::string text = "anchor\tname\tx (m)\ty (m)\tz (m)\n";
+    for (int a = 0; a < layout.AnchorCount(); ++a) {
+        std::string name = layout.Anchor(a).Name;
+        std::replace(name.begin(), name.end(), '\t', ' ');
+        text += std::to_string(a + 1) + "\t" + name;
+        for (double metres : layout.Metres(a))
+            text += "\t" + MetresText(metres);
+        text += "\n";
+    }
+    return text;
+}
+
 TOutcome<void> TLayoutEditor::Move(int index, const TPoint3& grid)
 {
     if (TOutcome<void> moved = evaluator_.Move(inEvaluator_[std::size_t(index)], grid); !moved)

@@ -62,6 +62,11 @@ private:
     std::vector<int> inEvaluator_;
 };
 
+// The anchors as a planner hands them on: a heading, then a line each with
+// its number, name and x, y and z in metres, apart by tabs, so that a
+// spreadsheet takes them as columns (a tab within a name becomes a blank).
+std::string AnchorListText(const TLayoutEditor& layout);
+
 // Metres and grid units of the room.
 TPoint3 MetresOf(const TRoom& room, const TPoint3& grid);
 TPoint3 GridOf(const TRoom& room, const TPoint3& metres);

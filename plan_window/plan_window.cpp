@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -200,6 +201,9 @@ void TPlanWindow::BuildMenus()
                                QKeySequence(QStringLiteral("Ctrl+D")), [this] { DuplicateAnchor(selected_); }));
     edit->addAction(MakeAction(TPlanAction::DeleteAnchor, QStringLiteral("&Delete anchor"), QKeySequence::Delete,
                                [this] { DeleteAnchor(selected_); }));
+    edit->addSeparator();
+    edit->addAction(MakeAction(TPlanAction::CopyAnchors, QStringLiteral("&Copy the anchors' places in metres"),
+                               QKeySequence(QStringLiteral("Ctrl+Shift+C")), [this] { CopyAnchors(); }));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(MakeAction(TPlanAction::FitViews, QStringLiteral("&Fit the room"),
@@ -1084,12 +1088,24 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::AddBest, editable && anchors < MaxRefPoints);
     enable(TPlanAction::Improve, editable && anchors > 0);
     enable(TPlanAction::Weakest, editable && anchors > 0);
+    enable(TPlanAction::CopyAnchors, open && anchors > 0);
     enable(TPlanAction::Room, editable);
     if (differenceBox_ != nullptr)
         differenceBox_->setEnabled(open && baseline_ != nullptr);
     model_->SetEditable(editable);
     for (TRoomView* view : views_)
         view->AllowDrag(editable);
+}
+
+// For whoever mounts them, or a spreadsheet: the list goes to the
+// clipboard.
+void TPlanWindow::CopyAnchors()
+{
+    if (!document_ || document_->Layout().AnchorCount() == 0)
+        return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(AnchorListText(document_->Layout())));
+    Note(QString("Copied the %1 anchors' names and places in metres, a line each with tabs between")
+             .arg(document_->Layout().AnchorCount()));
 }
 
 void TPlanWindow::Note(const QString& text)

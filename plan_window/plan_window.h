@@ -38,7 +38,7 @@ class TAnchorTableModel;
 // The actions of the menus, by what they do.
 enum class TPlanAction {
     NewPlan, Open, Save, WriteResults, ExportPicture, Quit,
-    Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor,
+    Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors,
     FitViews, DifferenceMap,
     KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
 };
@@ -64,6 +64,7 @@ public:
     bool AddAnchor();  // at the crosshair
     bool DuplicateAnchor(int anchor);
     bool DeleteAnchor(int anchor);
+    void CopyAnchors();
     bool Save();
     void KeepBaseline();
     void ClearBaseline();

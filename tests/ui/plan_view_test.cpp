@@ -88,8 +88,9 @@ TEST(PlanViewTest, EveryNameLiesNearestItsOwnMarkerAndClearOfTheOthers)
             EXPECT_FALSE(p.Box.intersects(titles.Up)) << "over the upright axis title";
             for (const TViewMarker& other : c.Anchors) {
                 const QPointF at = frame.ToPixel(other.At);
-                if (std::hypot(at.x() - p.Marker.x(), at.y() - p.Marker.y()) > 2)
+                if (std::hypot(at.x() - p.Marker.x(), at.y() - p.Marker.y()) > 2) {
                     EXPECT_LT(DistanceTo(p.Box, p.Marker), DistanceTo(p.Box, at)) << "nearer " << other.Number.toStdString();
+                }
             }
             for (std::size_t m = n + 1; m < placed.size(); ++m)
                 EXPECT_FALSE(p.Box.intersects(placed[m].Box)) << placed[m].Texts.join(" / ").toStdString();

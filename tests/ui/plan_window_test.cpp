@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
@@ -316,6 +317,22 @@ TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
 
 // Delete takes the anchor chosen, never the row a table makes current when
 // it takes the focus without a row being chosen.
+// The places to hand on: every anchor's name and metres, as a spreadsheet
+// pastes them.
+TEST_F(TPlanWindowTest, CopyAnchorsGivesTheirPlacesInMetres)
+{
+    ASSERT_TRUE(window_->EditCell(1, TAnchorTableModel::NameColumn, "south\teast"));
+    window_->Action(TPlanAction::CopyAnchors)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "anchor\tname\tx (m)\ty (m)\tz (m)\n"
+                                                     "1\tsouth-west\t0\t0\t2.5\n"
+                                                     "2\tsouth east\t10\t0\t2.5\n"
+                                                     "3\tnorth-east\t10\t6\t2.5\n"
+                                                     "4\tnorth-west\t0\t6\t2.5\n");
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Copied the 4 anchors'")) << window_->NoteLabel()->text().toStdString();
+    Open(HallRoom, "No anchors\n21\n0.02\n0\n");
+    EXPECT_FALSE(window_->Action(TPlanAction::CopyAnchors)->isEnabled());
+}
+
 TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
 {
     QTableView* table = window_->AnchorTable();
