@@ -43,17 +43,24 @@ std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& 
     return warnings;
 }
 
+TOutcome<TInput> LoadFolderInput(const std::string& folder)
+{
+    TOutcome<TInput> input = LoadInput(folder.empty() ? std::string(".") : folder);
+    if (input)
+        return input;
+    // The reader names the file alone; a planner may have several open.
+    const std::string& why = input.Why();
+    return Problem(why.starts_with(InputFileName) ? FileInFolder(folder, InputFileName) + why.substr(9) : why);
+}
+
 TOutcome<TPlanFolder> LoadPlanFolder(const std::string& folder)
 {
     std::error_code error;
     if (!folder.empty() && !fs::is_directory(folder, error))
         return Problem(folder + (fs::exists(folder, error) ? " is no folder" : " does not exist"));
-    TOutcome<TInput> input = LoadInput(folder.empty() ? std::string(".") : folder);
-    if (!input) {
-        // The reader names the file alone; a planner may have several open.
-        const std::string& why = input.Why();
-        return Problem(why.starts_with(InputFileName) ? FileInFolder(folder, InputFileName) + why.substr(9) : why);
-    }
+    TOutcome<TInput> input = LoadFolderInput(folder);
+    if (!input)
+        return Problem(input.Why());
     const std::string roomPath = FileInFolder(folder, RoomFileName);
     if (!fs::exists(roomPath, error))
         return Problem(roomPath + ": missing; beside Input.txt it says at least [room] size = [x, y, z] in "

@@ -26,6 +26,8 @@ std::string FolderText(const std::string& folder);
 // line 3: '0,02' is not a real number", "hall/Room.toml line 2: room.step:
 // ...", and for a missing Room.toml what it needs.
 TOutcome<TPlanFolder> LoadPlanFolder(const std::string& folder);
+// Input.txt of the folder alone, why not named as above.
+TOutcome<TInput> LoadFolderInput(const std::string& folder);
 
 // What the planner warns of in a folder's files that it still works with,
 // each naming its file within `folder` (as FileInFolder): a grid that does

@@ -694,22 +694,11 @@ void TPlanWindow::NewPlan()
     std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan(suggested) : ::AskNewPlan(this, suggested);
     if (!answer)
         return;
+    // An Input.txt without its room gets the room, its anchors kept.
     const QString folder = QDir(answer->Folder).absolutePath();
-    const std::string inputPath = QDir(folder).filePath("Input.txt").toStdString();
-    if (QFileInfo::exists(QString::fromStdString(inputPath)) &&
-        !QFileInfo::exists(QDir(folder).filePath(RoomFileName))) {
-        // An Input.txt without its room: the room is added, the anchors kept.
-        const TOutcome<TNewPlan> plan = ::NewPlan(answer->Size, answer->Step);
-        if (!plan)
-            return Refuse(Text(plan.Why()));
-        if (const TOutcome<void> written = WriteRoomText(QDir(folder).filePath(RoomFileName).toStdString(),
-                                                          plan.Value().RoomText);
-            !written)
-            return Refuse(Text(written.Why()));
-    } else if (const TOutcome<TNewPlan> plan = CreatePlanFolder(folder.toStdString(), answer->Size, answer->Step);
-               !plan) {
-        return Refuse(Text(plan.Why()));
-    }
+    if (const TOutcome<TCreatedPlan> created = CreatePlanFolder(folder.toStdString(), answer->Size, answer->Step);
+        !created)
+        return Refuse(Text(created.Why()));
     OpenFolder(folder);
 }
 

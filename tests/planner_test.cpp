@@ -302,7 +302,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"new", "--size", "20x10", "fresh"}, 2, "not '20x10'"},
         {{"new", "--size", "0x10x4", "fresh"}, 2, "three lengths in metres above 0, as 20x10x4, not '0x10x4'"},
         {{"new", "--size", "200x10x4", "--step", "0.25", "fresh"}, 1, "a step of 2.5 m fits"},
-        {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Input.txt exists already"},
+        {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Room.toml exists already"},
+        {{"new", "--size", "20x10x4", "badinput"}, 1, "badinput/Room.toml exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
         {{"suggest", "--in-place", "--write", "other.txt", "wh"}, 2, "give one of them"},
         // A file that cannot be written is refused before the work, not
@@ -339,6 +340,38 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     EXPECT_FALSE(fs::exists("other.txt"));
     EXPECT_FALSE(fs::exists("d.txt"));
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// A layout made without a room (for axismap) gets one: only Room.toml is
+// written, once Input.txt reads, and what planning it needs is said.
+TEST(PlannerTest, NewBesideAnInputKeepsItsAnchors)
+{
+    TScratchFolder scratch;
+    CopyWarehouse("wh");
+    fs::remove("wh/Room.toml");
+    const std::string input = FileText("wh/Input.txt");
+    const TRunnerResult made = Plan({"new", "--size", "20x10x4", "--step", "0.25", "wh"});
+    EXPECT_EQ(made.ExitCode, 0) << Shown(made);
+    EXPECT_EQ(made.Stdout, "Created wh/Room.toml for a room of 20 x 10 x 4 m at 0.25 m per grid unit, beside its "
+                           "Input.txt, kept as it is (6 anchors).\n");
+    EXPECT_EQ(made.Stderr.find("wh/Input.txt:"), std::string::npos) << "the anchors lie in the room: " << Shown(made);
+    EXPECT_EQ(FileText("wh/Input.txt"), input);
+    const TRunnerResult scored = Plan({"score", "wh"});
+    EXPECT_EQ(scored.ExitCode, 0) << Shown(scored);
+
+    // At a step the anchors' grid units do not fit, the slip is said.
+    fs::remove("wh/Room.toml");
+    const TRunnerResult coarse = Plan({"new", "--size", "20x10x4", "--step", "0.5", "wh"});
+    EXPECT_EQ(coarse.ExitCode, 0) << Shown(coarse);
+    EXPECT_NE(coarse.Stderr.find("outside the room"), std::string::npos) << Shown(coarse);
+
+    fs::create_directory("bad");
+    TScratchFolder::WriteFile("bad/Input.txt", "t\n81\n0,02\n0\n");
+    const TRunnerResult refused = Plan({"new", "--size", "20x10x4", "bad"});
+    EXPECT_EQ(refused.ExitCode, 1) << Shown(refused);
+    EXPECT_NE(refused.Stderr.find("bad/Input.txt line 3: '0,02' is not a real number"), std::string::npos)
+        << Shown(refused);
+    EXPECT_FALSE(fs::exists("bad/Room.toml"));
 }
 
 // The menu entry opens the window on the home folder: --home stands for it.
