@@ -471,19 +471,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
         return false;
     TOutcome<std::unique_ptr<TPlanDocument>> loaded = TPlanDocument::Load(folder);
     if (!loaded) {
-        openProblem_ = Text(loaded.Why());
-        if (!document_) {
-            unopenedFolder_ = QDir(folder).absolutePath();
-            const bool empty = !QFileInfo::exists(QDir(folder).filePath(RoomFileName)) &&
-                               !QFileInfo::exists(QDir(folder).filePath("Input.txt"));
-            startText_->setText(empty ? QString("No plan in %1 yet.\nNew plan makes one: it asks for the room's size "
-                                                "in metres and the grid's step.")
-                                            .arg(folder)
-                                      : QString("The plan in %1 does not open:\n%2").arg(folder, openProblem_));
-            pages_->setCurrentIndex(0);
-        } else {
-            Refuse(openProblem_);
-        }
+        ShowOpenProblem(folder, Text(loaded.Why()));
         return false;
     }
     openProblem_.clear();
@@ -497,10 +485,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     // The plan read again keeps how it is seen where its room lets it.
     const bool sameRoom = again && document_ && loaded.Value()->Room().Size == document_->Room().Size &&
                           loaded.Value()->Room().Step == document_->Room().Step;
-    const TPlanLook look = look_;
-    const int goalRowBefore = document_ ? document_->Room().Goal.Row : -1;
-    const std::array<int, 3> slices = slices_;
-    std::unique_ptr<TBaseline> baseline = std::move(baseline_);
+    TSeen seen{look_, document_ ? document_->Room().Goal.Row : -1, slices_, std::move(baseline_)};
     if (document_)
         document_->Changed = nullptr;
     undo_->clear();
@@ -511,7 +496,6 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     // window does in its own.
     QDir::setCurrent(folder);
     const TRoom& room = document_->Room();
-    baseline_.reset();
     overlay_.reset();
     weakest_ = -1;
     selected_ = -1;
@@ -522,48 +506,76 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     look_.Difference = false;
     if (look_.Scale.Kind == TScaleKind::Perceptual)
         look_.Scale = PerceptualScale(document_->Layout().Input().ErrorScale);
-    rowBox_->setCurrentIndex(look_.Row);
-    Action(TPlanAction::DifferenceMap)->setChecked(false);
     if (document_->InputMissing())
         undo_->resetClean();
     if (sameRoom) {
-        if (baseline && baseline->Region() == room.Region)
-            baseline_ = std::move(baseline);
-        // The axis chosen stays, unless the goal's changed; the scale
-        // follows the error scale.
-        const TPlanLook fresh = look_;
-        look_ = look;
-        look_.Scale = look.Scale.Kind == TScaleKind::Perceptual ? fresh.Scale : look.Scale;
-        if (room.Goal.Row != goalRowBefore)
-            look_.Row = room.Goal.Row;
-        if (!baseline_)
-            look_.Difference = false;
-        rowBox_->setCurrentIndex(look_.Row);
-        Action(TPlanAction::DifferenceMap)->setChecked(look_.Difference);
-        for (int c = 0; c < 3; ++c)
-            slices_[std::size_t(c)] = std::clamp(slices[std::size_t(c)], 0, RoomPointsAlong(room, c) - 1);
+        SeeAsBefore(std::move(seen));
     } else {
         ShareSpace(size());
         for (TRoomView* view : views_)
             view->FitRoom();
     }
+    rowBox_->setCurrentIndex(look_.Row);
+    Action(TPlanAction::DifferenceMap)->setChecked(look_.Difference);
     pages_->setCurrentIndex(1);
-    if (const std::optional<std::string> note = GridCoverageNote(room, document_->Layout().Input()))
-        Note(Text(*note) + "; Save writes that");
-    else if (const std::optional<std::string> scale = ErrorScaleNote(document_->Layout().Input().ErrorScale))
-        Note(Text(*scale));
-    else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, document_->Layout().Input()))
-        Note(Text("Input.txt: " + *outside + ": see the anchors table"));
-    else if (const std::optional<std::string> mounts = MountsNote(room))
-        Note(Text("Room.toml: " + *mounts));
-    else if (document_->InputMissing())
-        Note(QStringLiteral("No Input.txt yet: Save writes one"));
+    NoteSlipsInTheFiles();
     Refresh();
     if (overlayWanted_)
         StartOverlay();
     diskNoted_.clear();
     WatchFolder();
     return true;
+}
+
+void TPlanWindow::ShowOpenProblem(const QString& folder, const QString& why)
+{
+    openProblem_ = why;
+    if (document_)
+        return Refuse(openProblem_);
+    unopenedFolder_ = QDir(folder).absolutePath();
+    const bool empty = !QFileInfo::exists(QDir(folder).filePath(RoomFileName)) &&
+                       !QFileInfo::exists(QDir(folder).filePath("Input.txt"));
+    startText_->setText(empty ? QString("No plan in %1 yet.\nNew plan makes one: it asks for the room's size "
+                                        "in metres and the grid's step.")
+                                    .arg(folder)
+                              : QString("The plan in %1 does not open:\n%2").arg(folder, openProblem_));
+    pages_->setCurrentIndex(0);
+}
+
+// The baseline where the region is the same, the slices, and the axis
+// chosen unless the goal's changed; the scale follows the error scale.
+void TPlanWindow::SeeAsBefore(TSeen seen)
+{
+    const TRoom& room = document_->Room();
+    if (seen.Baseline && seen.Baseline->Region() == room.Region)
+        baseline_ = std::move(seen.Baseline);
+    const TColourScale scale = look_.Scale;
+    look_ = seen.Look;
+    if (seen.Look.Scale.Kind == TScaleKind::Perceptual)
+        look_.Scale = scale;
+    if (room.Goal.Row != seen.GoalRow)
+        look_.Row = room.Goal.Row;
+    if (!baseline_)
+        look_.Difference = false;
+    for (int c = 0; c < 3; ++c)
+        slices_[std::size_t(c)] = std::clamp(seen.Slices[std::size_t(c)], 0, RoomPointsAlong(room, c) - 1);
+}
+
+// The first thing worth saying about the files just opened.
+void TPlanWindow::NoteSlipsInTheFiles()
+{
+    const TRoom& room = document_->Room();
+    const TInput& input = document_->Layout().Input();
+    if (const std::optional<std::string> note = GridCoverageNote(room, input))
+        Note(Text(*note) + "; Save writes that");
+    else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale))
+        Note(Text(*scale));
+    else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input))
+        Note(Text("Input.txt: " + *outside + ": see the anchors table"));
+    else if (const std::optional<std::string> mounts = MountsNote(room))
+        Note(Text("Room.toml: " + *mounts));
+    else if (document_->InputMissing())
+        Note(QStringLiteral("No Input.txt yet: Save writes one"));
 }
 
 void TPlanWindow::WatchFolder()

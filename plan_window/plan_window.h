@@ -171,6 +171,16 @@ private:
     // `again`: the plan of the folder open, read again (where its room
     // keeps its size and step, it is seen as it was).
     bool OpenPlan(const QString& folder, bool again);
+    void ShowOpenProblem(const QString& folder, const QString& why);
+    // How the plan was seen before it was read again.
+    struct TSeen {
+        TPlanLook Look;
+        int GoalRow;
+        std::array<int, 3> Slices;
+        std::unique_ptr<TBaseline> Baseline;
+    };
+    void SeeAsBefore(TSeen seen);
+    void NoteSlipsInTheFiles();
     void WatchFolder();
     void FilesChangedOnDisk();
     bool WriteOverChanges();
