@@ -1,5 +1,5 @@
-// new: a folder with a Room.toml and an Input.txt without anchors, or a
-// Room.toml beside an Input.txt that has none.
+// new: a folder with a Room.toml and an Input.txt without anchors, or only
+// a Room.toml beside an Input.txt made without one.
 #include "plan/layout.h"
 #include "plan/new_plan_folder.h"
 #include "plan/plan_folder.h"

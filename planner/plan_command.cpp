@@ -194,7 +194,8 @@ TCommand NewVerb(TPlanCommandLine& line)
     return {.Name = "new",
             .Brief = "a new folder with a Room.toml and an Input.txt without anchors",
             .About = "Creates FOLDER with a Room.toml for a room of the given size and an Input.txt\n"
-                     "with no anchors whose grid covers the room.\n",
+                     "with no anchors whose grid covers the room. Beside an Input.txt without a\n"
+                     "Room.toml it writes only the room, and keeps the anchors.\n",
             .Options = {RequiredFolderOperand(line, "the folder to create"),
                         {{"--size"}, "XxYxZ", "the room's size in metres, as 20x10x4", "the room's size",
                          SizeInto(line.Size), false, true},
