@@ -622,10 +622,14 @@ void TPlanWindow::FilesChangedOnDisk()
     }
     if (undo_->isClean() && !work_.Busy()) {
         // Nothing to lose: the plan as it is now on disk, seen as it was.
+        const bool hadBaseline = baseline_ != nullptr;
         if (!OpenPlan(document_->Folder(), true))
             return;  // why is in the status bar; the plan stays as it was
         diskNoted_ = document_->DiskState();
-        Answer(QString("%1 changed on disk: the window shows it as it is now").arg(files));
+        Answer(QString("%1 changed on disk: the window shows it as it is now%2")
+                   .arg(files, hadBaseline && !baseline_ ? QStringLiteral("; its region changed, so the baseline was "
+                                                                          "let go")
+                                                         : QString()));
         return;
     }
     Answer(QString("%1 changed on disk, by another program: Save asks before writing over it").arg(files));

@@ -722,6 +722,12 @@ TEST_F(TPlanWindowTest, FilesChangedByAnotherProgramAreShownOrAskedAbout)
     EXPECT_NE(window_->Baseline(), nullptr);
     EXPECT_EQ(window_->Slices(), (std::array<int, 3>{3, 4, 2}));
     EXPECT_EQ(window_->View(TViewSide::Above)->Frame(), zoomed);
+    // A region changed on disk lets the baseline go, and says so.
+    TScratchFolder::WriteFile("Room.toml", std::string(HallRoom) + "[region]\nmin = [0.0, 0.0, 1.0]\n");
+    ASSERT_TRUE(WaitFor([&] { return window_->Baseline() == nullptr; }, 20000));
+    EXPECT_EQ(window_->NoteLabel()->text(), "Room.toml changed on disk: the window shows it as it is now; its region "
+                                            "changed, so the baseline was let go");
+    EXPECT_EQ(window_->Document()->Room().Region.Low(2), 2);
 
     // With a change in the window, the command line's suggestion (written
     // through a new file that takes the name) is said, not shown.
