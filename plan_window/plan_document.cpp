@@ -67,8 +67,7 @@ TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& fold
     document->inputMissing_ = inputMissing;
     document->savedGridSize_ = input.GridSize;
     document->savedRoom_ = room.Value().Settings;
-    document->inputStamp_ = inputStamp;
-    document->roomStamp_ = roomStamp;
+    document->known_ = {inputStamp, roomStamp};
     return document;
 }
 
@@ -152,19 +151,18 @@ TOutcome<QString> TPlanDocument::Save()
     savedGridSize_ = input.GridSize;
     inputMissing_ = false;
     // What is there now is what the window saved, or chose to save beside.
-    inputStamp_ = StampOf(InputPath());
-    roomStamp_ = StampOf(RoomPath());
+    known_ = DiskState();
     return note;
 }
 
-QStringList TPlanDocument::ChangedOnDisk() const
+TPlanDocument::TDiskState TPlanDocument::DiskState() const { return {StampOf(InputPath()), StampOf(RoomPath())}; }
+
+QStringList TPlanDocument::ChangedOnDisk(const TDiskState& now) const
 {
     QStringList changed;
-    if (StampOf(InputPath()) != inputStamp_)
+    if (now.Input != known_.Input)
         changed << QStringLiteral("Input.txt");
-    if (StampOf(RoomPath()) != roomStamp_)
+    if (now.Room != known_.Room)
         changed << QString::fromLatin1(RoomFileName);
     return changed;
 }
-
-QByteArray TPlanDocument::DiskState() const { return StampOf(InputPath()) + StampOf(RoomPath()); }

@@ -49,13 +49,18 @@ public:
     // What it told: a note for the status bar, or why it failed.
     TOutcome<QString> Save();
 
+    // Both files' contents in brief (a hash; empty: missing), equal while
+    // neither changes.
+    struct TDiskState {
+        QByteArray Input, Room;
+        bool operator==(const TDiskState&) const = default;
+    };
+    TDiskState DiskState() const;
     // The plan's files that another program wrote, replaced or removed
     // since this document last read or wrote them ("Input.txt",
-    // "Room.toml"), so that a save does not silently write over them.
-    QStringList ChangedOnDisk() const;
-    // Both files' contents as they are now, in brief: equal while neither
-    // changes.
-    QByteArray DiskState() const;
+    // "Room.toml"), as `now` finds them, so that a save does not silently
+    // write over them.
+    QStringList ChangedOnDisk(const TDiskState& now) const;
 
 private:
     TPlanDocument(QString folder, TLayoutEditor layout);
@@ -68,6 +73,5 @@ private:
     bool inputMissing_ = false;
     int savedGridSize_ = 0;  // in Input.txt as last read or written
     TRoomSettings savedRoom_;  // in Room.toml as last read or written
-    // What each file held as last read or written (empty: missing).
-    QByteArray inputStamp_, roomStamp_;
+    TDiskState known_;  // as last read or written
 };

@@ -522,7 +522,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     Refresh();
     if (overlayWanted_)
         StartOverlay();
-    diskNoted_.clear();
+    diskNoted_.reset();
     WatchFolder();
     return true;
 }
@@ -603,11 +603,11 @@ void TPlanWindow::FilesChangedOnDisk()
         return;
     }
     WatchFolder();  // a file replaced is watched anew
-    const QStringList changed = document_->ChangedOnDisk();
-    const QByteArray state = document_->DiskState();
-    if (changed.isEmpty() || state == diskNoted_)
+    const TPlanDocument::TDiskState now = document_->DiskState();
+    const QStringList changed = document_->ChangedOnDisk(now);
+    if (changed.isEmpty() || now == diskNoted_)
         return;  // a save of ours, the slice files, or said already
-    diskNoted_ = state;
+    diskNoted_ = now;
     const QString files = changed.join(QStringLiteral(" and "));
     QStringList gone;
     if (!document_->InputMissing() && !QFileInfo::exists(document_->InputPath()))
@@ -639,7 +639,7 @@ void TPlanWindow::FilesChangedOnDisk()
 // only when asked to.
 bool TPlanWindow::WriteOverChanges()
 {
-    const QStringList changed = document_->ChangedOnDisk();
+    const QStringList changed = document_->ChangedOnDisk(document_->DiskState());
     if (changed.isEmpty())
         return true;
     if (AskWriteOver)
@@ -691,7 +691,7 @@ bool TPlanWindow::Save()
         return false;
     }
     undo_->setClean();
-    diskNoted_.clear();
+    diskNoted_.reset();
     Note(saved.Value());
     RefreshTitle();
     return true;

@@ -231,7 +231,7 @@ private:
     QTimer noteTimer_;
     QFileSystemWatcher folderWatcher_;
     QTimer diskTimer_;         // lets a burst of changes settle
-    QByteArray diskNoted_;     // the files' contents when their change was last said
+    std::optional<TPlanDocument::TDiskState> diskNoted_;  // the files when their change was last said
     // Last, so that it goes first: its thread ends before what it may call.
     TBackgroundWork overlayWork_;
     TBackgroundWork work_;
