@@ -5,10 +5,7 @@
 #include "plan/layout_editor.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TNewPlanDialog::TNewPlanDialog(const QString& folder, QWidget* parent) : QDialog(parent)
@@ -23,15 +20,11 @@ TNewPlanDialog::TNewPlanDialog(const QString& folder, QWidget* parent) : QDialog
     step_->setToolTip(QStringLiteral("Metres between grid points. Empty: the finest of 0.01, 0.02, 0.025, 0.05, "
                                      "0.1 ... at which the room fits in 100 grid points"));
     stepNote_ = new QLabel(this);
-    folder_ = new QLineEdit(folder, this);
-    auto* browse = new QPushButton(QStringLiteral("Choose…"), this);
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(folder_);
-    folderRow->addWidget(browse);
+    folder_ = new TFolderField(folder, QStringLiteral("Folder of the new plan"), this);
     form->addRow(QStringLiteral("Room size (m):"), size_);
     form->addRow(QStringLiteral("Step (m):"), step_);
     form->addRow(QString(), stepNote_);
-    form->addRow(QStringLiteral("Folder:"), folderRow);
+    form->addRow(QStringLiteral("Folder:"), folder_);
     problem_ = new QLabel(this);
     problem_->setWordWrap(true);
     problem_->setStyleSheet(QStringLiteral("color: #c01010"));
@@ -42,12 +35,6 @@ TNewPlanDialog::TNewPlanDialog(const QString& folder, QWidget* parent) : QDialog
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the new plan"),
-                                                                 folder_->text());
-        if (!chosen.isEmpty())
-            folder_->setText(chosen);
-    });
     connect(size_, &QLineEdit::textChanged, this, [this] { ShowStep(); });
     connect(step_, &QLineEdit::textChanged, this, [this] { ShowStep(); });
     ShowStep();
@@ -89,7 +76,7 @@ std::optional<TNewPlanAnswer> TNewPlanDialog::Answer()
     }
     if (const TOutcome<TNewPlan> plan = NewPlan(answer.Size, answer.Step); !plan)
         return refuse(QString::fromStdString(plan.Why()));
-    answer.Folder = folder_->text().trimmed();
+    answer.Folder = folder_->Folder();
     if (answer.Folder.isEmpty())
         return refuse(QStringLiteral("Choose the folder to make the plan in"));
     return answer;

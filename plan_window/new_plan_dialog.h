@@ -1,6 +1,8 @@
 // New plan: the room's size and step and the folder to make it in.
 #pragma once
 
+#include "plan_window/folder_field.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +25,7 @@ public:
 
     QLineEdit* SizeField() const { return size_; }
     QLineEdit* StepField() const { return step_; }
-    QLineEdit* FolderField() const { return folder_; }
+    QLineEdit* FolderField() const { return folder_->Line(); }
 
     void accept() override;
 
@@ -32,7 +34,7 @@ private:
 
     QLineEdit* size_;
     QLineEdit* step_;
-    QLineEdit* folder_;
+    TFolderField* folder_;
     QLabel* stepNote_;
     QLabel* problem_;
 };

@@ -16,6 +16,11 @@ std::string Path(const QString& folder, const char* name) { return QDir(folder).
 
 // A file's contents in brief: its hash, or nothing when it is missing or
 // cannot be read.
+QByteArray StampOfText(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+}
+
 QByteArray StampOf(const QString& path)
 {
     QFile file(path);
@@ -25,6 +30,13 @@ QByteArray StampOf(const QString& path)
     if (!hash.addData(&file))
         return {};
     return hash.result();
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(a) == QDir::cleanPath(b)
+                               : canonical == QFileInfo(b).canonicalFilePath();
 }
 
 }  // namespace
@@ -126,28 +138,54 @@ TOutcome<void> TPlanDocument::SetRoom(const TRoomSettings& settings)
     return {};
 }
 
-TOutcome<QString> TPlanDocument::Save()
+TOutcome<QString> TPlanDocument::Save() { return WriteTo(folder_); }
+
+TOutcome<QString> TPlanDocument::SaveAs(const QString& folder)
+{
+    if (SameFolder(folder, folder_))
+        return Save();
+    if (!QDir().mkpath(folder))
+        return Problem(folder.toStdString() + ": the folder cannot be made");
+    return WriteTo(folder);
+}
+
+std::optional<std::string> TPlanDocument::RoomTextFor(const QString& folder) const
+{
+    const bool roomKept = Room().Settings == savedRoom_;
+    if (folder == folder_)
+        return roomKept && QFileInfo::exists(RoomPath()) ? std::nullopt : std::optional(RoomFileText(Room().Settings));
+    // Elsewhere, a Room.toml still as read goes along as it is.
+    if (roomKept && !known_.Room.isEmpty())
+        if (QFile file(RoomPath()); file.open(QIODevice::ReadOnly))
+            if (const QByteArray text = file.readAll(); StampOfText(text) == known_.Room)
+                return text.toStdString();
+    return RoomFileText(Room().Settings);
+}
+
+TOutcome<QString> TPlanDocument::WriteTo(const QString& folder)
 {
     const TInput input = layout_.InputToSave();
-    QString note = "Saved " + InputPath();
-    const bool roomToWrite = !QFileInfo::exists(RoomPath()) || !(Room().Settings == savedRoom_);
+    const QString inputPath = QDir(folder).filePath("Input.txt"), roomPath = QDir(folder).filePath(RoomFileName);
+    const std::optional<std::string> roomText = RoomTextFor(folder);
+    QString note = "Saved " + inputPath;
     // Both checked before either is written, so a refusal leaves no half save.
-    for (const QString& path : {InputPath(), roomToWrite ? RoomPath() : QString()}) {
+    for (const QString& path : {inputPath, roomText ? roomPath : QString()}) {
         const std::string file = path.toStdString();
         if (!file.empty())
             if (std::string problem = OutputFileProblem("", file, file); !problem.empty())
                 return Problem(problem);
     }
-    if (roomToWrite) {
-        if (TOutcome<void> written = WriteRoomFile(RoomPath().toStdString(), Room().Settings); !written)
+    if (roomText) {
+        if (TOutcome<void> written = WriteRoomText(roomPath.toStdString(), *roomText); !written)
             return Problem(written.Why());
-        savedRoom_ = Room().Settings;
-        note += " and " + RoomPath();
+        note += " and " + roomPath;
     }
-    if (TOutcome<void> written = WriteInputFile(InputPath().toStdString(), input); !written)
+    if (TOutcome<void> written = WriteInputFile(inputPath.toStdString(), input); !written)
         return Problem(written.Why());
     if (input.GridSize != savedGridSize_)
         note += QString("; its grid size is now %1, which covers the room").arg(input.GridSize);
+    folder_ = folder;
+    savedRoom_ = Room().Settings;
     savedGridSize_ = input.GridSize;
     inputMissing_ = false;
     // What is there now is what the window saved, or chose to save beside.

@@ -48,6 +48,10 @@ public:
     // Room.toml that is there and still says the room keeps its comments).
     // What it told: a note for the status bar, or why it failed.
     TOutcome<QString> Save();
+    // Saves the plan in another folder (absolute; made if missing), both
+    // files, and goes on there. A Room.toml that still says the room is
+    // copied as it is, comments and all. The same folder: Save.
+    TOutcome<QString> SaveAs(const QString& folder);
 
     // Both files' contents in brief (a hash; empty: missing), equal while
     // neither changes.
@@ -65,6 +69,10 @@ public:
 private:
     TPlanDocument(QString folder, TLayoutEditor layout);
     void Follow();
+    TOutcome<QString> WriteTo(const QString& folder);
+    // The Room.toml text to save in `folder`, or none to leave the one
+    // there as it is.
+    std::optional<std::string> RoomTextFor(const QString& folder) const;
 
     QString folder_;
     TLayoutEditor layout_;

@@ -1,5 +1,7 @@
 #include "plan_window/plan_window.h"
 
+#include "plan_window/save_as_dialog.h"
+
 #include "app/run_report.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
@@ -12,7 +14,9 @@
 #include "plan/suggest.h"
 #include "plan_window/anchor_table.h"
 #include "plan_window/edit_commands.h"
+#include "plan_window/recent_plans.h"
 #include "plan_window/room_dialog.h"
+#include "plan_window/save_as_dialog.h"
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
 
@@ -153,7 +157,17 @@ void TPlanWindow::BuildMenus()
         if (!folder.isEmpty())
             OpenFolder(QDir(folder).absolutePath());
     }));
+    recentMenu_ = file->addMenu(QStringLiteral("Open &recent"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     file->addAction(MakeAction(TPlanAction::Save, QStringLiteral("&Save"), QKeySequence::Save, [this] { Save(); }));
+    file->addAction(MakeAction(TPlanAction::SaveAs, QStringLiteral("Save &as…"),
+                               QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] {
+        if (!document_)
+            return;
+        const QString folder = AskSaveFolder ? AskSaveFolder() : AskSaveAsFolder(this, document_->Folder());
+        if (!folder.isEmpty())
+            SaveAs(QDir(folder).absolutePath());
+    }));
     file->addAction(MakeAction(TPlanAction::WriteResults, QStringLiteral("&Write results"),
                                QKeySequence(QStringLiteral("Ctrl+R")), [this] { WriteResults(); }));
     file->addAction(MakeAction(TPlanAction::ExportPicture, QStringLiteral("&Export picture…"),
@@ -178,7 +192,8 @@ void TPlanWindow::BuildMenus()
         Note("Exported " + name);
     }));
     file->addSeparator();
-    file->addAction(MakeAction(TPlanAction::Quit, QStringLiteral("&Quit"), QKeySequence::Quit, [this] { close(); }));
+    file->addAction(MakeAction(TPlanAction::Quit, QStringLiteral("&Quit"), QKeySequence(QStringLiteral("Ctrl+Q")),
+                               [this] { close(); }));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* undo =
@@ -524,6 +539,8 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
         StartOverlay();
     diskNoted_.reset();
     WatchFolder();
+    if (!again)
+        RememberRecentPlan(folder);
     return true;
 }
 
@@ -690,11 +707,63 @@ bool TPlanWindow::Save()
         Refuse("Not saved: " + Text(saved.Why()));
         return false;
     }
+    Saved(saved.Value());
+    return true;
+}
+
+bool TPlanWindow::SaveAs(const QString& folder)
+{
+    if (!document_ || work_.Busy())
+        return false;
+    const QString before = document_->Folder();
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(before).canonicalFilePath())
+        return Save();
+    if (!ReplacePlanIn(folder)) {
+        Refuse(QStringLiteral("Not saved: the plan in ") + folder + QStringLiteral(" stays as it was"));
+        return false;
+    }
+    const TOutcome<QString> saved = document_->SaveAs(folder);
+    if (!saved) {
+        Refuse("Not saved: " + Text(saved.Why()));
+        return false;
+    }
+    // Write results runs here from now on; the plan before stays on disk as
+    // it was last saved.
+    QDir::setCurrent(folder);
+    WatchFolder();
+    RememberRecentPlan(folder);
+    QString note = saved.Value();
+    if (QFileInfo::exists(QDir(folder).filePath("X000.txt")))
+        note += QStringLiteral("; the slice files there are not this plan's until Write results");
+    Saved(note);
+    return true;
+}
+
+// Whether a plan in `folder` may be written over: where it holds one, only
+// when asked to.
+bool TPlanWindow::ReplacePlanIn(const QString& folder)
+{
+    QStringList there;
+    for (const char* name : {"Input.txt", RoomFileName})
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            there << QString::fromLatin1(name);
+    if (there.isEmpty())
+        return true;
+    if (AskReplacePlan)
+        return AskReplacePlan(folder);
+    const QMessageBox::StandardButton button = QMessageBox::warning(
+        this, QStringLiteral("axismap-plan"),
+        QString("%1 already holds %2. Replace them with this plan?").arg(folder, there.join(QStringLiteral(" and "))),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    return button == QMessageBox::Save;
+}
+
+void TPlanWindow::Saved(const QString& note)
+{
     undo_->setClean();
     diskNoted_.reset();
-    Note(saved.Value());
+    Note(note);
     RefreshTitle();
-    return true;
 }
 
 void TPlanWindow::NewPlan()
@@ -716,6 +785,27 @@ void TPlanWindow::NewPlan()
         !created)
         return Refuse(Text(created.Why()));
     OpenFolder(folder);
+}
+
+// The plans opened or saved last; one no longer there is shown, not offered.
+void TPlanWindow::FillRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = RecentPlans();
+    if (recent.isEmpty())
+        recentMenu_->addAction(QStringLiteral("No plan opened yet"))->setEnabled(false);
+    for (int n = 0; n < recent.size(); ++n) {
+        const QString& folder = recent[n];
+        const bool there = QFileInfo::exists(QDir(folder).filePath(RoomFileName));
+        QString text = QString("&%1 %2").arg(n + 1).arg(QString(folder).replace('&', QStringLiteral("&&")));
+        if (!there)
+            text += QStringLiteral(" (no plan there now)");
+        QAction* open = recentMenu_->addAction(text, this, [this, folder] { OpenFolder(folder); });
+        open->setEnabled(there && !work_.Busy());
+    }
+    recentMenu_->addSeparator();
+    recentMenu_->addAction(QStringLiteral("&Clear the list"), this, [] { ForgetRecentPlans(); })
+        ->setEnabled(!recent.isEmpty());
 }
 
 // ---- edits ----
@@ -1076,6 +1166,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::NewPlan, idle);
     enable(TPlanAction::Open, idle);
     enable(TPlanAction::Save, open);
+    enable(TPlanAction::SaveAs, editable);
     enable(TPlanAction::WriteResults, editable);
     enable(TPlanAction::ExportPicture, open);
     enable(TPlanAction::Undo, editable && undo_->canUndo());

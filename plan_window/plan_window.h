@@ -2,7 +2,7 @@
 // linked views (from above at z, from the front at y, from the side at x),
 // the anchors' table, the live figures with a baseline to compare with,
 // suggestions where to put anchors, undo and redo of every edit, and the
-// files: Save, Write results, New plan.
+// files: Save, Save as, Write results, New plan.
 #pragma once
 
 #include "plan/baseline.h"
@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFileSystemWatcher>
 #include <QLabel>
+#include <QMenu>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,7 +38,7 @@ class TAnchorTableModel;
 
 // The actions of the menus, by what they do.
 enum class TPlanAction {
-    NewPlan, Open, Save, WriteResults, ExportPicture, Quit,
+    NewPlan, Open, Save, SaveAs, WriteResults, ExportPicture, Quit,
     Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors,
     FitViews, DifferenceMap,
     KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
@@ -66,6 +67,9 @@ public:
     bool DeleteAnchor(int anchor);
     void CopyAnchors();
     bool Save();
+    // Saves the plan in `folder` (made if missing) and goes on there; a
+    // plan already there is replaced only when asked to.
+    bool SaveAs(const QString& folder);
     void KeepBaseline();
     void ClearBaseline();
     void ShowWhereToAdd(bool shown);
@@ -101,6 +105,9 @@ public:
     // Given the folder the dialog would offer (empty: none).
     std::function<std::optional<TNewPlanAnswer>(const QString& offered)> AskNewPlan;
     std::function<QString()> AskFolder;
+    std::function<QString()> AskSaveFolder;
+    // Given a folder that holds another plan's files: true to replace them.
+    std::function<bool(const QString& folder)> AskReplacePlan;
     std::function<QString()> AskPictureFile;
     std::function<std::optional<TRoomSettings>()> AskRoom;
     // Given the plan's files another program changed: true to save over
@@ -109,6 +116,8 @@ public:
 
     // The parts tests look at.
     QAction* Action(TPlanAction action) const { return actions_[std::size_t(action)]; }
+    // File > Open recent, filled as it is shown.
+    QMenu* RecentMenu() const { return recentMenu_; }
     TRoomView* View(TViewSide side) const { return views_[std::size_t(side)]; }
     QTableView* AnchorTable() const { return table_; }
     TFiguresPanel* Figures() const { return figures_; }
@@ -126,6 +135,7 @@ protected:
 
 private:
     void BuildMenus();
+    void FillRecentMenu();
     QWidget* BuildPlanPage();
     QWidget* BuildStartPage();
     QWidget* BuildSidePanel();
@@ -184,6 +194,8 @@ private:
     void WatchFolder();
     void FilesChangedOnDisk();
     bool WriteOverChanges();
+    bool ReplacePlanIn(const QString& folder);
+    void Saved(const QString& note);
 
     std::unique_ptr<TPlanDocument> document_;
     QString openProblem_;
@@ -227,6 +239,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QUndoStack* undo_ = nullptr;
     std::array<QAction*, std::size_t(TPlanAction::Room) + 1> actions_ = {};
+    QMenu* recentMenu_ = nullptr;
     QTimer overlayTimer_;
     QTimer noteTimer_;
     QFileSystemWatcher folderWatcher_;

@@ -6,7 +6,9 @@
 // with unsaved changes, New plan, Write results, and the program's export.
 #include "plan_window/anchor_table.h"
 #include "plan_window/plan_window.h"
+#include "plan_window/recent_plans.h"
 #include "plan_window/room_dialog.h"
+#include "plan_window/save_as_dialog.h"
 
 #include "core/input_model.h"
 #include "plan/layout.h"
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <unistd.h>
@@ -391,6 +394,171 @@ TEST_F(TPlanWindowTest, SavedFilesReadBackBitForBit)
     ASSERT_EQ(fresh.Failure, nullptr);
     EXPECT_TRUE(SameInput(fresh.Input, Input()));
     EXPECT_EQ(fresh.Input.GridSize, 21);
+}
+
+TEST(RecentPlansTest, NewestFirstOnceAndAtMostEight)
+{
+    const struct {
+        QStringList Before;
+        QString Folder;
+        QStringList After;
+    } cases[] = {
+        {{}, "/a", {"/a"}},
+        {{"/a", "/b"}, "/b", {"/b", "/a"}},
+        {{"/a", "/b"}, "/b/./", {"/b", "/a"}},  // the same folder written otherwise
+        {{"/a", "", "/b"}, "/c", {"/c", "/a", "/b"}},
+        {{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"}, "/9", {"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithRecentPlan(c.Before, c.Folder), c.After) << c.Folder.toStdString();
+}
+
+// File > Open recent: the plans opened and saved as, newest first; one no
+// longer there is shown but not offered; an entry opens its plan.
+TEST_F(TPlanWindowTest, OpenRecentOffersThePlansOpenedLast)
+{
+    ForgetRecentPlans();
+    auto entries = [&] {
+        emit window_->RecentMenu()->aboutToShow();
+        QStringList texts;
+        for (QAction* action : window_->RecentMenu()->actions())
+            if (!action->isSeparator())
+                texts << action->text() + (action->isEnabled() ? "" : " [off]");
+        return texts;
+    };
+    EXPECT_EQ(entries(), (QStringList{"No plan opened yet [off]", "&Clear the list [off]"}));
+    Open(HallRoom, HallInput);
+    const QString variant = Folder() + "/R&D hall";
+    ASSERT_TRUE(window_->SaveAs(variant));
+    EXPECT_EQ(entries(), (QStringList{"&1 " + Folder() + "/R&&D hall", "&2 " + Folder(), "&Clear the list"}));
+
+    window_->RecentMenu()->actions()[1]->trigger();
+    EXPECT_EQ(window_->Document()->Folder(), Folder());
+    EXPECT_EQ(entries(), (QStringList{"&1 " + Folder(), "&2 " + Folder() + "/R&&D hall", "&Clear the list"}));
+
+    fs::remove_all(scratch_.Path() / "R&D hall");
+    EXPECT_EQ(entries()[1], "&2 " + Folder() + "/R&&D hall (no plan there now) [off]");
+    window_->RecentMenu()->actions().back()->trigger();
+    EXPECT_EQ(entries(), (QStringList{"No plan opened yet [off]", "&Clear the list [off]"}));
+}
+
+// The keys the README and the manual page give, each on its action (a
+// key of the platform's own table, as Save as has, may be none without a
+// desktop), and no key on two actions.
+TEST_F(TPlanWindowTest, EveryActionHasTheKeyTheManualGives)
+{
+    const struct {
+        TPlanAction Action;
+        const char* Keys;
+    } cases[] = {
+        {TPlanAction::NewPlan, "Ctrl+N"},         {TPlanAction::Open, "Ctrl+O"},
+        {TPlanAction::Save, "Ctrl+S"},            {TPlanAction::SaveAs, "Ctrl+Shift+S"},
+        {TPlanAction::WriteResults, "Ctrl+R"},    {TPlanAction::ExportPicture, "Ctrl+E"},
+        {TPlanAction::Quit, "Ctrl+Q"},            {TPlanAction::Undo, "Ctrl+Z"},
+        {TPlanAction::Redo, "Ctrl+Shift+Z"},      {TPlanAction::Redo, "Ctrl+Y"},
+        {TPlanAction::AddAnchor, "Ins"},          {TPlanAction::DuplicateAnchor, "Ctrl+D"},
+        {TPlanAction::DeleteAnchor, "Del"},       {TPlanAction::CopyAnchors, "Ctrl+Shift+C"},
+        {TPlanAction::FitViews, "Ctrl+0"},        {TPlanAction::DifferenceMap, "Ctrl+Shift+D"},
+        {TPlanAction::KeepBaseline, "Ctrl+Shift+B"}, {TPlanAction::WhereToAdd, "Ctrl+Shift+A"},
+        {TPlanAction::AddBest, "Ctrl+B"},         {TPlanAction::Improve, "Ctrl+I"},
+        {TPlanAction::Weakest, "Ctrl+K"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(window_->Action(c.Action)->shortcuts().contains(QKeySequence(QString::fromLatin1(c.Keys))))
+            << c.Keys << " is not on action " << int(c.Action);
+    std::map<QString, int> actionOfKey;
+    for (int a = 0; a <= int(TPlanAction::Room); ++a)
+        for (const QKeySequence& keys : window_->Action(TPlanAction(a))->shortcuts()) {
+            const auto [at, fresh] = actionOfKey.emplace(keys.toString(), a);
+            EXPECT_TRUE(fresh) << keys.toString().toStdString() << " is on actions " << at->second << " and " << a;
+        }
+}
+
+// Save as: a variant of the plan in a folder of its own, for compare, with
+// the window going on there and the plan it came from left as saved.
+TEST_F(TPlanWindowTest, SaveAsGoesOnInTheNewFolder)
+{
+    window_->show();
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "moved along"));
+    ASSERT_TRUE(window_->MoveAnchor(0, {4, 0, 5}));
+    const fs::path variant = scratch_.Path() / "variants" / "hall 2";
+    const QString variantFolder = QString::fromStdString(variant.string());
+    window_->AskSaveFolder = [&] { return variantFolder; };
+    window_->AskReplacePlan = [](const QString&) {
+        ADD_FAILURE() << "asked to replace in a new folder";
+        return false;
+    };
+    window_->Action(TPlanAction::SaveAs)->trigger();
+    ASSERT_EQ(window_->Document()->Folder(), variantFolder) << window_->NoteLabel()->text().toStdString();
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_EQ(window_->windowTitle(), "hall 2[*] — axismap-plan");
+    EXPECT_EQ(window_->NoteLabel()->text(), "Saved " + variantFolder + "/Input.txt and " + variantFolder + "/Room.toml");
+    EXPECT_EQ(fs::current_path(), variant) << "Write results runs in the folder of the plan";
+    EXPECT_EQ(FileText((scratch_.Path() / "Input.txt").string()), HallInput) << "the plan it came from is untouched";
+    EXPECT_EQ(FileText((variant / "Room.toml").string()), HallRoom) << "a room as read goes along, comments and all";
+    const TInputReading read = ReadInputFile((variant / "Input.txt").string());
+    ASSERT_EQ(read.Failure, nullptr);
+    EXPECT_TRUE(SameInput(read.Input, Input()));
+    EXPECT_EQ(PointName(read.Input.Points[0]), "moved along");
+
+    // From now on Save writes there, and the window watches there.
+    ASSERT_TRUE(window_->EditCell(1, TAnchorTableModel::NameColumn, "second"));
+    ASSERT_TRUE(window_->Save());
+    EXPECT_NE(FileText((variant / "Input.txt").string()).find("second"), std::string::npos);
+    EXPECT_EQ(FileText((scratch_.Path() / "Input.txt").string()), HallInput);
+    std::string moved = FileText((variant / "Input.txt").string());
+    moved.replace(moved.find("20 12 5"), 7, "10 12 5");
+    TScratchFolder::WriteFile((variant / "Input.txt").string(), moved);
+    ASSERT_TRUE(WaitFor([&] { return Anchors()[2].Grid == TPoint3{10, 12, 5}; }, 20000));
+
+    // A room changed in the window is written as it is now.
+    TRoomSettings settings = Room().Settings;
+    settings.GoalMeasure = TMeasure::Worst;
+    ASSERT_TRUE(window_->ChangeRoom(settings));
+    const fs::path third = scratch_.Path() / "hall 3";
+    ASSERT_TRUE(window_->SaveAs(QString::fromStdString(third.string())));
+    const TOutcome<TRoom> room = ReadRoomFile((third / "Room.toml").string());
+    ASSERT_TRUE(room.Ok()) << room.Why();
+    EXPECT_TRUE(room.Value().Settings == settings);
+
+    // A folder that holds a plan is replaced only when asked to; the window
+    // stays where it was when not.
+    ASSERT_TRUE(window_->EditCell(3, TAnchorTableModel::NameColumn, "fourth"));
+    QString askedAbout;
+    bool replace = false;
+    window_->AskReplacePlan = [&](const QString& folder) {
+        askedAbout = folder;
+        return replace;
+    };
+    EXPECT_FALSE(window_->SaveAs(variantFolder));
+    EXPECT_EQ(askedAbout, variantFolder);
+    EXPECT_EQ(FileText((variant / "Input.txt").string()), moved);
+    EXPECT_EQ(window_->Document()->Folder(), QString::fromStdString(third.string()));
+    EXPECT_TRUE(window_->isWindowModified());
+    replace = true;
+    EXPECT_TRUE(window_->SaveAs(variantFolder));
+    EXPECT_NE(FileText((variant / "Input.txt").string()).find("fourth"), std::string::npos);
+    EXPECT_EQ(window_->Document()->Folder(), variantFolder);
+
+    // The folder offered is a new one beside the plan's, counting on.
+    EXPECT_EQ(NextVariantFolder(variantFolder), variantFolder.chopped(1) + "3");
+    fs::create_directory(scratch_.Path() / "hall 4");
+    EXPECT_EQ(NextVariantFolder(QString::fromStdString(third.string())), Folder() + "/hall 5");
+    EXPECT_EQ(NextVariantFolder(Folder() + "/plan/"), Folder() + "/plan 2");
+    EXPECT_EQ(NextVariantFolder(Folder() + "/room 12b"), Folder() + "/room 12b 2");
+
+    // Its own folder is a plain save; a folder that cannot be made is
+    // refused with the plan still unsaved where it was.
+    ASSERT_TRUE(window_->EditCell(3, TAnchorTableModel::NameColumn, "fifth"));
+    askedAbout.clear();
+    EXPECT_TRUE(window_->SaveAs(variantFolder + "/."));
+    EXPECT_TRUE(askedAbout.isEmpty());
+    EXPECT_NE(FileText((variant / "Input.txt").string()).find("fifth"), std::string::npos);
+    ASSERT_TRUE(window_->EditCell(3, TAnchorTableModel::NameColumn, "sixth"));
+    EXPECT_FALSE(window_->SaveAs(variantFolder + "/Input.txt/below"));
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Not saved: ")) << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(window_->Document()->Folder(), variantFolder);
+    EXPECT_TRUE(window_->isWindowModified());
 }
 
 TEST_F(TPlanWindowTest, TheBaselineShowsEachChangeAndTheDifferenceMap)

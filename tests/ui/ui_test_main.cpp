@@ -1,5 +1,7 @@
 // The window tests run inside one application object, offscreen unless the
 // caller chose a platform.
+#include "support/private_settings.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const TPrivateSettings settings;
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -3,6 +3,8 @@
 // (xdotool's XTEST events), as a person's would be. Exits 77, which CTest
 // counts as skipped, where Xvfb or xdotool is not installed (Debian: xvfb,
 // xdotool; scripts/setup installs both).
+#include "support/private_settings.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -69,6 +71,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 0;
     {
+        const TPrivateSettings settings;
         QApplication application(argc, argv);
         result = RUN_ALL_TESTS();
     }

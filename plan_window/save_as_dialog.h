@@ -1,0 +1,13 @@
+// Save as: the folder to put the plan in, offered as a new folder beside
+// the plan's own, so that a variant is one Return away.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// The first of "NAME 2", "NAME 3" … beside `folder` that does not exist;
+// a name that ends in a number counts on from it ("hall 2": "hall 3").
+QString NextVariantFolder(const QString& folder);
+
+// The folder typed or chosen (absolute), or empty when cancelled.
+QString AskSaveAsFolder(QWidget* parent, const QString& folder);
