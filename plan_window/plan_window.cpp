@@ -3,6 +3,7 @@
 #include "plan_window/save_as_dialog.h"
 
 #include "app/run_report.h"
+#include "app/version.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
 #include "plan/mounts.h"
@@ -265,6 +266,7 @@ void TPlanWindow::BuildMenus()
     }));
     Action(TPlanAction::Room)->setToolTip(
         QStringLiteral("The region where positions are wanted, where anchors may be mounted, the goal"));
+    BuildHelpMenu();
 
     QToolBar* tools = addToolBar(QStringLiteral("Plan"));
     tools->setObjectName(QStringLiteral("plan tools"));
@@ -284,6 +286,63 @@ void TPlanWindow::BuildMenus()
         if (action != nullptr && !action->shortcut().isEmpty())
             action->setToolTip(action->text().remove('&').remove(QStringLiteral("…")) + " (" +
                                action->shortcut().toString(QKeySequence::NativeText) + ")");
+}
+
+void TPlanWindow::BuildHelpMenu()
+{
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(MakeAction(TPlanAction::KeysHelp, QStringLiteral("&Keys and mouse"), QKeySequence(Qt::Key_F1),
+                               [this] { Help(QStringLiteral("Keys and mouse"), KeysAndMouseText()); }));
+    help->addAction(MakeAction(TPlanAction::About, QStringLiteral("&About axismap-plan"), {}, [this] {
+        Help(QStringLiteral("About axismap-plan"),
+             QString("<p><b>axismap-plan %1</b></p>"
+                     "<p>Plans where to put anchors in a room: every edit of the layout shows its effect on the "
+                     "maps and the figures at once.</p>"
+                     "<p>Every figure is the axis error that axismap-run computes at the grid points of the "
+                     "room's region: a figure of the layout's geometry, not a full error model.</p>"
+                     "<p>The manual: <tt>man axismap-plan</tt>.</p>")
+                 .arg(QString::fromLatin1(AxismapVersion)));
+    }));
+}
+
+QString TPlanWindow::KeysAndMouseText() const
+{
+    auto row = [](const QString& keys, const QString& what) {
+        return QString("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>").arg(keys.toHtmlEscaped(), what.toHtmlEscaped());
+    };
+    QString text = QStringLiteral("<table>");
+    for (QAction* menu : menuBar()->actions()) {
+        if (menu->menu() == nullptr)
+            continue;
+        text += QString("<tr><td colspan=2><br><i>%1</i></td></tr>").arg(menu->text().remove('&'));
+        for (QAction* action : menu->menu()->actions()) {
+            QStringList keys;
+            for (const QKeySequence& sequence : action->shortcuts())
+                keys << sequence.toString(QKeySequence::NativeText);
+            if (!keys.isEmpty())
+                text += row(keys.join(QStringLiteral(", ")), action->iconText());
+        }
+    }
+    text += QStringLiteral("<tr><td colspan=2><br><i>In the views</i></td></tr>");
+    text += row(QStringLiteral("Click, drag"), QStringLiteral("Set the crosshair; the other views follow it"));
+    text += row(QStringLiteral("Drag an anchor"), QStringLiteral("Move it in the view's plane, its depth kept"));
+    text += row(QStringLiteral("Shift while dragging"), QStringLiteral("Keep it to the room's mount candidates"));
+    text += row(QStringLiteral("Escape while dragging"), QStringLiteral("Put it back where it was"));
+    text += row(QStringLiteral("Wheel"), QStringLiteral("Zoom about the cursor"));
+    text += row(QStringLiteral("Middle button drag"), QStringLiteral("Pan"));
+    text += row(QStringLiteral("Page Up, Page Down"), QStringLiteral("The view's own slice, a step up or down"));
+    text += QStringLiteral("<tr><td colspan=2><br><i>In the anchors' table</i></td></tr>");
+    text += row(QStringLiteral("Double click a cell, F2"), QStringLiteral("Edit the anchor's name or place in metres"));
+    return text + QStringLiteral("</table>");
+}
+
+void TPlanWindow::Help(const QString& title, const QString& text)
+{
+    if (ShowHelp)
+        return ShowHelp(title, text);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Close, this);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
 }
 
 QWidget* TPlanWindow::BuildStartPage()

@@ -42,7 +42,9 @@ enum class TPlanAction {
     Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors,
     FitViews, DifferenceMap,
     KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
+    KeysHelp, About,
 };
+inline constexpr int PlanActionCount = int(TPlanAction::About) + 1;
 
 class TPlanWindow : public QMainWindow {
 public:
@@ -113,6 +115,8 @@ public:
     // Given the plan's files another program changed: true to save over
     // them.
     std::function<bool(const QStringList& files)> AskWriteOver;
+    // Help > Keys and mouse, About: shows a title and its rich text.
+    std::function<void(const QString& title, const QString& text)> ShowHelp;
 
     // The parts tests look at.
     QAction* Action(TPlanAction action) const { return actions_[std::size_t(action)]; }
@@ -136,6 +140,11 @@ protected:
 private:
     void BuildMenus();
     void FillRecentMenu();
+    void BuildHelpMenu();
+    // Every key of the menus with what it does, and what the mouse does in
+    // the views, as rich text.
+    QString KeysAndMouseText() const;
+    void Help(const QString& title, const QString& text);
     QWidget* BuildPlanPage();
     QWidget* BuildStartPage();
     QWidget* BuildSidePanel();
@@ -238,7 +247,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QUndoStack* undo_ = nullptr;
-    std::array<QAction*, std::size_t(TPlanAction::Room) + 1> actions_ = {};
+    std::array<QAction*, std::size_t(PlanActionCount)> actions_ = {};
     QMenu* recentMenu_ = nullptr;
     QTimer overlayTimer_;
     QTimer noteTimer_;

@@ -461,13 +461,31 @@ TEST_F(TPlanWindowTest, EveryActionHasTheKeyTheManualGives)
         {TPlanAction::FitViews, "Ctrl+0"},        {TPlanAction::DifferenceMap, "Ctrl+Shift+D"},
         {TPlanAction::KeepBaseline, "Ctrl+Shift+B"}, {TPlanAction::WhereToAdd, "Ctrl+Shift+A"},
         {TPlanAction::AddBest, "Ctrl+B"},         {TPlanAction::Improve, "Ctrl+I"},
-        {TPlanAction::Weakest, "Ctrl+K"},
+        {TPlanAction::Weakest, "Ctrl+K"},         {TPlanAction::KeysHelp, "F1"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(window_->Action(c.Action)->shortcuts().contains(QKeySequence(QString::fromLatin1(c.Keys))))
             << c.Keys << " is not on action " << int(c.Action);
+    // Help > Keys and mouse lists them all, with what the views do.
+    QString title, help;
+    window_->ShowHelp = [&](const QString& t, const QString& text) {
+        title = t;
+        help = text;
+    };
+    window_->Action(TPlanAction::KeysHelp)->trigger();
+    EXPECT_EQ(title, "Keys and mouse");
+    for (const auto& c : cases)
+        EXPECT_TRUE(help.contains(QKeySequence(QString::fromLatin1(c.Keys)).toString(QKeySequence::NativeText)))
+            << c.Keys;
+    for (const char* action : {"Save as", "Copy the anchors' places in metres", "Undo", "Where to add"})
+        EXPECT_TRUE(help.contains(QString(action).toHtmlEscaped())) << action;
+    EXPECT_TRUE(help.contains("Shift while dragging"));
+    window_->Action(TPlanAction::About)->trigger();
+    EXPECT_EQ(title, "About axismap-plan");
+    EXPECT_TRUE(help.contains(QString("axismap-plan ") + AXISMAP_VERSION));
+
     std::map<QString, int> actionOfKey;
-    for (int a = 0; a <= int(TPlanAction::Room); ++a)
+    for (int a = 0; a < PlanActionCount; ++a)
         for (const QKeySequence& keys : window_->Action(TPlanAction(a))->shortcuts()) {
             const auto [at, fresh] = actionOfKey.emplace(keys.toString(), a);
             EXPECT_TRUE(fresh) << keys.toString().toStdString() << " is on actions " << at->second << " and " << a;
