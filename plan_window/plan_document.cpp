@@ -4,6 +4,7 @@
 #include "app/output_file_check.h"
 #include "plan/new_plan.h"
 #include "plan/room_file.h"
+#include "widgets/viewer_instance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,13 +31,6 @@ QByteArray StampOf(const QString& path)
     if (!hash.addData(&file))
         return {};
     return hash.result();
-}
-
-bool SameFolder(const QString& a, const QString& b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(a) == QDir::cleanPath(b)
-                               : canonical == QFileInfo(b).canonicalFilePath();
 }
 
 }  // namespace

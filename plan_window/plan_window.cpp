@@ -1,7 +1,6 @@
 #include "plan_window/plan_window.h"
 
-#include "plan_window/save_as_dialog.h"
-
+#include "app/command_line.h"
 #include "app/run_report.h"
 #include "app/version.h"
 #include "core/work_state.h"
@@ -20,6 +19,7 @@
 #include "plan_window/save_as_dialog.h"
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
+#include "widgets/viewer_instance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,6 +171,8 @@ void TPlanWindow::BuildMenus()
     }));
     file->addAction(MakeAction(TPlanAction::WriteResults, QStringLiteral("&Write results"),
                                QKeySequence(QStringLiteral("Ctrl+R")), [this] { WriteResults(); }));
+    file->addAction(MakeAction(TPlanAction::ViewResults, QStringLiteral("&View results in axismap-view"),
+                               QKeySequence(QStringLiteral("Ctrl+Shift+R")), [this] { ViewResults(); }));
     file->addAction(MakeAction(TPlanAction::ExportPicture, QStringLiteral("&Export picture…"),
                                QKeySequence(QStringLiteral("Ctrl+E")), [this] {
         if (!document_)
@@ -597,6 +599,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     if (overlayWanted_)
         StartOverlay();
     diskNoted_.reset();
+    resultsOf_.clear();
     WatchFolder();
     if (!again)
         RememberRecentPlan(folder);
@@ -774,8 +777,7 @@ bool TPlanWindow::SaveAs(const QString& folder)
 {
     if (!document_ || work_.Busy())
         return false;
-    const QString before = document_->Folder();
-    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(before).canonicalFilePath())
+    if (SameFolder(folder, document_->Folder()))
         return Save();
     if (!ReplacePlanIn(folder)) {
         Refuse(QStringLiteral("Not saved: the plan in ") + folder + QStringLiteral(" stays as it was"));
@@ -789,6 +791,7 @@ bool TPlanWindow::SaveAs(const QString& folder)
     // Write results runs here from now on; the plan before stays on disk as
     // it was last saved.
     QDir::setCurrent(folder);
+    resultsOf_.clear();
     WatchFolder();
     RememberRecentPlan(folder);
     QString note = saved.Value();
@@ -1226,6 +1229,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::Open, idle);
     enable(TPlanAction::Save, open);
     enable(TPlanAction::SaveAs, editable);
+    enable(TPlanAction::ViewResults, editable);
     enable(TPlanAction::WriteResults, editable);
     enable(TPlanAction::ExportPicture, open);
     enable(TPlanAction::Undo, editable && undo_->canUndo());
@@ -1523,13 +1527,52 @@ void TPlanWindow::WriteResults()
             report.Failed = true;
         }
         return std::function<void()>([this, folder, report] {
+            const bool view = std::exchange(viewAfterWrite_, false);
             if (report.Failed)
                 return Refuse("Write results failed: " + Text(report.FailureMessage));
+            resultsOf_ = document_->DiskState().Input;
             Note(QString("Wrote the results in %1: %2 slice files")
                      .arg(folder)
                      .arg(3 * document_->Layout().InputToSave().GridSize));
+            if (view)
+                OpenResultsInViewer();
         });
     });
+}
+
+void TPlanWindow::ViewResults()
+{
+    if (!document_ || work_.Busy())
+        return;
+    if (ResultsCurrent())
+        return OpenResultsInViewer();
+    viewAfterWrite_ = true;
+    WriteResults();
+    if (!work_.Busy())
+        viewAfterWrite_ = false;  // not saved: nothing written, nothing to view
+}
+
+// Whether the folder's slice files are those Write results made from its
+// Input.txt as it is now, with nothing unsaved.
+bool TPlanWindow::ResultsCurrent() const
+{
+    return undo_->isClean() && !document_->InputMissing() && !resultsOf_.isEmpty() &&
+           resultsOf_ == document_->DiskState().Input &&
+           QFileInfo::exists(QDir(document_->Folder()).filePath(QStringLiteral("X000.txt")));
+}
+
+void TPlanWindow::OpenResultsInViewer()
+{
+    const QString folder = document_->Folder();
+    const QStringList arguments = {folder, QStringLiteral("--axis"), QString::fromLatin1(AxisOption(look_.Row)),
+                                   QStringLiteral("--slice"), QString::number(slices_[2])};
+    if (const QString problem = ShowInViewer(folder, arguments, StartDetached, QStringLiteral("axismap-plan"));
+        !problem.isEmpty())
+        return Refuse(problem);
+    Note(QString("The results in axismap-view: %1, slice %2 (z = %3 m)")
+             .arg(QString::fromLatin1(AxisOption(look_.Row)))
+             .arg(slices_[2])
+             .arg(Text(MetresText(MetresOf(document_->Room(), {0, 0, double(slices_[2])})[2]))));
 }
 
 // ---- closing ----

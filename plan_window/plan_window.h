@@ -13,6 +13,7 @@
 #include "plan_window/plan_document.h"
 #include "plan_window/room_view.h"
 #include "render/plan_scene.h"
+#include "widgets/viewer_instance.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,7 +39,7 @@ class TAnchorTableModel;
 
 // The actions of the menus, by what they do.
 enum class TPlanAction {
-    NewPlan, Open, Save, SaveAs, WriteResults, ExportPicture, Quit,
+    NewPlan, Open, Save, SaveAs, WriteResults, ViewResults, ExportPicture, Quit,
     Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors,
     FitViews, DifferenceMap,
     KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
@@ -79,6 +80,9 @@ public:
     void ImproveLayout();
     void FindWeakestAnchor();
     void WriteResults();
+    // The results in axismap-view at the axis and the slice from above on
+    // view, written first where they are not this plan's as saved.
+    void ViewResults();
     void NewPlan();
     // The room's region, mounts and goal, one undoable step.
     bool ChangeRoom(const TRoomSettings& settings);
@@ -115,6 +119,7 @@ public:
     // Given the plan's files another program changed: true to save over
     // them.
     std::function<bool(const QStringList& files)> AskWriteOver;
+    TStartDetached StartDetached = StartDetachedProcess;
     // Help > Keys and mouse, About: shows a title and its rich text.
     std::function<void(const QString& title, const QString& text)> ShowHelp;
 
@@ -204,6 +209,8 @@ private:
     void FilesChangedOnDisk();
     bool WriteOverChanges();
     bool ReplacePlanIn(const QString& folder);
+    bool ResultsCurrent() const;
+    void OpenResultsInViewer();
     void Saved(const QString& note);
 
     std::unique_ptr<TPlanDocument> document_;
@@ -254,6 +261,8 @@ private:
     QFileSystemWatcher folderWatcher_;
     QTimer diskTimer_;         // lets a burst of changes settle
     std::optional<TPlanDocument::TDiskState> diskNoted_;  // the files when their change was last said
+    QByteArray resultsOf_;  // the Input.txt (its stamp) of the results Write results made last
+    bool viewAfterWrite_ = false;
     // Last, so that it goes first: its thread ends before what it may call.
     TBackgroundWork overlayWork_;
     TBackgroundWork work_;

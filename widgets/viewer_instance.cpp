@@ -2,12 +2,14 @@
 
 #include "app/viewer_request.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -15,6 +17,9 @@
 
 namespace {
 
+// How long a request waits for an open viewer to answer before a viewer of
+// its own is started.
+constexpr int ViewerAnswerMs = 3000;
 // A client that connects and says nothing is let go after this long.
 constexpr int RequestTimeoutMs = 10000;
 constexpr QFileDevice::Permissions OwnerOnly =
@@ -58,6 +63,35 @@ QString ViewerSocketPath(const QString& folder)
 }
 
 bool SameFolder(const QString& a, const QString& b) { return CanonicalFolder(a) == CanonicalFolder(b); }
+
+QString ViewerProgram()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("axismap-view"));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("axismap-view"));
+}
+
+bool StartDetachedProcess(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    return QProcess::startDetached(program, arguments, folder);
+}
+
+QString ShowInViewer(const QString& folder, const QStringList& arguments, const TStartDetached& start,
+                     const QString& caller)
+{
+    std::vector<std::string> request;
+    for (const QString& argument : arguments)
+        request.push_back(argument.toStdString());
+    if (AskViewerOf(folder, request, ViewerAnswerMs))
+        return {};
+    const QString program = ViewerProgram();
+    if (program.isEmpty())
+        return "Cannot open the viewer: axismap-view is neither beside " + caller + " nor on PATH";
+    if (!start(program, arguments, folder))
+        return "Cannot start " + program;
+    return {};
+}
 
 std::optional<QString> AskViewerOf(const QString& folder, const std::vector<std::string>& arguments, int waitMs)
 {

@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,20 @@ bool SameFolder(const QString& a, const QString& b);
 // what it shows now ("XY 8"), or nullopt when no viewer answered within
 // `waitMs` or it refused.
 std::optional<QString> AskViewerOf(const QString& folder, const std::vector<std::string>& arguments, int waitMs);
+
+// The viewer program: the one beside this program's file, else the one on
+// PATH; empty when there is neither.
+QString ViewerProgram();
+
+// How a program is started, detached from this one; tests replace it.
+using TStartDetached = std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>;
+bool StartDetachedProcess(const QString& program, const QStringList& arguments, const QString& folder);
+
+// Shows `arguments` (a viewer command line, the folder first) in the viewer
+// open on `folder`, which comes to the front, or else starts one. Why it
+// cannot ("Cannot start …"; `caller` names this program), or empty.
+QString ShowInViewer(const QString& folder, const QStringList& arguments, const TStartDetached& start,
+                     const QString& caller);
 
 class TViewerInstance : public QObject {
 public:

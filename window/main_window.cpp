@@ -50,10 +50,6 @@ private:
     QWidget& widget_;
 };
 
-// How long a double click waits for an open viewer to answer before it
-// starts one.
-constexpr int ViewerAnswerMs = 3000;
-
 }  // namespace
 
 TPictureControl::TPictureControl(QWidget* parent, const TWorkState& state)
@@ -109,14 +105,6 @@ void TPictureControl::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-QString ViewerProgram()
-{
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("axismap-view"));
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStandardPaths::findExecutable(QStringLiteral("axismap-view"));
-}
-
 QStringList ViewerArguments(const QString& folder, const TDrawnPixel& tile)
 {
     return {folder, QStringLiteral("--axis"), QString::fromLatin1(AxisOption(tile.Row)), QStringLiteral("--slice"),
@@ -144,9 +132,7 @@ TForm1::TForm1(TWorkState& state) : state_(state)
 
     connect(START, &QPushButton::clicked, this, [this] { HandleEvent([this] { STARTClick(); }); });
     Image1->TileDoubleClicked = [this](const TDrawnPixel& tile) { HandleEvent([&] { OpenViewer(tile); }); };
-    StartDetached = [](const QString& program, const QStringList& arguments, const QString& folder) {
-        return QProcess::startDetached(program, arguments, folder);
-    };
+    StartDetached = StartDetachedProcess;
     ShowRunOnStart(nullptr);
 
     resize(OuterSize);
@@ -182,17 +168,9 @@ void TForm1::OpenViewer(const TDrawnPixel& tile)
 {
     const QString folder = QDir::currentPath();
     const QStringList arguments = ViewerArguments(folder, tile);
-    // The viewer already open on the folder shows the tile and comes to the front.
-    std::vector<std::string> request;
-    for (const QString& argument : arguments)
-        request.push_back(argument.toStdString());
-    if (AskViewerOf(folder, request, ViewerAnswerMs))
-        return;
-    const QString program = ViewerProgram();
-    if (program.isEmpty())
-        throw std::runtime_error("Cannot open the viewer: axismap-view is neither beside axismap nor on PATH");
-    if (!StartDetached(program, arguments, folder))
-        throw std::runtime_error("Cannot start " + program.toStdString());
+    if (const QString problem = ShowInViewer(folder, arguments, StartDetached, QStringLiteral("axismap"));
+        !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
 }
 
 // The designed size includes the frame; the frame is known only once the

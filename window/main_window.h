@@ -5,6 +5,7 @@
 #include "core/work_state.h"
 #include "output/map_picture.h"
 #include "render/qimage_surface.h"
+#include "widgets/viewer_instance.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -61,8 +62,7 @@ public:
     // started.
     void OpenViewer(const TDrawnPixel& tile);
     // How a program is started, detached from this one; tests replace it.
-    std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>
-        StartDetached;
+    TStartDetached StartDetached;
 
     QPushButton* START;
     TPictureControl* Image1;

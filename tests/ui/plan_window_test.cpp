@@ -453,7 +453,8 @@ TEST_F(TPlanWindowTest, EveryActionHasTheKeyTheManualGives)
     } cases[] = {
         {TPlanAction::NewPlan, "Ctrl+N"},         {TPlanAction::Open, "Ctrl+O"},
         {TPlanAction::Save, "Ctrl+S"},            {TPlanAction::SaveAs, "Ctrl+Shift+S"},
-        {TPlanAction::WriteResults, "Ctrl+R"},    {TPlanAction::ExportPicture, "Ctrl+E"},
+        {TPlanAction::WriteResults, "Ctrl+R"},    {TPlanAction::ViewResults, "Ctrl+Shift+R"},
+        {TPlanAction::ExportPicture, "Ctrl+E"},
         {TPlanAction::Quit, "Ctrl+Q"},            {TPlanAction::Undo, "Ctrl+Z"},
         {TPlanAction::Redo, "Ctrl+Shift+Z"},      {TPlanAction::Redo, "Ctrl+Y"},
         {TPlanAction::AddAnchor, "Ins"},          {TPlanAction::DuplicateAnchor, "Ctrl+D"},
@@ -1113,6 +1114,62 @@ TProgramEnd RunPlanner(const QStringList& arguments, bool display = true)
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardError().toStdString()};
+}
+
+// View results: the viewer at the axis and the slice from above on view,
+// the results written first where they are not those of the plan as saved.
+TEST_F(TPlanWindowTest, ViewResultsWritesThemWhereNeededAndOpensTheViewer)
+{
+    std::vector<QStringList> started;
+    bool startWorks = true;
+    window_->StartDetached = [&](const QString& program, const QStringList& arguments, const QString& folder) {
+        EXPECT_TRUE(program.endsWith("/axismap-view")) << program.toStdString();
+        EXPECT_EQ(folder, Folder());
+        started.push_back(arguments);
+        return startWorks;
+    };
+    window_->SetSlices({3, 4, 2});
+    window_->Action(TPlanAction::ViewResults)->trigger();
+    window_->WaitForWork();
+    ASSERT_EQ(started.size(), 1u) << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(started[0], (QStringList{Folder(), "--axis", "XYZ", "--slice", "2"}));
+    EXPECT_EQ(window_->NoteLabel()->text(), "The results in axismap-view: XYZ, slice 2 (z = 1 m)");
+    ASSERT_TRUE(fs::exists("Z020.txt"));
+
+    // Results of the plan as saved are not written again (a file taken away
+    // stays away).
+    fs::remove("Y005.txt");
+    TPlanLook look = window_->Look();
+    look.Row = RowX;
+    window_->SetLook(look);
+    window_->Action(TPlanAction::ViewResults)->trigger();
+    EXPECT_FALSE(window_->WorkRunning());
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1], (QStringList{Folder(), "--axis", "X", "--slice", "2"}));
+    EXPECT_FALSE(fs::exists("Y005.txt"));
+
+    // An edit not saved: saved and written first.
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::ZColumn, "2"));
+    window_->Action(TPlanAction::ViewResults)->trigger();
+    window_->WaitForWork();
+    EXPECT_FALSE(window_->isWindowModified());
+    EXPECT_TRUE(fs::exists("Y005.txt"));
+    EXPECT_EQ(started.size(), 3u);
+
+    // Another program's Input.txt (read again, nothing unsaved) is not
+    // what the results show.
+    std::string moved = FileText("Input.txt");
+    moved.replace(moved.find("20 12 5"), 7, "10 12 5");
+    TScratchFolder::WriteFile("Input.txt", moved);
+    ASSERT_TRUE(WaitFor([&] { return Anchors()[2].Grid == TPoint3{10, 12, 5}; }, 20000));
+    fs::remove("Y005.txt");
+    window_->Action(TPlanAction::ViewResults)->trigger();
+    window_->WaitForWork();
+    EXPECT_TRUE(fs::exists("Y005.txt"));
+
+    startWorks = false;
+    window_->Action(TPlanAction::ViewResults)->trigger();
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Cannot start ")) << window_->NoteLabel()->text().toStdString();
 }
 
 TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
