@@ -19,6 +19,7 @@
 #include "plan_window/save_as_dialog.h"
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
+#include "widgets/dropped_folder.h"
 #include "widgets/viewer_instance.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -113,6 +116,7 @@ TPlanWindow::TPlanWindow(const QString& folder)
         size = size.boundedTo(screen->availableSize() * 0.95);
     resize(size);
     ShareSpace(size);
+    setAcceptDrops(true);
     OpenFolder(folder);
     RefreshTitle();
     RefreshActions();
@@ -1586,6 +1590,21 @@ void TPlanWindow::closeEvent(QCloseEvent* event)
     work_.Cancel();
     overlayWork_.Cancel();
     event->accept();
+}
+
+void TPlanWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFolder(event->mimeData()) && !work_.Busy())
+        event->acceptProposedAction();
+}
+
+void TPlanWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> folder = DroppedFolder(event->mimeData());
+    if (!folder || work_.Busy())
+        return;
+    event->acceptProposedAction();
+    OpenFolder(*folder);
 }
 
 int RunPlanWindow(const QString& folder)

@@ -7,12 +7,15 @@
 #include "output/map_picture.h"
 #include "output/slice_files.h"
 #include "widgets/application.h"
+#include "widgets/dropped_folder.h"
 #include "render/map_readout.h"
 #include "app/viewer_request.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -148,6 +151,7 @@ TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) :
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
 
     instance_.Requested = [this](const std::vector<std::string>& arguments) { return FollowRequest(arguments); };
+    setAcceptDrops(true);
     OpenFolder(folder);
     FitScreen();
 }
@@ -494,6 +498,20 @@ void TViewerWindow::ShowCell(std::optional<QPoint> cell)
         return;
     }
     statusBar()->showMessage(CellReadoutOf(folder_.Slices.Grid, choice_.Row, cell->x(), cell->y(), choice_.Slice));
+}
+
+void TViewerWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFolder(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TViewerWindow::dropEvent(QDropEvent* event)
+{
+    if (const std::optional<QString> folder = DroppedFolder(event->mimeData())) {
+        event->acceptProposedAction();
+        OpenFolder(*folder);
+    }
 }
 
 void TViewerWindow::AskToOpen()

@@ -100,6 +100,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A folder dropped from a file manager opens as Open folder does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FitScreen();

@@ -9,6 +9,7 @@
 #include "plan_window/recent_plans.h"
 #include "plan_window/room_dialog.h"
 #include "plan_window/save_as_dialog.h"
+#include "widgets/dropped_folder.h"
 
 #include "core/input_model.h"
 #include "plan/layout.h"
@@ -17,6 +18,7 @@
 #include "plan/suggest.h"
 #include "render/colour_scales.h"
 #include "render/plan_scene.h"
+#include "support/drop_event.h"
 #include "support/files.h"
 #include "support/runner_process.h"
 #include "support/scratch_folder.h"
@@ -1170,6 +1172,50 @@ TEST_F(TPlanWindowTest, ViewResultsWritesThemWhereNeededAndOpensTheViewer)
     startWorks = false;
     window_->Action(TPlanAction::ViewResults)->trigger();
     EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Cannot start ")) << window_->NoteLabel()->text().toStdString();
+}
+
+TEST(DroppedFolderTest, TheFolderOrTheFolderOfAFile)
+{
+    const TScratchFolder scratch;
+    const QString folder = QString::fromStdString(scratch.Path().string());
+    fs::create_directory("plan");
+    TScratchFolder::WriteFile("plan/Input.txt", "");
+    const struct {
+        QList<QUrl> Urls;
+        std::optional<QString> Folder;
+    } cases[] = {
+        {{QUrl::fromLocalFile(folder + "/plan")}, folder + "/plan"},
+        {{QUrl::fromLocalFile(folder + "/plan/Input.txt")}, folder + "/plan"},
+        {{QUrl("https://example.org/plan"), QUrl::fromLocalFile(folder + "/gone"), QUrl::fromLocalFile(folder)},
+         folder},
+        {{QUrl("https://example.org/plan")}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QMimeData data;
+        data.setUrls(c.Urls);
+        EXPECT_EQ(DroppedFolder(&data), c.Folder) << c.Urls.size();
+    }
+    QMimeData text;
+    text.setText(folder);
+    EXPECT_EQ(DroppedFolder(&text), std::nullopt) << "a path as text is no folder dragged";
+}
+
+// A folder from a file manager opens as Open folder does, asking first
+// about unsaved changes.
+TEST_F(TPlanWindowTest, AFolderDroppedOnTheWindowOpens)
+{
+    fs::create_directory("other");
+    TScratchFolder::WriteFile("other/Room.toml", HallRoom);
+    TScratchFolder::WriteFile("other/Input.txt", HallInput);
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "renamed"));
+    window_->AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Cancel; };
+    DropUrls(*window_, {QUrl::fromLocalFile(Folder() + "/other/Room.toml")});
+    EXPECT_EQ(window_->Document()->Folder(), Folder()) << "cancelled: the plan stays";
+    window_->AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
+    EXPECT_TRUE(DropUrls(*window_, {QUrl::fromLocalFile(Folder() + "/other")}));
+    EXPECT_EQ(window_->Document()->Folder(), Folder() + "/other");
+    EXPECT_FALSE(DropUrls(*window_, {QUrl("https://example.org/plan")}));
 }
 
 TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)

@@ -9,6 +9,7 @@
 #include "core/work_state.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
+#include "support/drop_event.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "render/map_readout.h"
@@ -710,6 +711,23 @@ TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
     EXPECT_EQ(Window().Message()->text(), "The results in " + QString::fromStdString(folder_.Path().string()) +
                                               " cannot be shown: Z001.txt line 2: no value field of four "
                                               "decimals in \"  0   1 0.0500\".");
+}
+
+// A folder (or a slice file) from a file manager opens as Open folder does.
+TEST_F(ViewerWindowTest, AFolderDroppedOnTheWindowOpens)
+{
+    Open();
+    EXPECT_FALSE(Window().ShowsResults());
+    fs::create_directory("results");
+    const fs::path before = fs::current_path();
+    fs::current_path("results");
+    WriteSliceFiles(*TestGrid(8, 4));
+    fs::current_path(before);
+    const QString results = QString::fromStdString((folder_.Path() / "results").string());
+    EXPECT_TRUE(DropUrls(Window(), {QUrl::fromLocalFile(results + "/Y003.txt")}));
+    EXPECT_TRUE(Window().ShowsResults());
+    EXPECT_EQ(Window().Folder().Path, results);
+    EXPECT_FALSE(DropUrls(Window(), {QUrl("https://example.org/results")}));
 }
 
 // A run holds each file exclusively while it writes it: the viewer waits
