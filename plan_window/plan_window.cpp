@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCommandLinkButton>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -368,11 +369,37 @@ QWidget* TPlanWindow::BuildStartPage()
     buttons->addWidget(newPlan);
     buttons->addWidget(open);
     buttons->addStretch();
+    startRecent_ = new QWidget(page);
+    new QVBoxLayout(startRecent_);
     layout->addStretch();
     layout->addWidget(startText_);
     layout->addLayout(buttons);
+    layout->addSpacing(16);
+    layout->addWidget(startRecent_, 0, Qt::AlignHCenter);
     layout->addStretch();
     return page;
+}
+
+// The recent plans still there, each a button that opens it.
+void TPlanWindow::FillStartRecent()
+{
+    QLayout* list = startRecent_->layout();
+    while (QLayoutItem* item = list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QStringList there;
+    for (const QString& folder : RecentPlans())
+        if (QFileInfo::exists(QDir(folder).filePath(RoomFileName)))
+            there << folder;
+    if (there.isEmpty())
+        return;
+    list->addWidget(new QLabel(QStringLiteral("Recent plans:"), startRecent_));
+    for (const QString& folder : there) {
+        auto* open = new QCommandLinkButton(FolderName(folder), folder, startRecent_);
+        connect(open, &QPushButton::clicked, this, [this, folder] { OpenFolder(folder); });
+        list->addWidget(open);
+    }
 }
 
 QWidget* TPlanWindow::BuildPlanPage()
@@ -622,6 +649,7 @@ void TPlanWindow::ShowOpenProblem(const QString& folder, const QString& why)
                                         "in metres and the grid's step.")
                                     .arg(folder)
                               : QString("The plan in %1 does not open:\n%2").arg(folder, openProblem_));
+    FillStartRecent();
     pages_->setCurrentIndex(0);
 }
 

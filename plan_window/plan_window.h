@@ -127,6 +127,8 @@ public:
     QAction* Action(TPlanAction action) const { return actions_[std::size_t(action)]; }
     // File > Open recent, filled as it is shown.
     QMenu* RecentMenu() const { return recentMenu_; }
+    // Without a plan open: the recent plans to open, as buttons.
+    QWidget* StartRecent() const { return startRecent_; }
     TRoomView* View(TViewSide side) const { return views_[std::size_t(side)]; }
     QTableView* AnchorTable() const { return table_; }
     TFiguresPanel* Figures() const { return figures_; }
@@ -155,6 +157,7 @@ private:
     void Help(const QString& title, const QString& text);
     QWidget* BuildPlanPage();
     QWidget* BuildStartPage();
+    void FillStartRecent();
     QWidget* BuildSidePanel();
     void BuildStatusBar();
     void ShareSpace(QSize size);
@@ -238,6 +241,7 @@ private:
     QStackedWidget* pages_ = nullptr;
     std::array<QSplitter*, 3> splitters_ = {};  // views and panel, above and low, front and side
     QLabel* startText_ = nullptr;
+    QWidget* startRecent_ = nullptr;
     std::array<TRoomView*, 3> views_ = {};
     QTableView* table_ = nullptr;
     TAnchorTableModel* model_ = nullptr;

@@ -440,6 +440,18 @@ TEST_F(TPlanWindowTest, OpenRecentOffersThePlansOpenedLast)
 
     fs::remove_all(scratch_.Path() / "R&D hall");
     EXPECT_EQ(entries()[1], "&2 " + Folder() + "/R&&D hall (no plan there now) [off]");
+
+    // Without a plan, the start page offers those still there.
+    fs::create_directory("empty");
+    TPlanWindow start(Folder() + "/empty");
+    ASSERT_EQ(start.Document(), nullptr);
+    const QList<QPushButton*> offered = start.StartRecent()->findChildren<QPushButton*>();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0]->text(), QString::fromStdString(scratch_.Path().filename().string()));
+    offered[0]->click();
+    ASSERT_NE(start.Document(), nullptr);
+    EXPECT_EQ(start.Document()->Folder(), Folder());
+
     window_->RecentMenu()->actions().back()->trigger();
     EXPECT_EQ(entries(), (QStringList{"No plan opened yet [off]", "&Clear the list [off]"}));
 }
