@@ -546,23 +546,20 @@ void TPlanWindow::ConnectView(TRoomView* view)
     view->SliceStepped = [this, side](int by) { StepSlice(side, by); };
 }
 
-// Most of the window to the views: the view from above over the other
-// two, the front view beside the side view, each as long as the room is
-// along its axis, so that all show it at about the same scale; the panel
-// as wide as its figures need.
+// Most of the window to the views (ViewShares: all three at one scale as
+// far as the room's shape allows); the panel as wide as its figures need.
 void TPlanWindow::ShareSpace(QSize size)
 {
     const int panel = std::min(520, size.width() * 35 / 100);
     const int views = size.width() - panel;
-    double above = 0.58, front = 0.62;
-    if (document_) {
-        // The view from above as high as the room's depth needs at the
-        // scale the views' width gives; the rest below.
-        const TPoint3& room = document_->Room().Size;
-        const double scale = FittedFrame({room[0], room[1]}, QRectF(0, 0, views, 1e6)).Scale;
-        above = std::clamp((room[1] * scale + ViewMargins().height()) / size.height(), 0.4, 0.75);
-        front = std::clamp(room[0] / (room[0] + room[1]), 0.4, 0.75);
-    }
+    // The views' height: the window's less its menus, tool bar and status bar.
+    int chrome = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    for (const QToolBar* tools : findChildren<QToolBar*>())
+        chrome += tools->sizeHint().height();
+    TViewShares shares;
+    if (document_)
+        shares = ViewShares(document_->Room().Size, QSizeF(views, std::max(size.height() - chrome, 100)));
+    const double above = shares.Above, front = shares.Front;
     splitters_[0]->setSizes({views, panel});
     splitters_[1]->setSizes({int(size.height() * above), int(size.height() * (1 - above))});
     splitters_[2]->setSizes({int(views * front), int(views * (1 - front))});

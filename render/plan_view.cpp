@@ -324,6 +324,24 @@ QPointF TViewFrame::ToMetres(QPointF pixel) const
 
 QSizeF ViewMargins() { return {MarginLeft + MarginRight, MarginTop + MarginBottom}; }
 
+TViewShares ViewShares(const std::array<double, 3>& room, QSizeF views)
+{
+    const double x = std::max(room[0], 1e-9), y = std::max(room[1], 1e-9), z = std::max(room[2], 1e-9);
+    const QSizeF margins = ViewMargins();
+    const double width = views.width(), height = views.height();
+    // Scales in pixels per metre: of the view from above across its width,
+    // of the two views below side by side, of the three views' heights.
+    const double aboveAlone = (width - margins.width()) / x;
+    const double below = (width - 2 * margins.width()) / (x + y);
+    const double common = std::max(std::min(below, (height - 2 * margins.height()) / (y + z)), 1e-9);
+    const double belowHeight = z * common + margins.height();
+    const double aboveHeight = std::min(y * aboveAlone + margins.height(), height - belowHeight);
+    TViewShares shares;
+    shares.Above = std::clamp(aboveHeight / height, 0.2, 0.8);
+    shares.Front = std::clamp((x * common + margins.width()) / (x * common + y * common + 2 * margins.width()), 0.25, 0.8);
+    return shares;
+}
+
 TViewFrame FittedFrame(QSizeF room, const QRectF& area)
 {
     const double width = std::max(area.width() - MarginLeft - MarginRight, 1.0);

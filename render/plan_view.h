@@ -48,6 +48,16 @@ TViewFrame FittedFrame(QSizeF room, const QRectF& area);
 // across and up.
 QSizeF ViewMargins();
 
+// How the three views share `views` pixels: the view from above's part of
+// the height, over the front view beside the side view, and the front
+// view's part of the width. All three show the room at the largest scale
+// at which they all fit; height that scale leaves over goes to the view
+// from above, up to what its own width allows.
+struct TViewShares {
+    double Above = 0.58, Front = 0.62;
+};
+TViewShares ViewShares(const std::array<double, 3>& room, QSizeF views);
+
 struct TViewMarker {
     QPointF At;  // metres
     QString Name;

@@ -7,6 +7,8 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -132,6 +134,33 @@ TEST(PlanViewTest, ChangesReadInDecimals)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChangeText(c.Change).toStdString(), QString::fromUtf8(c.Text).toStdString()) << c.Change;
+}
+
+// The three views share the window so that none is drawn smaller than the
+// largest scale at which all three fit, whatever the room's shape: a hall,
+// a cube, a tower, a corridor.
+TEST(PlanViewTest, EveryViewGetsTheScaleAtWhichAllThreeFit)
+{
+    const QSizeF views(975, 850);
+    const QSizeF margins = ViewMargins();
+    for (const std::array<double, 3> room : {std::array<double, 3>{20, 10, 4}, {10, 10, 10}, {2, 3, 12}, {60, 2, 3},
+                                             {5, 40, 3}, {8, 6, 2.5}}) {
+        SCOPED_TRACE(::testing::Message() << room[0] << " x " << room[1] << " x " << room[2]);
+        const double common =
+            std::min({(views.width() - margins.width()) / room[0],
+                      (views.width() - 2 * margins.width()) / (room[0] + room[1]),
+                      (views.height() - 2 * margins.height()) / (room[1] + room[2])});
+        const TViewShares shares = ViewShares(room, views);
+        const double aboveHeight = views.height() * shares.Above, belowHeight = views.height() - aboveHeight;
+        const double frontWidth = views.width() * shares.Front;
+        const TViewFrame above = FittedFrame({room[0], room[1]}, QRectF(0, 0, views.width(), aboveHeight));
+        const TViewFrame front = FittedFrame({room[0], room[2]}, QRectF(0, 0, frontWidth, belowHeight));
+        const TViewFrame side =
+            FittedFrame({room[1], room[2]}, QRectF(0, 0, views.width() - frontWidth, belowHeight));
+        for (const TViewFrame& frame : {above, front, side})
+            EXPECT_GE(frame.Scale, 0.9 * common) << "above " << above.Scale << ", front " << front.Scale << ", side "
+                                                  << side.Scale << ", all three fit at " << common;
+    }
 }
 
 }  // namespace
