@@ -1433,6 +1433,7 @@ void TPlanWindow::WorkOnLayout(const QString& what, TLayoutWork work)
 
 void TPlanWindow::WorkEnded()
 {
+    viewAfterWrite_ = false;  // a write cancelled opens no viewer later
     progress_->hide();
     cancel_->hide();
     RefreshActions();

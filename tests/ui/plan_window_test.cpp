@@ -1181,6 +1181,17 @@ TEST_F(TPlanWindowTest, ViewResultsWritesThemWhereNeededAndOpensTheViewer)
     window_->WaitForWork();
     EXPECT_TRUE(fs::exists("Y005.txt"));
 
+    // A write cancelled opens no viewer, then or after a later Write results.
+    const std::size_t before = started.size();
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "cancelled"));
+    window_->Action(TPlanAction::ViewResults)->trigger();
+    ASSERT_TRUE(window_->WorkRunning());
+    window_->CancelWork();
+    window_->WaitForWork();
+    window_->Action(TPlanAction::WriteResults)->trigger();
+    window_->WaitForWork();
+    EXPECT_EQ(started.size(), before);
+
     startWorks = false;
     window_->Action(TPlanAction::ViewResults)->trigger();
     EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Cannot start ")) << window_->NoteLabel()->text().toStdString();
