@@ -54,5 +54,6 @@ QString AskSaveAsFolder(QWidget* parent, const QString& folder)
     field->Line()->selectAll();
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(field->Folder()));
+    // A name typed without a path lies beside the plan, as the one offered.
+    return QFileInfo(QDir::cleanPath(folder)).dir().absoluteFilePath(QDir::fromNativeSeparators(field->Folder()));
 }

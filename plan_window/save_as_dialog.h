@@ -9,5 +9,6 @@
 // a name that ends in a number counts on from it ("hall 2": "hall 3").
 QString NextVariantFolder(const QString& folder);
 
-// The folder typed or chosen (absolute), or empty when cancelled.
+// The folder typed or chosen (absolute; a relative one lies beside
+// `folder`), or empty when cancelled.
 QString AskSaveAsFolder(QWidget* parent, const QString& folder);
