@@ -32,6 +32,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QTimer>
+#include <QLineEdit>
+#include <QDialogButtonBox>
 
 #include <QFileInfo>
 
@@ -572,6 +575,26 @@ TEST_F(TPlanWindowTest, SaveAsGoesOnInTheNewFolder)
     EXPECT_TRUE(window_->SaveAs(variantFolder));
     EXPECT_NE(FileText((variant / "Input.txt").string()).find("fourth"), std::string::npos);
     EXPECT_EQ(window_->Document()->Folder(), variantFolder);
+
+    // The dialog offers a new folder beside the plan's; a name typed
+    // without a path lies there too.
+    auto answer = [](const QString& typed) {
+        QTimer::singleShot(0, [typed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* line = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(line, nullptr);
+            if (!typed.isEmpty())
+                line->setText(typed);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        });
+    };
+    answer("");
+    EXPECT_EQ(AskSaveAsFolder(window_.get(), variantFolder), variantFolder.chopped(1) + "3");
+    answer("hall 9");
+    EXPECT_EQ(AskSaveAsFolder(window_.get(), variantFolder), Folder() + "/variants/hall 9");
+    answer(Folder() + "/elsewhere");
+    EXPECT_EQ(AskSaveAsFolder(window_.get(), variantFolder), Folder() + "/elsewhere");
 
     // The folder offered is a new one beside the plan's, counting on.
     EXPECT_EQ(NextVariantFolder(variantFolder), variantFolder.chopped(1) + "3");
