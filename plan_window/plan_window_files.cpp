@@ -1,0 +1,477 @@
+// The planner window's files: opening a plan, following what other
+// programs do to its files, saving (as), the recent plans, and the results
+// written and shown in the viewer.
+#include "plan_window/plan_window.h"
+#include "plan_window/plan_window_text.h"
+
+#include "app/command_line.h"
+#include "app/run_report.h"
+#include "core/work_state.h"
+#include "output/pixel_surface.h"
+#include "plan/layout.h"
+#include "plan/mounts.h"
+#include "plan/new_plan_folder.h"
+#include "plan/plan_folder.h"
+#include "plan/room_file.h"
+#include "plan_window/recent_plans.h"
+#include "plan_window/save_as_dialog.h"
+#include "widgets/dropped_folder.h"
+#include "widgets/viewer_instance.h"
+
+#include <QCommandLinkButton>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+
+class TSilentStatus final : public StatusSink {
+public:
+    void SetText(const std::string&) override {}
+};
+
+}  // namespace
+
+bool TPlanWindow::OpenFolder(const QString& folder) { return OpenPlan(folder, false); }
+
+bool TPlanWindow::OpenPlan(const QString& folder, bool again)
+{
+    if (!AskToLetGo())
+        return false;
+    TOutcome<std::unique_ptr<TPlanDocument>> loaded = TPlanDocument::Load(folder);
+    if (!loaded) {
+        ShowOpenProblem(folder, Text(loaded.Why()));
+        return false;
+    }
+    openProblem_.clear();
+    unopenedFolder_.clear();
+    ClearNote();  // of the plan before
+    if (!again)
+        hovered_.reset();
+    work_.Cancel();
+    overlayWork_.Cancel();
+    overlayTimer_.stop();
+    // The plan read again keeps how it is seen where its room lets it.
+    const bool sameRoom = again && document_ && loaded.Value()->Room().Size == document_->Room().Size &&
+                          loaded.Value()->Room().Step == document_->Room().Step;
+    TSeen seen{look_, document_ ? document_->Room().Goal.Row : -1, slices_, std::move(baseline_)};
+    if (document_)
+        document_->Changed = nullptr;
+    undo_->clear();
+    document_ = std::move(loaded).Value();
+    document_->Changed = [this](bool valuesChanged) { LayoutChanged(valuesChanged); };
+    document_->RoomChanged = [this] { RoomChanged(); };
+    // The run of Write results works in the plan's folder, as the main
+    // window does in its own.
+    QDir::setCurrent(folder);
+    const TRoom& room = document_->Room();
+    overlay_.reset();
+    weakest_ = -1;
+    selected_ = -1;
+    dragAnchor_ = -1;
+    slices_ = MiddleSlices(room);
+    candidates_ = MountCandidates(room);
+    look_.Row = room.Goal.Row;
+    look_.Difference = false;
+    if (look_.Scale.Kind == TScaleKind::Perceptual)
+        look_.Scale = PerceptualScale(document_->Layout().Input().ErrorScale);
+    if (document_->InputMissing())
+        undo_->resetClean();
+    if (sameRoom) {
+        SeeAsBefore(std::move(seen));
+    } else {
+        ShareSpace(size());
+        for (TRoomView* view : views_)
+            view->FitRoom();
+    }
+    rowBox_->setCurrentIndex(look_.Row);
+    Action(TPlanAction::DifferenceMap)->setChecked(look_.Difference);
+    pages_->setCurrentIndex(1);
+    NoteSlipsInTheFiles();
+    Refresh();
+    if (overlayWanted_)
+        StartOverlay();
+    diskNoted_.reset();
+    resultsOf_.clear();
+    WatchFolder();
+    if (!again)
+        RememberRecentPlan(folder);
+    return true;
+}
+
+void TPlanWindow::ShowOpenProblem(const QString& folder, const QString& why)
+{
+    openProblem_ = why;
+    if (document_)
+        return Refuse(openProblem_);
+    unopenedFolder_ = QDir(folder).absolutePath();
+    const bool empty = !QFileInfo::exists(QDir(folder).filePath(RoomFileName)) &&
+                       !QFileInfo::exists(QDir(folder).filePath("Input.txt"));
+    startText_->setText(empty ? QString("No plan in %1 yet.\nNew plan makes one: it asks for the room's size "
+                                        "in metres and the grid's step.")
+                                    .arg(folder)
+                              : QString("The plan in %1 does not open:\n%2").arg(folder, openProblem_));
+    FillStartRecent();
+    pages_->setCurrentIndex(0);
+}
+
+// The baseline where the region is the same, the slices, and the axis
+// chosen unless the goal's changed; the scale follows the error scale.
+void TPlanWindow::SeeAsBefore(TSeen seen)
+{
+    const TRoom& room = document_->Room();
+    if (seen.Baseline && seen.Baseline->Region() == room.Region)
+        baseline_ = std::move(seen.Baseline);
+    const TColourScale scale = look_.Scale;
+    look_ = seen.Look;
+    if (seen.Look.Scale.Kind == TScaleKind::Perceptual)
+        look_.Scale = scale;
+    if (room.Goal.Row != seen.GoalRow)
+        look_.Row = room.Goal.Row;
+    if (!baseline_)
+        look_.Difference = false;
+    for (int c = 0; c < 3; ++c)
+        slices_[std::size_t(c)] = std::clamp(seen.Slices[std::size_t(c)], 0, RoomPointsAlong(room, c) - 1);
+}
+
+// The first thing worth saying about the files just opened.
+void TPlanWindow::NoteSlipsInTheFiles()
+{
+    const TRoom& room = document_->Room();
+    const TInput& input = document_->Layout().Input();
+    if (const std::optional<std::string> note = GridCoverageNote(room, input))
+        Note(Text(*note) + "; Save writes that");
+    else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale))
+        Note(Text(*scale));
+    else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input))
+        Note(Text("Input.txt: " + *outside + ": see the anchors table"));
+    else if (const std::optional<std::string> mounts = MountsNote(room))
+        Note(Text("Room.toml: " + *mounts));
+    else if (document_->InputMissing())
+        Note(QStringLiteral("No Input.txt yet: Save writes one"));
+}
+
+void TPlanWindow::WatchFolder()
+{
+    if (!folderWatcher_.files().isEmpty())
+        folderWatcher_.removePaths(folderWatcher_.files());
+    if (!folderWatcher_.directories().isEmpty())
+        folderWatcher_.removePaths(folderWatcher_.directories());
+    if (!document_)
+        return;
+    // The folder sees a file replaced or made; the files, one written in
+    // place.
+    folderWatcher_.addPath(document_->Folder());
+    for (const QString& path : {document_->InputPath(), document_->RoomPath()})
+        if (QFileInfo::exists(path))
+            folderWatcher_.addPath(path);
+}
+
+void TPlanWindow::FilesChangedOnDisk()
+{
+    if (!document_)
+        return;
+    if (dragAnchor_ >= 0) {
+        diskTimer_.start();  // after the drag
+        return;
+    }
+    WatchFolder();  // a file replaced is watched anew
+    const TPlanDocument::TDiskState now = document_->DiskState();
+    const QStringList changed = document_->ChangedOnDisk(now);
+    if (changed.isEmpty() || now == diskNoted_)
+        return;  // a save of ours, the slice files, or said already
+    diskNoted_ = now;
+    const QString files = changed.join(QStringLiteral(" and "));
+    QStringList gone;
+    if (!document_->InputMissing() && !QFileInfo::exists(document_->InputPath()))
+        gone << QStringLiteral("Input.txt");
+    if (!QFileInfo::exists(document_->RoomPath()))
+        gone << QString::fromLatin1(RoomFileName);
+    if (!gone.isEmpty()) {
+        // The window's plan is all that is left of it: kept, not emptied.
+        Answer(QString("%1 removed from the folder by another program: Save writes the plan again")
+                   .arg(gone.join(QStringLiteral(" and "))));
+        return;
+    }
+    if (undo_->isClean() && !work_.Busy()) {
+        // Nothing to lose: the plan as it is now on disk, seen as it was.
+        const bool hadBaseline = baseline_ != nullptr;
+        if (!OpenPlan(document_->Folder(), true))
+            return;  // why is in the status bar; the plan stays as it was
+        diskNoted_ = document_->DiskState();
+        Answer(QString("%1 changed on disk: the window shows it as it is now%2")
+                   .arg(files, hadBaseline && !baseline_ ? QStringLiteral("; its region changed, so the baseline was "
+                                                                          "let go")
+                                                         : QString()));
+        return;
+    }
+    Answer(QString("%1 changed on disk, by another program: Save asks before writing over it").arg(files));
+}
+
+// Whether Save may write: where another program changed the plan's files,
+// only when asked to.
+bool TPlanWindow::WriteOverChanges()
+{
+    const QStringList changed = document_->ChangedOnDisk(document_->DiskState());
+    if (changed.isEmpty())
+        return true;
+    if (AskWriteOver)
+        return AskWriteOver(changed);
+    const QMessageBox::StandardButton button = QMessageBox::warning(
+        this, QStringLiteral("axismap-plan"),
+        QString("%1 in %2 changed on disk since the window read or saved it, by another program. "
+                "Save the plan as the window has it all the same?")
+            .arg(changed.join(QStringLiteral(" and ")), document_->Folder()),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    return button == QMessageBox::Save;
+}
+
+bool TPlanWindow::AskToLetGo()
+{
+    if (!document_ || undo_->isClean())
+        return true;
+    TUnsavedAnswer answer = TUnsavedAnswer::Cancel;
+    if (AskUnsaved) {
+        answer = AskUnsaved();
+    } else {
+        const QMessageBox::StandardButton button = QMessageBox::question(
+            this, QStringLiteral("axismap-plan"),
+            QString("The plan in %1 has changes that are not saved.").arg(document_->Folder()),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        answer = button == QMessageBox::Save      ? TUnsavedAnswer::Save
+                 : button == QMessageBox::Discard ? TUnsavedAnswer::Discard
+                                                  : TUnsavedAnswer::Cancel;
+    }
+    switch (answer) {
+    case TUnsavedAnswer::Save: return Save();
+    case TUnsavedAnswer::Discard: return true;
+    case TUnsavedAnswer::Cancel: return false;
+    }
+    return false;
+}
+
+bool TPlanWindow::Save()
+{
+    if (!document_)
+        return false;
+    if (!WriteOverChanges()) {
+        Refuse(QStringLiteral("Not saved: the files on disk are as the other program left them"));
+        return false;
+    }
+    const TOutcome<QString> saved = document_->Save();
+    if (!saved) {
+        Refuse("Not saved: " + Text(saved.Why()));
+        return false;
+    }
+    Saved(saved.Value());
+    return true;
+}
+
+bool TPlanWindow::SaveAs(const QString& folder)
+{
+    if (!document_ || work_.Busy())
+        return false;
+    if (SameFolder(folder, document_->Folder()))
+        return Save();
+    if (!ReplacePlanIn(folder)) {
+        Refuse(QStringLiteral("Not saved: the plan in ") + folder + QStringLiteral(" stays as it was"));
+        return false;
+    }
+    const TOutcome<QString> saved = document_->SaveAs(folder);
+    if (!saved) {
+        Refuse("Not saved: " + Text(saved.Why()));
+        return false;
+    }
+    // Write results runs here from now on; the plan before stays on disk as
+    // it was last saved.
+    QDir::setCurrent(folder);
+    resultsOf_.clear();
+    WatchFolder();
+    RememberRecentPlan(folder);
+    QString note = saved.Value();
+    if (QFileInfo::exists(QDir(folder).filePath("X000.txt")))
+        note += QStringLiteral("; the slice files there are not this plan's until Write results");
+    Saved(note);
+    return true;
+}
+
+// Whether a plan in `folder` may be written over: where it holds one, only
+// when asked to.
+bool TPlanWindow::ReplacePlanIn(const QString& folder)
+{
+    QStringList there;
+    for (const char* name : {"Input.txt", RoomFileName})
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            there << QString::fromLatin1(name);
+    if (there.isEmpty())
+        return true;
+    if (AskReplacePlan)
+        return AskReplacePlan(folder);
+    const QMessageBox::StandardButton button = QMessageBox::warning(
+        this, QStringLiteral("axismap-plan"),
+        QString("%1 already holds %2. Replace them with this plan?").arg(folder, there.join(QStringLiteral(" and "))),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+    return button == QMessageBox::Save;
+}
+
+void TPlanWindow::Saved(const QString& note)
+{
+    undo_->setClean();
+    diskNoted_.reset();
+    Note(note);
+    RefreshTitle();
+}
+
+void TPlanWindow::NewPlan()
+{
+    if (work_.Busy())
+        return;
+    // Without a plan open, the folder the window was asked to open (or the
+    // working folder) is offered where it lacks a room: New plan adds one.
+    QString suggested;
+    const QString asked = unopenedFolder_.isEmpty() ? QDir::currentPath() : unopenedFolder_;
+    if (!document_ && !QFileInfo::exists(QDir(asked).filePath(RoomFileName)))
+        suggested = asked;
+    std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan(suggested) : ::AskNewPlan(this, suggested);
+    if (!answer)
+        return;
+    // An Input.txt without its room gets the room, its anchors kept.
+    const QString folder = QDir(answer->Folder).absolutePath();
+    if (const TOutcome<TCreatedPlan> created = CreatePlanFolder(folder.toStdString(), answer->Size, answer->Step);
+        !created)
+        return Refuse(Text(created.Why()));
+    OpenFolder(folder);
+}
+
+// The plans opened or saved last; one no longer there is shown, not offered.
+void TPlanWindow::FillRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = RecentPlans();
+    if (recent.isEmpty())
+        recentMenu_->addAction(QStringLiteral("No plan opened yet"))->setEnabled(false);
+    for (int n = 0; n < recent.size(); ++n) {
+        const QString& folder = recent[n];
+        const bool there = QFileInfo::exists(QDir(folder).filePath(RoomFileName));
+        QString text = QString("&%1 %2").arg(n + 1).arg(QString(folder).replace('&', QStringLiteral("&&")));
+        if (!there)
+            text += QStringLiteral(" (no plan there now)");
+        QAction* open = recentMenu_->addAction(text, this, [this, folder] { OpenFolder(folder); });
+        open->setEnabled(there && !work_.Busy());
+    }
+    recentMenu_->addSeparator();
+    recentMenu_->addAction(QStringLiteral("&Clear the list"), this, [] { ForgetRecentPlans(); })
+        ->setEnabled(!recent.isEmpty());
+}
+
+
+// The recent plans still there, each a button that opens it.
+void TPlanWindow::FillStartRecent()
+{
+    QLayout* list = startRecent_->layout();
+    while (QLayoutItem* item = list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QStringList there;
+    for (const QString& folder : RecentPlans())
+        if (QFileInfo::exists(QDir(folder).filePath(RoomFileName)))
+            there << folder;
+    if (there.isEmpty())
+        return;
+    list->addWidget(new QLabel(QStringLiteral("Recent plans:"), startRecent_));
+    for (const QString& folder : there) {
+        auto* open = new QCommandLinkButton(FolderName(folder), folder, startRecent_);
+        connect(open, &QPushButton::clicked, this, [this, folder] { OpenFolder(folder); });
+        list->addWidget(open);
+    }
+}
+
+void TPlanWindow::WriteResults()
+{
+    if (!document_ || work_.Busy())
+        return;
+    if (!undo_->isClean() || document_->InputMissing())
+        if (!Save())
+            return;
+    const QString folder = document_->Folder();
+    StartWork(QStringLiteral("Writing results"), [this, folder](const TProgress&) {
+        auto state = std::make_unique<TWorkState>();
+        TSilentStatus status;
+        TDiscardingSurface picture;
+        TRunReport report;
+        try {
+            RunAndReport(*state, status, picture, {.PictureShown = false}, report);
+        } catch (const std::exception& error) {
+            if (report.FailureMessage.empty())
+                report.FailureMessage = error.what();
+            report.Failed = true;
+        }
+        return std::function<void()>([this, folder, report] {
+            const bool view = std::exchange(viewAfterWrite_, false);
+            if (report.Failed)
+                return Refuse("Write results failed: " + Text(report.FailureMessage));
+            resultsOf_ = document_->DiskState().Input;
+            Note(QString("Wrote the results in %1: %2 slice files")
+                     .arg(folder)
+                     .arg(3 * document_->Layout().InputToSave().GridSize));
+            if (view)
+                OpenResultsInViewer();
+        });
+    });
+}
+
+void TPlanWindow::ViewResults()
+{
+    if (!document_ || work_.Busy())
+        return;
+    if (ResultsCurrent())
+        return OpenResultsInViewer();
+    viewAfterWrite_ = true;
+    WriteResults();
+    if (!work_.Busy())
+        viewAfterWrite_ = false;  // not saved: nothing written, nothing to view
+}
+
+// Whether the folder's slice files are those Write results made from its
+// Input.txt as it is now, with nothing unsaved.
+bool TPlanWindow::ResultsCurrent() const
+{
+    return undo_->isClean() && !document_->InputMissing() && !resultsOf_.isEmpty() &&
+           resultsOf_ == document_->DiskState().Input &&
+           QFileInfo::exists(QDir(document_->Folder()).filePath(QStringLiteral("X000.txt")));
+}
+
+void TPlanWindow::OpenResultsInViewer()
+{
+    const QString folder = document_->Folder();
+    const QStringList arguments = {folder, QStringLiteral("--axis"), QString::fromLatin1(AxisOption(look_.Row)),
+                                   QStringLiteral("--slice"), QString::number(slices_[2])};
+    if (const QString problem = ShowInViewer(folder, arguments, StartDetached, QStringLiteral("axismap-plan"));
+        !problem.isEmpty())
+        return Refuse(problem);
+    Note(QString("The results in axismap-view: %1, slice %2 (z = %3 m)")
+             .arg(QString::fromLatin1(AxisOption(look_.Row)))
+             .arg(slices_[2])
+             .arg(Text(MetresText(MetresOf(document_->Room(), {0, 0, double(slices_[2])})[2]))));
+}
+
+void TPlanWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFolder(event->mimeData()) && !work_.Busy())
+        event->acceptProposedAction();
+}
+
+void TPlanWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> folder = DroppedFolder(event->mimeData());
+    if (!folder || work_.Busy())
+        return;
+    event->acceptProposedAction();
+    OpenFolder(*folder);
+}

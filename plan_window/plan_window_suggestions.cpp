@@ -1,0 +1,232 @@
+// The planner window's baseline and suggestions: where to add, the best
+// anchor, Improve layout and the weakest anchor, run as background work
+// while the window stays live.
+#include "plan_window/plan_window.h"
+#include "plan_window/plan_window_text.h"
+
+#include "plan/robust.h"
+#include "plan/suggest.h"
+#include "plan_window/edit_commands.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+namespace {
+
+QString ScoreChange(const TGoal& goal, const TFigures& before, const TFigures& after)
+{
+    return QString("%1 %2 → %3")
+        .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(ScoreOf(before, goal.Measure))),
+             Text(ScoreText(ScoreOf(after, goal.Measure))));
+}
+
+}  // namespace
+
+void TPlanWindow::KeepBaseline()
+{
+    if (!document_)
+        return;
+    baseline_ = std::make_unique<TBaseline>(document_->Layout(), document_->Figures());
+    Note(QStringLiteral("Kept as the baseline: the figures show each change against it"));
+    Refresh();
+}
+
+void TPlanWindow::ClearBaseline()
+{
+    baseline_.reset();
+    look_.Difference = false;
+    Action(TPlanAction::DifferenceMap)->setChecked(false);
+    differenceBox_->setChecked(false);
+    Refresh();
+}
+
+void TPlanWindow::ShowWhereToAdd(bool shown)
+{
+    overlayWanted_ = shown;
+    Action(TPlanAction::WhereToAdd)->setChecked(shown);
+    if (shown) {
+        answerStands_ = false;  // asked for now, so its note is wanted
+        StartOverlay();
+    } else {
+        overlayTimer_.stop();
+        overlayWork_.Cancel();
+        overlay_.reset();
+    }
+    RefreshViews();
+}
+
+void TPlanWindow::StartOverlay()
+{
+    if (!document_ || !overlayWanted_)
+        return;
+    overlay_.reset();
+    const TRoom room = document_->Room();
+    auto evaluator = std::make_shared<const TEvaluator>(document_->Layout().Evaluator());
+    overlayWork_.Start([this, room, evaluator](const TProgress& progress) -> std::function<void()> {
+        std::optional<TWhereToAdd> found = WhereToAdd(room, *evaluator, progress);
+        return [this, found = std::move(found)] {
+            if (!found)
+                return;
+            overlay_ = found;
+            // The answer that changed the layout stays over the overlay
+            // made for that layout.
+            if (answerStands_) {
+                RefreshViews();
+                return;
+            }
+            if (!work_.Busy())
+                note_->clear();
+            if (found->Best >= 0) {
+                const TCandidate& best = found->Candidates[std::size_t(found->Best)];
+                const TGoal& goal = document_->Room().Goal;
+                Note(QString("Where to add (deep green helps most): best at %1, %2 %3, now %4")
+                         .arg(Text(PositionMetresText(best.Metres)),
+                              Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                              Text(ScoreText(found->Scores[std::size_t(found->Best)])), Text(ScoreText(found->Now))));
+            }
+            RefreshViews();
+        };
+    });
+}
+
+void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
+{
+    if (work_.Busy())
+        return;
+    progress_->setFormat(what + QStringLiteral(" %p %"));
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->show();
+    // Improve's passes are counted, so the bar is not seen to lose its work
+    // when it starts over.
+    work_.Progressed = [this, what, passes = TPassProgress()](double done) mutable {
+        if (!passes.Take(done))
+            return;
+        if (passes.Pass() > 1)
+            progress_->setFormat(QString("%1, pass %2: %p %").arg(what).arg(passes.Pass()));
+        progress_->setValue(int(passes.Done() * 100));
+    };
+    work_.Ended = [this] { WorkEnded(); };
+    work_.Start(std::move(work));
+    RefreshActions();
+}
+
+void TPlanWindow::WorkOnLayout(const QString& what, TLayoutWork work)
+{
+    if (!document_ || work_.Busy())
+        return;
+    // The worker reads copies of the room and the input, never the
+    // window's.
+    const TRoom room = document_->Room();
+    const TInput input = document_->Layout().Input();
+    StartWork(what, [room, input, work = std::move(work)](const TProgress& progress) {
+        return work(room, input, progress);
+    });
+}
+
+void TPlanWindow::WorkEnded()
+{
+    viewAfterWrite_ = false;  // a write cancelled opens no viewer later
+    progress_->hide();
+    cancel_->hide();
+    RefreshActions();
+}
+
+void TPlanWindow::CancelWork()
+{
+    if (!work_.Busy())
+        return;
+    work_.Cancel();
+    Note(QStringLiteral("Cancelled: the layout is as it was"));
+}
+
+void TPlanWindow::WaitForWork()
+{
+    while (work_.Busy() || overlayWork_.Busy() || overlayTimer_.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+}
+
+void TPlanWindow::AddBestAnchor()
+{
+    if (document_ && document_->Layout().AnchorCount() >= MaxRefPoints)
+        return Refuse(QString("A layout holds at most %1 anchors").arg(MaxRefPoints));
+    WorkOnLayout(QStringLiteral("Adding the best anchor"), [this](const TRoom& room, const TInput& input,
+                                                                  const TProgress& progress) {
+        TOutcome<TSuggestResult> result = Suggest(room, input, {.Add = 1}, progress);
+        return std::function<void()>([this, result = std::move(result)] {
+            if (!result)
+                return Refuse(Text(result.Why()));
+            if (result.Value().Choices.empty())
+                return;
+            // Where and as suggest --add 1 names it.
+            const TChoice& choice = result.Value().Choices.front();
+            const std::string& name = choice.Name;
+            undo_->push(TAnchorListCommand::Add(*document_, document_->Layout().AnchorCount(),
+                                                 NewPoint(choice.Candidate.Grid, name), "Add best anchor"));
+            Select(document_->Layout().AnchorCount() - 1);
+            QString added = QString("Added %1 at %2: %3")
+                                .arg(Text(name), Text(PositionMetresText(choice.Candidate.Metres)),
+                                     ScoreChange(result.Value().Goal, choice.Before, choice.After));
+            // One anchor's directions have no spread, so nothing moves yet.
+            if (document_->Layout().AnchorCount() < 2)
+                added += QStringLiteral(" (every value stays 99.9999 until a second anchor)");
+            Answer(added);
+        });
+    });
+}
+
+void TPlanWindow::ImproveLayout()
+{
+    if (document_ && document_->Layout().AnchorCount() == 0)
+        return;
+    WorkOnLayout(QStringLiteral("Improving the layout"), [this](const TRoom& room, const TInput& input,
+                                                                const TProgress& progress) {
+        TOutcome<TImproveResult> result = Improve(room, input, {}, progress);
+        return std::function<void()>([this, result = std::move(result)] {
+            if (!result)
+                return Refuse(Text(result.Why()));
+            const TImproveResult& improved = result.Value();
+            const TGoal& goal = improved.Goal;
+            if (improved.Moves.empty()) {
+                const std::string why = WhyNoMoveCanHelp(improved.Anchors.size());
+                return Answer(QString("No single move improves %1%2")
+                                  .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                                       Text(why.empty() ? "" : ": " + why)));
+            }
+            undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
+            Answer(QString("Improve layout: %1 moves, %2")
+                     .arg(improved.Moves.size())
+                     .arg(ScoreChange(goal, improved.Moves.front().Before, improved.Moves.back().After)));
+        });
+    });
+}
+
+void TPlanWindow::FindWeakestAnchor()
+{
+    if (document_ && document_->Layout().AnchorCount() == 0)
+        return;
+    WorkOnLayout(QStringLiteral("Finding the weakest anchor"), [this](const TRoom& room, const TInput& input,
+                                                                      const TProgress& progress) {
+        TOutcome<TRobustResult> result = Robust(room, input, progress);
+        return std::function<void()>([this, result = std::move(result)] {
+            if (!result)
+                return Refuse(Text(result.Why()));
+            const TRobustResult& robust = result.Value();
+            if (robust.Rows.empty())
+                return;
+            weakest_ = robust.Rows.front().Anchor;
+            const TGoal& goal = robust.Goal;
+            Answer(QString("Weakest anchor: %1; without it %2 %3 (now %4)")
+                     .arg(AnchorLabel(document_->Layout(), weakest_),
+                          Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                          Text(ScoreText(robust.Rows.front().Score)), Text(ScoreText(robust.AllScore))));
+            Select(weakest_);
+            Refresh();
+        });
+    });
+}
+

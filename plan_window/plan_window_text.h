@@ -1,0 +1,16 @@
+// What the planner window's parts share of its words: texts from the
+// engine and a folder's name as the title gives it.
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+#include <string>
+
+inline QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+inline QString FolderName(const QString& folder)
+{
+    const QString name = QDir(folder).dirName();
+    return name.isEmpty() ? folder : name;
+}
