@@ -35,6 +35,13 @@ public:
     void SetText(const std::string&) override {}
 };
 
+// Asks before a save writes over files; Cancel is the default.
+bool AskSaveOrCancel(QWidget* parent, const QString& question)
+{
+    return QMessageBox::warning(parent, QStringLiteral("axismap-plan"), question, QMessageBox::Save | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Save;
+}
+
 }  // namespace
 
 bool TPlanWindow::OpenFolder(const QString& folder) { return OpenPlan(folder, false); }
@@ -222,13 +229,9 @@ bool TPlanWindow::WriteOverChanges()
         return true;
     if (AskWriteOver)
         return AskWriteOver(changed);
-    const QMessageBox::StandardButton button = QMessageBox::warning(
-        this, QStringLiteral("axismap-plan"),
-        QString("%1 in %2 changed on disk since the window read or saved it, by another program. "
-                "Save the plan as the window has it all the same?")
-            .arg(changed.join(QStringLiteral(" and ")), document_->Folder()),
-        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-    return button == QMessageBox::Save;
+    return AskSaveOrCancel(this, QString("%1 in %2 changed on disk since the window read or saved it, by another "
+                                         "program. Save the plan as the window has it all the same?")
+                                     .arg(changed.join(QStringLiteral(" and ")), document_->Folder()));
 }
 
 bool TPlanWindow::AskToLetGo()
@@ -312,11 +315,8 @@ bool TPlanWindow::ReplacePlanIn(const QString& folder)
         return true;
     if (AskReplacePlan)
         return AskReplacePlan(folder);
-    const QMessageBox::StandardButton button = QMessageBox::warning(
-        this, QStringLiteral("axismap-plan"),
-        QString("%1 already holds %2. Replace them with this plan?").arg(folder, there.join(QStringLiteral(" and "))),
-        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
-    return button == QMessageBox::Save;
+    return AskSaveOrCancel(
+        this, QString("%1 already holds %2. Replace them with this plan?").arg(folder, there.join(QStringLiteral(" and "))));
 }
 
 void TPlanWindow::Saved(const QString& note)
