@@ -120,11 +120,24 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
     TImproveResult result;
     result.Goal = room.Goal;
     const int anchors = search.Evaluator.AnchorCount();
+    result.Kept = options.Kept;
+    std::sort(result.Kept.begin(), result.Kept.end());
+    result.Kept.erase(std::unique(result.Kept.begin(), result.Kept.end()), result.Kept.end());
+    std::vector<int> movable;
+    for (int a = 0; a < anchors; ++a)
+        if (!std::binary_search(result.Kept.begin(), result.Kept.end(), a))
+            movable.push_back(a);
+    if (!result.Kept.empty() && (result.Kept.front() < 0 || result.Kept.back() >= anchors))
+        return Problem("the layout has " + std::to_string(anchors) + (anchors == 1 ? " anchor" : " anchors") +
+                       ", so there is no anchor " +
+                       std::to_string(result.Kept.back() < anchors ? result.Kept.front() + 1 : result.Kept.back() + 1) +
+                       " to keep where it is");
     TFigures current = GoalFigures(search.Evaluator, room.Goal);
     for (;;) {
         TScore best = ScoreOf(current, room.Goal.Measure);
         int bestAnchor = -1, bestCandidate = -1;
-        for (int a = 0; a < anchors && result.End == TImproveEnd::NoBetterMove; ++a) {
+        for (std::size_t m = 0; m < movable.size() && result.End == TImproveEnd::NoBetterMove; ++m) {
+            const int a = movable[m];
             TEvaluator without = search.Evaluator;
             without.Remove(a);
             auto carryOn = [&](int done) {
@@ -132,7 +145,8 @@ TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const T
                     result.End = TImproveEnd::TimeLimit;
                     return false;
                 }
-                if (progress && !progress((a + double(done) / double(search.Positions.size())) / anchors)) {
+                if (progress &&
+                    !progress((double(m) + double(done) / double(search.Positions.size())) / double(movable.size()))) {
                     result.End = TImproveEnd::Stopped;
                     return false;
                 }
@@ -221,12 +235,20 @@ std::string ImproveText(const TRoom& room, const std::vector<std::string>& ancho
 {
     const TGoal& goal = result.Goal;
     std::string text;
+    auto label = [&](int anchor) {
+        const std::size_t a = std::size_t(anchor);
+        return "anchor " + std::to_string(anchor + 1) +
+               (a < anchorNames.size() && !anchorNames[a].empty() ? " (" + anchorNames[a] + ")" : "");
+    };
+    if (!result.Kept.empty()) {
+        text += "Kept where they are:";
+        for (std::size_t k = 0; k < result.Kept.size(); ++k)
+            text += (k == 0 ? " " : ", ") + label(result.Kept[k]);
+        text += "\n";
+    }
     for (const TMove& m : result.Moves) {
-        const std::size_t a = std::size_t(m.Anchor);
         const TPoint3 from = {m.From[0] * room.Step, m.From[1] * room.Step, m.From[2] * room.Step};
-        text += "anchor " + std::to_string(m.Anchor + 1) +
-                (a < anchorNames.size() && !anchorNames[a].empty() ? " (" + anchorNames[a] + ")" : "") + ": " +
-                PositionMetresText(from) + " -> " + PositionMetresText(m.To.Metres) + " (grid " +
+        text += label(m.Anchor) + ": " + PositionMetresText(from) + " -> " + PositionMetresText(m.To.Metres) + " (grid " +
                 PositionGridText(m.To.Grid) + "); " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " " +
                 FiguresChange(m.Before, m.After, goal.Measure) + "\n";
     }
@@ -236,7 +258,9 @@ std::string ImproveText(const TRoom& room, const std::vector<std::string>& ancho
     const bool moved = !result.Moves.empty();
     switch (result.End) {
     case TImproveEnd::NoBetterMove: {
-        const std::string why = WhyNoMoveCanHelp(result.Anchors.size());
+        const bool allKept = !result.Anchors.empty() && result.Kept.size() == result.Anchors.size();
+        const std::string why =
+            allKept ? "every anchor is kept where it is" : WhyNoMoveCanHelp(result.Anchors.size());
         text += moved ? "No single move improves it further.\n"
                       : "No single move improves " + goalText + (why.empty() ? "" : ": " + why) + ".\n";
         break;

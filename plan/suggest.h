@@ -42,6 +42,7 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
 struct TImproveOptions {
     double Seconds = 0;  // stop after this long; 0: no limit
     int Threads = 0;
+    std::vector<int> Kept = {};  // anchors (0-based, file order) that stay where they are
 };
 
 // One move: anchor `Anchor` (0-based, file order) from its place to a
@@ -60,12 +61,14 @@ struct TImproveResult {
     std::vector<TPoint3> Anchors;  // grid units, file order, after the moves
     TImproveEnd End = TImproveEnd::NoBetterMove;
     TGoal Goal;
+    std::vector<int> Kept;  // as asked, each once, rising
 };
 
-// Moves one anchor at a time to the candidate that improves the goal most
-// (ties: the first anchor, then the first candidate), until no single move
-// improves it, the time is up or progress says to stop; progress is the
-// part of the current round of moves tried.
+// Moves one anchor at a time (of those not kept) to the candidate that
+// improves the goal most (ties: the first anchor, then the first
+// candidate), until no single move improves it, the time is up or progress
+// says to stop; progress is the part of the current round of moves tried.
+// An anchor to keep that the layout does not have is refused.
 TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
                                  const TProgress& progress = {});
 

@@ -15,7 +15,10 @@ int RunImprove(const TPlanCommandLine& line)
     const TPlanFolder& plan = work->Plan;
     const TOutcome<TImproveResult> result = [&] {
         TProgressReport progress("improve");
-        return Improve(plan.Room, plan.Input, {.Seconds = line.Seconds}, progress.Callback());
+        TImproveOptions options{.Seconds = line.Seconds};
+        for (const int number : line.Keep)
+            options.Kept.push_back(number - 1);
+        return Improve(plan.Room, plan.Input, options, progress.Callback());
     }();
     if (!result)
         return Fail(result.Why());

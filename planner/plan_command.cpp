@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -66,6 +68,41 @@ TValueReader AnchorsToAdd(int& add)
             return Problem("takes a whole number of anchors from 1 to " + std::to_string(MaxRefPoints) + ", not " +
                            Quoted(value));
         add = number;
+        return {};
+    };
+}
+
+// "1,3-5": anchor numbers and ranges of them, each from 1 to the most a
+// layout holds.
+TValueReader AnchorNumbersInto(std::vector<int>& numbers)
+{
+    return [&numbers](const std::string& value) -> TOutcome<void> {
+        auto number = [](std::string_view text) -> std::optional<int> {
+            int n = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > MaxRefPoints)
+                return std::nullopt;
+            return n;
+        };
+        const TOutcome<void> refused = Problem("takes anchor numbers from 1 to " + std::to_string(MaxRefPoints) +
+                                               " in file order, as 1,3-5, not " + Quoted(value));
+        std::vector<int> read;
+        std::string_view rest = value;
+        do {
+            const std::size_t comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            const std::size_t dash = item.find('-');
+            const std::optional<int> first = number(item.substr(0, dash));
+            const std::optional<int> last = dash == std::string_view::npos ? first : number(item.substr(dash + 1));
+            if (!first || !last || *last < *first || (comma != std::string_view::npos && rest.empty()))
+                return refused;
+            for (int n = *first; n <= *last; ++n)
+                read.push_back(n);
+        } while (!rest.empty());
+        std::sort(read.begin(), read.end());
+        read.erase(std::unique(read.begin(), read.end()), read.end());
+        numbers = std::move(read);
         return {};
     };
 }
@@ -176,6 +213,10 @@ TCommand ImproveVerb(TPlanCommandLine& line)
                      "until no single move improves it.\n",
             .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
                         {{"--time"}, "S", "stop after S seconds", "a number of seconds", SecondsInto(line.Seconds)},
+                        {{"--keep"}, "LIST",
+                         "keep these anchors where they are (already mounted): their numbers in file order, as "
+                         "1,3-5",
+                         "anchor numbers", AnchorNumbersInto(line.Keep)},
                         WriteOption(line), InPlaceOption(line)}};
 }
 

@@ -26,6 +26,7 @@ struct TPlanCommandLine {
     std::string Vti;       // compare: B - A as VTK image data
     int Add = 1;           // suggest
     double Seconds = 0;    // improve: 0 for no limit
+    std::vector<int> Keep;  // improve: the anchors (1-based, file order) that stay where they are
     std::string Write;     // suggest, improve: the Input.txt to write
     bool InPlace = false;  // suggest, improve: write the folder's own Input.txt
     TPoint3 Size = {};     // new, metres

@@ -367,6 +367,46 @@ TEST(PlanVerbsTest, ImproveMovesWhileAMoveHelps)
     }
 }
 
+// Anchors kept where they are (already mounted) never move; the others move
+// while a move of theirs helps, as brute force finds at the end.
+TEST(PlanVerbsTest, ImproveKeepsTheAnchorsAskedFor)
+{
+    const TRoom room = RoomOf(PlanCases[0].Room);
+    TBruteForce brute(room);
+    const std::vector<TPoint3> start = {{0, 0, 8}, {1, 0, 8}, {2, 0, 8}};
+    const TOutcome<TImproveResult> result = Improve(room, PlanInputOf(start), {.Kept = {2, 0, 2}});
+    ASSERT_TRUE(result.Ok()) << result.Why();
+    EXPECT_EQ(result.Value().Kept, (std::vector<int>{0, 2}));
+    ASSERT_FALSE(result.Value().Moves.empty());
+    for (const TMove& move : result.Value().Moves)
+        EXPECT_EQ(move.Anchor, 1);
+    const std::vector<TPoint3>& anchors = result.Value().Anchors;
+    EXPECT_EQ(anchors[0], start[0]);
+    EXPECT_EQ(anchors[2], start[2]);
+    const TScore score = brute.Goal(anchors);
+    for (const TCandidate& c : MountCandidates(room)) {
+        std::vector<TPoint3> moved = anchors;
+        moved[1] = c.Grid;
+        EXPECT_FALSE(Better(brute.Goal(moved), score));
+    }
+    EXPECT_TRUE(ImproveText(room, {"a", "", "c"}, result.Value()).starts_with(
+        "Kept where they are: anchor 1 (a), anchor 3 (c)\nanchor 2: "));
+
+    // Every anchor kept: nothing moves, and the table says why.
+    const TOutcome<TImproveResult> all = Improve(room, PlanInputOf(start), {.Kept = {0, 1, 2}});
+    ASSERT_TRUE(all.Ok()) << all.Why();
+    EXPECT_TRUE(all.Value().Moves.empty());
+    EXPECT_NE(ImproveText(room, {}, all.Value()).find("No single move improves XYZ p95: every anchor is kept where it "
+                                                       "is.\n"),
+              std::string::npos);
+    for (const int outside : {3, -1}) {
+        const TOutcome<TImproveResult> refused = Improve(room, PlanInputOf(start), {.Kept = {0, outside}});
+        ASSERT_FALSE(refused.Ok());
+        EXPECT_EQ(refused.Why(), "the layout has 3 anchors, so there is no anchor " + std::to_string(outside + 1) +
+                                     " to keep where it is");
+    }
+}
+
 TEST(PlanVerbsTest, LongWorkStopsWhenAsked)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);

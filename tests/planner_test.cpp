@@ -125,6 +125,18 @@ TEST(PlannerTest, EveryVerbOnTheWarehouse)
     const TInput moved = ReadInputFile("moved.txt").Input;
     EXPECT_EQ(AnchorNames(moved), AnchorNames(ReadInputFile("wh/Input.txt").Input)) << "anchors keep their names";
 
+    // Anchors already mounted stay where they are; a list in any order,
+    // with ranges and repeats, is each anchor once.
+    run = Plan({"improve", "--keep", "3-5,1,2,4", "--time", "5", "--write", "kept.txt", "wh"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_TRUE(run.Stdout.starts_with("Kept where they are: anchor 1 (south-west corner, 3.5 m up), anchor 2 "))
+        << Shown(run);
+    const TInput kept = ReadInputFile("kept.txt").Input, before = ReadInputFile("wh/Input.txt").Input;
+    for (std::size_t a = 0; a < 5; ++a)
+        EXPECT_EQ(kept.Points[a].Pos, before.Points[a].Pos) << "anchor " << a + 1;
+    for (const std::string& line : Lines(run.Stdout))
+        EXPECT_FALSE(line.starts_with("anchor ") && !line.starts_with("anchor 6 ")) << line;
+
     run = Plan({"score", "--csv", "wh", "hall"});
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
     EXPECT_EQ(Lines(run.Stdout).size(), 3u) << Shown(run);
@@ -298,6 +310,12 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"compare", "wh"}, 2, "needs two folders, A and B"},
         {{"compare", "wh", "wh", "--vti", "d.txt"}, 2, "needs a file name ending in .vti, not 'd.txt'"},
         {{"improve", "--time", "-1", "wh"}, 2, "'--time' needs a number of seconds above 0, not '-1'"},
+        {{"improve", "--keep", "0", "wh"}, 2,
+         "'--keep' takes anchor numbers from 1 to 50 in file order, as 1,3-5, not '0'"},
+        {{"improve", "--keep=5-3", "wh"}, 2, "as 1,3-5, not '5-3'"},
+        {{"improve", "--keep", "1,", "wh"}, 2, "as 1,3-5, not '1,'"},
+        {{"improve", "--keep", "1-2-3", "wh"}, 2, "as 1,3-5, not '1-2-3'"},
+        {{"improve", "--keep", "9", "wh"}, 1, "the layout has 6 anchors, so there is no anchor 9 to keep where it is"},
         {{"new", "fresh"}, 2, "needs the room's size"},
         {{"new", "--size", "20x10", "fresh"}, 2, "not '20x10'"},
         {{"new", "--size", "0x10x4", "fresh"}, 2, "three lengths in metres above 0, as 20x10x4, not '0x10x4'"},

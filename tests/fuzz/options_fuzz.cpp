@@ -3,7 +3,8 @@
 // window's and the planner's), either ends the program with a status and a
 // message or gives options that hold: no file or folder name empty or
 // looking like an option, a finite threshold above 0, a region lowest first,
-// a view within its ranges, a plan's verb with what it needs.
+// a view within its ranges, a plan's verb with what it needs, anchors to
+// keep each once.
 #include "app/command_line.h"
 #include "output/map_rows.h"
 #include "planner/plan_command.h"
@@ -131,6 +132,9 @@ void CheckPlanner(const std::vector<std::string>& arguments)
         Broken("a number of anchors to add outside 1 to 50");
     if (line.Seconds != 0 && !PositiveFinite(line.Seconds))
         Broken("a time limit that is not a finite number above 0");
+    for (std::size_t k = 0; k < line.Keep.size(); ++k)
+        if (line.Keep[k] < 1 || line.Keep[k] > MaxRefPoints || (k > 0 && line.Keep[k] <= line.Keep[k - 1]))
+            Broken("anchors to keep outside 1 to 50, or not each once and rising");
     if (line.Step && !PositiveFinite(*line.Step))
         Broken("a step that is not a finite number above 0");
     if (verb == "new" && (line.Folders.empty() || !PositiveFinite(line.Size[0]) || !PositiveFinite(line.Size[1]) ||
