@@ -4,7 +4,6 @@
 #include "plan_window/plan_window.h"
 #include "plan_window/plan_window_text.h"
 
-#include "app/version.h"
 #include "plan/mounts.h"
 #include "plan/layout.h"
 #include "plan/plan_folder.h"
@@ -14,6 +13,7 @@
 #include "plan_window/save_as_dialog.h"
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
+#include "widgets/keys_help.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,54 +271,36 @@ void TPlanWindow::BuildHelpMenu()
                                [this] { Help(QStringLiteral("Keys and mouse"), KeysAndMouseText()); }));
     help->addAction(MakeAction(TPlanAction::About, QStringLiteral("&About axismap-plan"), {}, [this] {
         Help(QStringLiteral("About axismap-plan"),
-             QString("<p><b>axismap-plan %1</b></p>"
-                     "<p>Plans where to put anchors in a room: every edit of the layout shows its effect on the "
-                     "maps and the figures at once.</p>"
-                     "<p>Every figure is the axis error that axismap-run computes at the grid points of the "
-                     "room's region: a figure of the layout's geometry, not a full error model.</p>"
-                     "<p>The manual: <tt>man axismap-plan</tt>.</p>")
-                 .arg(QString::fromLatin1(AxismapVersion)));
+             AboutText(QStringLiteral("axismap-plan"),
+                       QStringLiteral("<p>Plans where to put anchors in a room: every edit of the layout shows its "
+                                      "effect on the maps and the figures at once.</p>"
+                                      "<p>Every figure is the axis error that axismap-run computes at the grid points "
+                                      "of the room's region: a figure of the layout's geometry, not a full error "
+                                      "model.</p>")));
     }));
 }
 
 QString TPlanWindow::KeysAndMouseText() const
 {
-    auto row = [](const QString& keys, const QString& what) {
-        return QString("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>").arg(keys.toHtmlEscaped(), what.toHtmlEscaped());
-    };
-    QString text = QStringLiteral("<table>");
-    for (QAction* menu : menuBar()->actions()) {
-        if (menu->menu() == nullptr)
-            continue;
-        text += QString("<tr><td colspan=2><br><i>%1</i></td></tr>").arg(menu->text().remove('&'));
-        for (QAction* action : menu->menu()->actions()) {
-            QStringList keys;
-            for (const QKeySequence& sequence : action->shortcuts())
-                keys << sequence.toString(QKeySequence::NativeText);
-            if (!keys.isEmpty())
-                text += row(keys.join(QStringLiteral(", ")), action->iconText());
-        }
-    }
-    text += QStringLiteral("<tr><td colspan=2><br><i>In the views</i></td></tr>");
-    text += row(QStringLiteral("Click, drag"), QStringLiteral("Set the crosshair; the other views follow it"));
-    text += row(QStringLiteral("Drag an anchor"), QStringLiteral("Move it in the view's plane, its depth kept"));
-    text += row(QStringLiteral("Shift while dragging"), QStringLiteral("Keep it to the room's mount candidates"));
-    text += row(QStringLiteral("Escape while dragging"), QStringLiteral("Put it back where it was"));
-    text += row(QStringLiteral("Wheel"), QStringLiteral("Zoom about the cursor"));
-    text += row(QStringLiteral("Middle button drag"), QStringLiteral("Pan"));
-    text += row(QStringLiteral("Page Up, Page Down"), QStringLiteral("The view's own slice, a step up or down"));
-    text += QStringLiteral("<tr><td colspan=2><br><i>In the anchors' table</i></td></tr>");
-    text += row(QStringLiteral("Double click a cell, F2"), QStringLiteral("Edit the anchor's name or place in metres"));
-    return text + QStringLiteral("</table>");
+    return KeysHelpText(
+        *menuBar(),
+        {{QStringLiteral("In the views"),
+          {{QStringLiteral("Click, drag"), QStringLiteral("Set the crosshair; the other views follow it")},
+           {QStringLiteral("Drag an anchor"), QStringLiteral("Move it in the view's plane, its depth kept")},
+           {QStringLiteral("Shift while dragging"), QStringLiteral("Keep it to the room's mount candidates")},
+           {QStringLiteral("Escape while dragging"), QStringLiteral("Put it back where it was")},
+           {QStringLiteral("Wheel"), QStringLiteral("Zoom about the cursor")},
+           {QStringLiteral("Middle button drag"), QStringLiteral("Pan")},
+           {QStringLiteral("Page Up, Page Down"), QStringLiteral("The view's own slice, a step up or down")}}},
+         {QStringLiteral("In the anchors' table"),
+          {{QStringLiteral("Double click a cell, F2"), QStringLiteral("Edit the anchor's name or place in metres")}}}});
 }
 
 void TPlanWindow::Help(const QString& title, const QString& text)
 {
     if (ShowHelp)
         return ShowHelp(title, text);
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Close, this);
-    box.setTextFormat(Qt::RichText);
-    box.exec();
+    ShowHelpBox(this, title, text);
 }
 
 QWidget* TPlanWindow::BuildStartPage()

@@ -8,6 +8,7 @@
 #include "output/slice_files.h"
 #include "widgets/application.h"
 #include "widgets/dropped_folder.h"
+#include "widgets/keys_help.h"
 #include "render/map_readout.h"
 #include "app/viewer_request.h"
 
@@ -276,6 +277,33 @@ void TViewerWindow::BuildMenus()
     view->addSeparator();
     AddAction(*view, QStringLiteral("Zoom &in"), QKeySequence::ZoomIn, [this] { SetZoom(choice_.Zoom + 1); });
     AddAction(*view, QStringLiteral("Zoom &out"), QKeySequence::ZoomOut, [this] { SetZoom(choice_.Zoom - 1); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    AddAction(*help, QStringLiteral("&Keys and mouse"), QKeySequence(Qt::Key_F1), [this] {
+        Help(QStringLiteral("Keys and mouse"),
+             KeysHelpText(*menuBar(),
+                          {{QStringLiteral("Slices"),
+                            {{QStringLiteral("Left, Right"), QStringLiteral("The slice before or after")},
+                             {QStringLiteral("Page Up, Page Down"), QStringLiteral("Ten slices on or back")},
+                             {QStringLiteral("Home, End"), QStringLiteral("The first or the last slice")}}},
+                           {QStringLiteral("In the view"),
+                            {{QStringLiteral("Pointer over a cell"), QStringLiteral("Its value in the status bar")},
+                             {QStringLiteral("Click a cell"), QStringLiteral("Its profile along k below")},
+                             {QStringLiteral("A folder dropped"), QStringLiteral("Opens, as Open folder does")}}}}));
+    });
+    AddAction(*help, QStringLiteral("&About axismap-view"), {}, [this] {
+        Help(QStringLiteral("About axismap-view"),
+             AboutText(QStringLiteral("axismap-view"),
+                       QStringLiteral("<p>Shows the slice files of a run, whoever wrote them, one slice at a time, "
+                                      "with the reference points of the Input.txt beside them.</p>")));
+    });
+}
+
+void TViewerWindow::Help(const QString& title, const QString& text)
+{
+    if (ShowHelp)
+        return ShowHelp(title, text);
+    ShowHelpBox(this, title, text);
 }
 
 void TViewerWindow::BuildShortcuts()

@@ -97,6 +97,9 @@ public:
     QLabel* Message() const { return message_; }
     QListWidget* PointList() const { return points_; }
     bool ShowsResults() const;
+    // Help > Keys and mouse, About: shows a title and its rich text; tests
+    // take it instead of a box.
+    std::function<void(const QString& title, const QString& text)> ShowHelp;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,6 +113,7 @@ private:
     void BuildMenus();
     QWidget* BuildView();
     void BuildShortcuts();
+    void Help(const QString& title, const QString& text);
     // Shows a folder read; `reloaded` when it replaces the same folder's
     // results on view.
     void Apply(TResultFolder folder, bool reloaded);

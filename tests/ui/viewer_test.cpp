@@ -713,6 +713,37 @@ TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
                                               "decimals in \"  0   1 0.0500\".");
 }
 
+// Help > Keys and mouse lists the menus' keys and the others; About gives
+// the version.
+TEST_F(ViewerWindowTest, HelpListsEveryKey)
+{
+    Open();
+    QString title, text;
+    Window().ShowHelp = [&](const QString& t, const QString& shown) {
+        title = t;
+        text = shown;
+    };
+    QAction* keys = nullptr;
+    QAction* about = nullptr;
+    for (QAction* action : Window().findChildren<QAction*>()) {
+        if (action->text() == "&Keys and mouse")
+            keys = action;
+        if (action->text() == "&About axismap-view")
+            about = action;
+    }
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(keys->shortcut(), QKeySequence(Qt::Key_F1));
+    keys->trigger();
+    EXPECT_EQ(title, "Keys and mouse");
+    for (const char* shown : {"Ctrl+O", "Ctrl+S", "Ctrl+1", "Ctrl+5", "Largest of X, Y and Z", "Zoom in", "F1",
+                              "Page Up, Page Down", "Home, End", "Click a cell"})
+        EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
+    about->trigger();
+    EXPECT_EQ(title, "About axismap-view");
+    EXPECT_TRUE(text.contains(QString("axismap-view ") + AXISMAP_VERSION));
+}
+
 // A folder (or a slice file) from a file manager opens as Open folder does.
 TEST_F(ViewerWindowTest, AFolderDroppedOnTheWindowOpens)
 {
