@@ -4,7 +4,7 @@
 #include "app/output_file_check.h"
 #include "plan/new_plan.h"
 #include "plan/room_file.h"
-#include "widgets/viewer_instance.h"
+#include "widgets/viewer_instance.h"  // SameFolder
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,13 +15,13 @@ namespace {
 
 std::string Path(const QString& folder, const char* name) { return QDir(folder).filePath(name).toStdString(); }
 
-// A file's contents in brief: its hash, or nothing when it is missing or
-// cannot be read.
 QByteArray StampOfText(const QByteArray& text)
 {
     return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
 }
 
+// A file's contents in brief: its hash, or nothing when it is missing or
+// cannot be read.
 QByteArray StampOf(const QString& path)
 {
     QFile file(path);
