@@ -13,9 +13,9 @@
 #include "plan/new_plan_folder.h"
 #include "plan/plan_folder.h"
 #include "plan/room_file.h"
-#include "plan_window/recent_plans.h"
 #include "plan_window/save_as_dialog.h"
 #include "widgets/dropped_folder.h"
+#include "widgets/recent_folders.h"
 #include "widgets/viewer_instance.h"
 
 #include <QCommandLinkButton>
@@ -29,6 +29,8 @@
 #include <utility>
 
 namespace {
+
+TRecentFolders RecentPlans() { return TRecentFolders(QStringLiteral("axismap-plan")); }
 
 class TSilentStatus final : public StatusSink {
 public:
@@ -107,7 +109,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     resultsOf_.clear();
     WatchFolder();
     if (!again)
-        RememberRecentPlan(folder);
+        RecentPlans().Remember(folder);
     return true;
 }
 
@@ -295,7 +297,7 @@ bool TPlanWindow::SaveAs(const QString& folder)
     QDir::setCurrent(folder);
     resultsOf_.clear();
     WatchFolder();
-    RememberRecentPlan(folder);
+    RecentPlans().Remember(folder);
     QString note = saved.Value();
     if (QFileInfo::exists(QDir(folder).filePath("X000.txt")))
         note += QStringLiteral("; the slice files there are not this plan's until Write results");
@@ -351,22 +353,10 @@ void TPlanWindow::NewPlan()
 // The plans opened or saved last; one no longer there is shown, not offered.
 void TPlanWindow::FillRecentMenu()
 {
-    recentMenu_->clear();
-    const QStringList recent = RecentPlans();
-    if (recent.isEmpty())
-        recentMenu_->addAction(QStringLiteral("No plan opened yet"))->setEnabled(false);
-    for (int n = 0; n < recent.size(); ++n) {
-        const QString& folder = recent[n];
-        const bool there = QFileInfo::exists(QDir(folder).filePath(RoomFileName));
-        QString text = QString("&%1 %2").arg(n + 1).arg(QString(folder).replace('&', QStringLiteral("&&")));
-        if (!there)
-            text += QStringLiteral(" (no plan there now)");
-        QAction* open = recentMenu_->addAction(text, this, [this, folder] { OpenFolder(folder); });
-        open->setEnabled(there && !work_.Busy());
-    }
-    recentMenu_->addSeparator();
-    recentMenu_->addAction(QStringLiteral("&Clear the list"), this, [] { ForgetRecentPlans(); })
-        ->setEnabled(!recent.isEmpty());
+    ::FillRecentMenu(*recentMenu_, RecentPlans(),
+                     {[](const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(RoomFileName)); },
+                      QStringLiteral(" (no plan there now)"), !work_.Busy()},
+                     [this](const QString& folder) { OpenFolder(folder); });
 }
 
 
@@ -379,7 +369,7 @@ void TPlanWindow::FillStartRecent()
         delete item;
     }
     QStringList there;
-    for (const QString& folder : RecentPlans())
+    for (const QString& folder : RecentPlans().List())
         if (QFileInfo::exists(QDir(folder).filePath(RoomFileName)))
             there << folder;
     if (there.isEmpty())

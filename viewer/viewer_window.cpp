@@ -9,6 +9,7 @@
 #include "widgets/application.h"
 #include "widgets/dropped_folder.h"
 #include "widgets/keys_help.h"
+#include "widgets/recent_folders.h"
 #include "render/map_readout.h"
 #include "app/viewer_request.h"
 
@@ -18,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +35,9 @@
 #include <stdexcept>
 
 namespace {
+
+// The folders of results shown last, for File > Open recent.
+TRecentFolders RecentResults() { return TRecentFolders(QStringLiteral("axismap-view")); }
 
 // A run rewrites hundreds of files one after the other: the folder is read
 // once they have been quiet for a moment, and again a little later while a
@@ -261,6 +266,13 @@ void TViewerWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     AddAction(*file, QStringLiteral("&Open folder…"), QKeySequence::Open, [this] { AskToOpen(); });
+    QMenu* recent = file->addMenu(QStringLiteral("Open &recent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        FillRecentMenu(*recent, RecentResults(),
+                       {[](const QString& folder) { return QFileInfo::exists(QDir(folder).filePath("X000.txt")); },
+                        QStringLiteral(" (no results there now)")},
+                       [this](const QString& folder) { OpenFolder(folder); });
+    });
     AddAction(*file, QStringLiteral("&Save image…"), QKeySequence::Save, [this] { HandleEvent([this] { AskToSave(); }); });
     file->addSeparator();
     AddAction(*file, QStringLiteral("&Quit"), QKeySequence::Quit, [this] { close(); });
@@ -334,6 +346,8 @@ void TViewerWindow::OpenFolder(const QString& path)
     Apply(LoadResultFolder(path), false);
     if (folder_.Slices.Status == TSliceFolderStatus::Busy)
         settle_.start(BusyRetryMs);
+    if (ShowsResults())
+        RecentResults().Remember(folder_.Path);
 }
 
 void TViewerWindow::Reload()

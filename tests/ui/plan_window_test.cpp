@@ -6,10 +6,10 @@
 // with unsaved changes, New plan, Write results, and the program's export.
 #include "plan_window/anchor_table.h"
 #include "plan_window/plan_window.h"
-#include "plan_window/recent_plans.h"
 #include "plan_window/room_dialog.h"
 #include "plan_window/save_as_dialog.h"
 #include "widgets/dropped_folder.h"
+#include "widgets/recent_folders.h"
 
 #include "core/input_model.h"
 #include "plan/layout.h"
@@ -401,7 +401,7 @@ TEST_F(TPlanWindowTest, SavedFilesReadBackBitForBit)
     EXPECT_EQ(fresh.Input.GridSize, 21);
 }
 
-TEST(RecentPlansTest, NewestFirstOnceAndAtMostEight)
+TEST(RecentFoldersTest, NewestFirstOnceAndAtMostEight)
 {
     const struct {
         QStringList Before;
@@ -415,14 +415,14 @@ TEST(RecentPlansTest, NewestFirstOnceAndAtMostEight)
         {{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"}, "/9", {"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithRecentPlan(c.Before, c.Folder), c.After) << c.Folder.toStdString();
+        EXPECT_EQ(WithRecentFolder(c.Before, c.Folder), c.After) << c.Folder.toStdString();
 }
 
 // File > Open recent: the plans opened and saved as, newest first; one no
 // longer there is shown but not offered; an entry opens its plan.
 TEST_F(TPlanWindowTest, OpenRecentOffersThePlansOpenedLast)
 {
-    ForgetRecentPlans();
+    TRecentFolders(QStringLiteral("axismap-plan")).Forget();
     auto entries = [&] {
         emit window_->RecentMenu()->aboutToShow();
         QStringList texts;
@@ -431,7 +431,7 @@ TEST_F(TPlanWindowTest, OpenRecentOffersThePlansOpenedLast)
                 texts << action->text() + (action->isEnabled() ? "" : " [off]");
         return texts;
     };
-    EXPECT_EQ(entries(), (QStringList{"No plan opened yet [off]", "&Clear the list [off]"}));
+    EXPECT_EQ(entries(), (QStringList{"No folder opened yet [off]", "&Clear the list [off]"}));
     Open(HallRoom, HallInput);
     const QString variant = Folder() + "/R&D hall";
     ASSERT_TRUE(window_->SaveAs(variant));
@@ -456,7 +456,7 @@ TEST_F(TPlanWindowTest, OpenRecentOffersThePlansOpenedLast)
     EXPECT_EQ(start.Document()->Folder(), Folder());
 
     window_->RecentMenu()->actions().back()->trigger();
-    EXPECT_EQ(entries(), (QStringList{"No plan opened yet [off]", "&Clear the list [off]"}));
+    EXPECT_EQ(entries(), (QStringList{"No folder opened yet [off]", "&Clear the list [off]"}));
 }
 
 // The keys the README and the manual page give, each on its action (a

@@ -14,11 +14,13 @@
 #include "support/scratch_folder.h"
 #include "render/map_readout.h"
 #include "render/qimage_surface.h"
+#include "widgets/recent_folders.h"
 #include "widgets/viewer_instance.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -711,6 +713,42 @@ TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
     EXPECT_EQ(Window().Message()->text(), "The results in " + QString::fromStdString(folder_.Path().string()) +
                                               " cannot be shown: Z001.txt line 2: no value field of four "
                                               "decimals in \"  0   1 0.0500\".");
+}
+
+// File > Open recent: the folders whose results were shown, newest first;
+// one whose results are gone is shown but not offered.
+TEST_F(ViewerWindowTest, OpenRecentOffersTheResultsShownLast)
+{
+    const TRecentFolders recent(QStringLiteral("axismap-view"));
+    recent.Forget();
+    Open();
+    EXPECT_TRUE(recent.List().isEmpty()) << "a folder without results is not remembered";
+    for (const char* name : {"first", "second"}) {
+        fs::create_directory(name);
+        const fs::path before = fs::current_path();
+        fs::current_path(name);
+        WriteSliceFiles(*TestGrid(4, 3));
+        fs::current_path(before);
+        Window().OpenFolder(QString::fromStdString((folder_.Path() / name).string()));
+    }
+    const QString first = QString::fromStdString((folder_.Path() / "first").string());
+    const QString second = QString::fromStdString((folder_.Path() / "second").string());
+    EXPECT_EQ(recent.List(), (QStringList{second, first}));
+    QMenu* menu = nullptr;
+    for (QMenu* m : Window().findChildren<QMenu*>())
+        if (m->title() == "Open &recent")
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    fs::remove(folder_.Path() / "second" / "X000.txt");
+    emit menu->aboutToShow();
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), "&1 " + second + " (no results there now)");
+    EXPECT_FALSE(entries[0]->isEnabled());
+    EXPECT_EQ(entries[1]->text(), "&2 " + first);
+    entries[1]->trigger();
+    EXPECT_EQ(Window().Folder().Path, first);
+    EXPECT_TRUE(Window().ShowsResults());
 }
 
 // Help > Keys and mouse lists the menus' keys and the others; About gives
