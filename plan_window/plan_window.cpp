@@ -215,6 +215,19 @@ void TPlanWindow::BuildMenus()
     QMenu* plan = menuBar()->addMenu(QStringLiteral("&Plan"));
     plan->addAction(MakeAction(TPlanAction::KeepBaseline, QStringLiteral("&Keep as baseline"),
                                QKeySequence(QStringLiteral("Ctrl+Shift+B")), [this] { KeepBaseline(); }));
+    plan->addAction(MakeAction(TPlanAction::BaselineFromPlan, QStringLiteral("Baseline from &another plan…"), {},
+                               [this] {
+        if (!document_)
+            return;
+        const QString folder =
+            AskBaselineFolder ? AskBaselineFolder()
+                              : QFileDialog::getExistingDirectory(this, QStringLiteral("The plan to compare with"),
+                                                                  QFileInfo(document_->Folder()).path());
+        if (!folder.isEmpty())
+            BaselineFrom(QDir(folder).absolutePath());
+    }));
+    Action(TPlanAction::BaselineFromPlan)->setToolTip(
+        QStringLiteral("Another plan of the same room (a variant saved with Save as) as the baseline"));
     plan->addAction(MakeAction(TPlanAction::ClearBaseline, QStringLiteral("&Clear the baseline"), {},
                                [this] { ClearBaseline(); }));
     plan->addSeparator();
@@ -866,6 +879,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::FitViews, open);
     enable(TPlanAction::DifferenceMap, open && baseline_ != nullptr);
     enable(TPlanAction::KeepBaseline, open);
+    enable(TPlanAction::BaselineFromPlan, editable);
     enable(TPlanAction::ClearBaseline, open && baseline_ != nullptr);
     enable(TPlanAction::WhereToAdd, open);
     enable(TPlanAction::AddBest, editable && anchors < MaxRefPoints);

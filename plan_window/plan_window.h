@@ -42,7 +42,7 @@ enum class TPlanAction {
     NewPlan, Open, Save, SaveAs, WriteResults, ViewResults, ExportPicture, Quit,
     Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors,
     FitViews, DifferenceMap,
-    KeepBaseline, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
+    KeepBaseline, BaselineFromPlan, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
     KeysHelp, About,
 };
 inline constexpr int PlanActionCount = int(TPlanAction::About) + 1;
@@ -74,6 +74,9 @@ public:
     // plan already there is replaced only when asked to.
     bool SaveAs(const QString& folder);
     void KeepBaseline();
+    // The layout of the plan in `folder` as the baseline, over this plan's
+    // room, whose size and step it must share; false (and why) when not.
+    bool BaselineFrom(const QString& folder);
     void ClearBaseline();
     void ShowWhereToAdd(bool shown);
     void AddBestAnchor();
@@ -112,6 +115,7 @@ public:
     std::function<std::optional<TNewPlanAnswer>(const QString& offered)> AskNewPlan;
     std::function<QString()> AskFolder;
     std::function<QString()> AskSaveFolder;
+    std::function<QString()> AskBaselineFolder;
     // Given a folder that holds another plan's files: true to replace them.
     std::function<bool(const QString& folder)> AskReplacePlan;
     std::function<QString()> AskPictureFile;

@@ -4,6 +4,8 @@
 #include "plan_window/plan_window.h"
 #include "plan_window/plan_window_text.h"
 
+#include "output/shortest_number.h"
+#include "plan/plan_folder.h"
 #include "plan/robust.h"
 #include "plan/suggest.h"
 #include "plan_window/edit_commands.h"
@@ -11,6 +13,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -30,6 +35,44 @@ void TPlanWindow::KeepBaseline()
     baseline_ = std::make_unique<TBaseline>(document_->Layout(), document_->Figures());
     Note(QStringLiteral("Kept as the baseline: the figures show each change against it"));
     Refresh();
+}
+
+bool TPlanWindow::BaselineFrom(const QString& folder)
+{
+    if (!document_ || work_.Busy())
+        return false;
+    const TOutcome<TPlanFolder> other = LoadPlanFolder(folder.toStdString());
+    if (!other) {
+        Refuse("No baseline: " + Text(other.Why()));
+        return false;
+    }
+    // Grid units mean the same place only in rooms of the same size and step.
+    const TRoom& room = document_->Room();
+    const TRoom& theirs = other.Value().Room;
+    if (theirs.Size != room.Size || theirs.Step != room.Step) {
+        Refuse(QString("No baseline: the room in %1 is %2 at %3 m per grid unit, this plan's %4 at %5")
+                   .arg(folder, Text(SizeText(theirs.Size)), Text(MetresText(theirs.Step)), Text(SizeText(room.Size)),
+                        Text(MetresText(room.Step))));
+        return false;
+    }
+    const TOutcome<TLayoutEditor> layout = TLayoutEditor::Open(room, other.Value().Input);
+    if (!layout) {
+        Refuse("No baseline: " + folder + "/Input.txt: " + Text(layout.Why()));
+        return false;
+    }
+    TRowFiguresCounter counter;
+    baseline_ = std::make_unique<TBaseline>(layout.Value(), counter.Of(layout.Value().Evaluator(), room.Goal.Threshold));
+    const double scale = other.Value().Input.ErrorScale, ours = document_->Layout().Input().ErrorScale;
+    const QString scales = std::bit_cast<std::uint64_t>(scale) == std::bit_cast<std::uint64_t>(ours)
+                               ? QString()
+                               : QString("; its error scale is %1, this plan's %2")
+                                     .arg(Text(ShortestNumberText(scale)), Text(ShortestNumberText(ours)));
+    Note(QString("Baseline: the plan in %1 (%2 anchors), over this plan's region and goal%3")
+             .arg(folder)
+             .arg(layout.Value().AnchorCount())
+             .arg(scales));
+    Refresh();
+    return true;
 }
 
 void TPlanWindow::ClearBaseline()

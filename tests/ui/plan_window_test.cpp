@@ -674,6 +674,53 @@ TEST_F(TPlanWindowTest, TheBaselineShowsEachChangeAndTheDifferenceMap)
     EXPECT_FALSE(window_->Figures()->GoalLabel()->text().contains("baseline"));
 }
 
+// Another plan of the same room (a variant saved with Save as) as the
+// baseline: its figures over this plan's region, the kernel's for its
+// layout; a plan of another room is refused.
+TEST_F(TPlanWindowTest, ABaselineFromAnotherPlanOfTheRoom)
+{
+    std::string variantInput = HallInput;
+    variantInput.replace(variantInput.find("20 12 5"), 7, "10 12 5");
+    fs::create_directory("variant");
+    TScratchFolder::WriteFile("variant/Room.toml", HallRoom);
+    TScratchFolder::WriteFile("variant/Input.txt", variantInput);
+    const QString variant = Folder() + "/variant";
+    window_->AskBaselineFolder = [&] { return variant; };
+    window_->Action(TPlanAction::BaselineFromPlan)->trigger();
+    ASSERT_NE(window_->Baseline(), nullptr) << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(window_->NoteLabel()->text(),
+              "Baseline: the plan in " + variant + " (4 anchors), over this plan's region and goal");
+    const TOutcome<TRegionValues> theirs = TRegionValues::Compute(Room(), ReadInputFile("variant/Input.txt").Input);
+    ASSERT_TRUE(theirs.Ok());
+    for (int row = 0; row < MapRowCount; ++row)
+        EXPECT_TRUE(SameFigures(window_->Baseline()->Figures()[std::size_t(row)],
+                                FiguresOfRow(theirs.Value(), row, Room().Goal.Threshold)))
+            << MapRowInfo(row).Word;
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    EXPECT_EQ(Anchors(), HallAnchors) << "the plan itself is as it was";
+
+    // Another error scale is said; another room, or no plan, is refused
+    // and the baseline stays.
+    std::string scaled = variantInput;
+    scaled.replace(scaled.find("0.02"), 4, "0.05");
+    TScratchFolder::WriteFile("variant/Input.txt", scaled);
+    ASSERT_TRUE(window_->BaselineFrom(variant));
+    EXPECT_TRUE(window_->NoteLabel()->text().endsWith("; its error scale is 0.05, this plan's 0.02"))
+        << window_->NoteLabel()->text().toStdString();
+    const TBaseline* kept = window_->Baseline();
+    std::string wider = HallRoom;
+    wider.replace(wider.find("10.0, 6.0"), 9, "12.0, 6.0");
+    TScratchFolder::WriteFile("variant/Room.toml", wider);
+    EXPECT_FALSE(window_->BaselineFrom(variant));
+    EXPECT_EQ(window_->NoteLabel()->text(), "No baseline: the room in " + variant +
+                                                " is 12 x 6 x 3 m at 0.5 m per grid unit, this plan's 10 x 6 x 3 m "
+                                                "at 0.5");
+    fs::create_directory("empty");
+    EXPECT_FALSE(window_->BaselineFrom(Folder() + "/empty"));
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("No baseline: ")) << window_->NoteLabel()->text().toStdString();
+    EXPECT_EQ(window_->Baseline(), kept);
+}
+
 TEST_F(TPlanWindowTest, AddBestAnchorIsTheCommandLinesChoice)
 {
     const TOutcome<TSuggestResult> engine = Suggest(Room(), Input(), {.Add = 1});
