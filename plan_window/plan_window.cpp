@@ -456,7 +456,7 @@ void TPlanWindow::BuildStatusBar()
 {
     readout_ = new QLabel(this);
     readout_->setTextFormat(Qt::PlainText);
-    note_ = new QLabel(this);
+    note_ = new TElidedLabel(this);
     note_->setTextFormat(Qt::PlainText);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);

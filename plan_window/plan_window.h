@@ -13,6 +13,7 @@
 #include "plan_window/plan_document.h"
 #include "plan_window/room_view.h"
 #include "render/plan_scene.h"
+#include "widgets/elided_label.h"
 #include "widgets/viewer_instance.h"
 
 #include <QAction>
@@ -139,7 +140,7 @@ public:
     TScaleBar* ScaleBar() const { return scaleBar_; }
     QUndoStack* UndoStack() const { return undo_; }
     QLabel* ReadoutLabel() const { return readout_; }
-    QLabel* NoteLabel() const { return note_; }
+    TElidedLabel* NoteLabel() const { return note_; }
     QProgressBar* Progress() const { return progress_; }
     QPushButton* CancelButton() const { return cancel_; }
     QComboBox* RowBox() const { return rowBox_; }
@@ -260,7 +261,7 @@ private:
         QPointF Metres;
     };
     std::optional<THovered> hovered_;  // the cursor over a view
-    QLabel* note_ = nullptr;
+    TElidedLabel* note_ = nullptr;
     bool answerStands_ = false;  // the note is an answer (Answer) no edit has followed
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -721,6 +721,31 @@ TEST_F(TPlanWindowTest, ABaselineFromAnotherPlanOfTheRoom)
     EXPECT_EQ(window_->Baseline(), kept);
 }
 
+// A note wider than its place in the status bar is drawn cut short in the
+// middle, so that both ends stay readable; its text stays whole.
+TEST_F(TPlanWindowTest, ALongNoteIsCutShortInTheMiddle)
+{
+    window_->resize(1000, 700);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const QString folder = Folder() + "/" + QString(120, 'v') + "/variant";
+    EXPECT_FALSE(window_->BaselineFrom(folder));
+    QCoreApplication::processEvents();
+    const TElidedLabel& note = *window_->NoteLabel();
+    ASSERT_TRUE(note.text().startsWith("No baseline: ")) << note.text().toStdString();
+    EXPECT_TRUE(note.text().contains(folder));
+    const QString shown = note.Shown();
+    EXPECT_NE(shown, note.text());
+    EXPECT_TRUE(shown.startsWith("No baseline: ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown.back(), note.text().back());
+    EXPECT_LE(note.fontMetrics().horizontalAdvance(shown), note.contentsRect().width());
+    window_->SetSlices({1, 1, 1});
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "short"));
+    window_->KeepBaseline();
+    EXPECT_EQ(note.Shown(), note.text()) << "a note that fits is drawn whole";
+}
+
 TEST_F(TPlanWindowTest, AddBestAnchorIsTheCommandLinesChoice)
 {
     const TOutcome<TSuggestResult> engine = Suggest(Room(), Input(), {.Add = 1});
