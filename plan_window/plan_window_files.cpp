@@ -32,6 +32,10 @@ namespace {
 
 TRecentFolders RecentPlans() { return TRecentFolders(QStringLiteral("axismap-plan")); }
 
+// Whether `folder` holds `name`: Room.toml for a plan, X000.txt for results.
+bool Holds(const QString& folder, const char* name) { return QFileInfo::exists(QDir(folder).filePath(name)); }
+bool HoldsPlan(const QString& folder) { return Holds(folder, RoomFileName); }
+
 class TSilentStatus final : public StatusSink {
 public:
     void SetText(const std::string&) override {}
@@ -119,8 +123,7 @@ void TPlanWindow::ShowOpenProblem(const QString& folder, const QString& why)
     if (document_)
         return Refuse(openProblem_);
     unopenedFolder_ = QDir(folder).absolutePath();
-    const bool empty = !QFileInfo::exists(QDir(folder).filePath(RoomFileName)) &&
-                       !QFileInfo::exists(QDir(folder).filePath("Input.txt"));
+    const bool empty = !HoldsPlan(folder) && !Holds(folder, "Input.txt");
     startText_->setText(empty ? QString("No plan in %1 yet.\nNew plan makes one: it asks for the room's size "
                                         "in metres and the grid's step.")
                                     .arg(folder)
@@ -299,7 +302,7 @@ bool TPlanWindow::SaveAs(const QString& folder)
     WatchFolder();
     RecentPlans().Remember(folder);
     QString note = saved.Value();
-    if (QFileInfo::exists(QDir(folder).filePath("X000.txt")))
+    if (Holds(folder, "X000.txt"))
         note += QStringLiteral("; the slice files there are not this plan's until Write results");
     Saved(note);
     return true;
@@ -311,7 +314,7 @@ bool TPlanWindow::ReplacePlanIn(const QString& folder)
 {
     QStringList there;
     for (const char* name : {"Input.txt", RoomFileName})
-        if (QFileInfo::exists(QDir(folder).filePath(name)))
+        if (Holds(folder, name))
             there << QString::fromLatin1(name);
     if (there.isEmpty())
         return true;
@@ -337,7 +340,7 @@ void TPlanWindow::NewPlan()
     // working folder) is offered where it lacks a room: New plan adds one.
     QString suggested;
     const QString asked = unopenedFolder_.isEmpty() ? QDir::currentPath() : unopenedFolder_;
-    if (!document_ && !QFileInfo::exists(QDir(asked).filePath(RoomFileName)))
+    if (!document_ && !HoldsPlan(asked))
         suggested = asked;
     std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan(suggested) : ::AskNewPlan(this, suggested);
     if (!answer)
@@ -354,11 +357,9 @@ void TPlanWindow::NewPlan()
 void TPlanWindow::FillRecentMenu()
 {
     ::FillRecentMenu(*recentMenu_, RecentPlans(),
-                     {[](const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(RoomFileName)); },
-                      QStringLiteral(" (no plan there now)"), !work_.Busy()},
+                     {HoldsPlan, QStringLiteral(" (no plan there now)"), !work_.Busy()},
                      [this](const QString& folder) { OpenFolder(folder); });
 }
-
 
 // The recent plans still there, each a button that opens it.
 void TPlanWindow::FillStartRecent()
@@ -370,7 +371,7 @@ void TPlanWindow::FillStartRecent()
     }
     QStringList there;
     for (const QString& folder : RecentPlans().List())
-        if (QFileInfo::exists(QDir(folder).filePath(RoomFileName)))
+        if (HoldsPlan(folder))
             there << folder;
     if (there.isEmpty())
         return;
@@ -434,7 +435,7 @@ bool TPlanWindow::ResultsCurrent() const
 {
     return undo_->isClean() && !document_->InputMissing() && !resultsOf_.isEmpty() &&
            resultsOf_ == document_->DiskState().Input &&
-           QFileInfo::exists(QDir(document_->Folder()).filePath(QStringLiteral("X000.txt")));
+           Holds(document_->Folder(), "X000.txt");
 }
 
 void TPlanWindow::OpenResultsInViewer()
