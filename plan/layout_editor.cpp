@@ -44,20 +44,6 @@ std::vector<TNamedAnchor> TLayoutEditor::Anchors() const
 
 TPoint3 TLayoutEditor::Metres(int index) const { return MetresOf(room_, input_.Points[std::size_t(index)].Pos); }
 
-std::string AnchorListText(const TLayoutEditor& layout)
-{
-    std::string text = "anchor\tname\tx (m)\ty (m)\tz (m)\n";
-    for (int a = 0; a < layout.AnchorCount(); ++a) {
-        std::string name = layout.Anchor(a).Name;
-        std::replace(name.begin(), name.end(), '\t', ' ');
-        text += std::to_string(a + 1) + "\t" + name;
-        for (double metres : layout.Metres(a))
-            text += "\t" + MetresText(metres);
-        text += "\n";
-    }
-    return text;
-}
-
 TOutcome<void> TLayoutEditor::Move(int index, const TPoint3& grid)
 {
     if (TOutcome<void> moved = evaluator_.Move(inEvaluator_[std::size_t(index)], grid); !moved)
@@ -171,17 +157,25 @@ TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, 
     if (column == 0)
         return TAnchorEdit(RestNaming(std::string(text)));
     const int axis = column - 1;
+    // Only the coordinate typed must lie in the room: an anchor found
+    // outside is brought in one coordinate at a time.
+    const TOutcome<double> metres = AxisMetresOfText(layout.Room(), axis, text);
+    if (!metres)
+        return Problem(metres.Why());
+    TPoint3 grid = layout.Point(anchor).Pos;
+    grid[std::size_t(axis)] = GridUnits(metres.Value(), layout.Room().Step);
+    return TAnchorEdit(grid);
+}
+
+TOutcome<double> AxisMetresOfText(const TRoom& room, int axis, std::string_view text)
+{
     const std::optional<double> metres = MetresOfText(text);
     if (!metres)
         return Problem(std::string(AxisNames[axis]) + " must be a number of metres, as 2.5, not '" +
                        std::string(text.substr(0, 40)) + "'");
-    // Only the coordinate typed must lie in the room: an anchor found
-    // outside is brought in one coordinate at a time.
-    if (std::optional<std::string> problem = AxisPlaceProblem(layout.Room(), axis, *metres))
+    if (std::optional<std::string> problem = AxisPlaceProblem(room, axis, *metres))
         return Problem(*problem);
-    TPoint3 grid = layout.Point(anchor).Pos;
-    grid[std::size_t(axis)] = GridUnits(*metres, layout.Room().Step);
-    return TAnchorEdit(grid);
+    return *metres;
 }
 
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix)

@@ -62,11 +62,6 @@ private:
     std::vector<int> inEvaluator_;
 };
 
-// The anchors as a planner hands them on: a heading, then a line each with
-// its number, name and x, y and z in metres, apart by tabs, so that a
-// spreadsheet takes them as columns (a tab within a name becomes a blank).
-std::string AnchorListText(const TLayoutEditor& layout);
-
 // Metres and grid units of the room.
 TPoint3 MetresOf(const TRoom& room, const TPoint3& grid);
 TPoint3 GridOf(const TRoom& room, const TPoint3& metres);
@@ -86,6 +81,10 @@ int RoomPointsAlong(const TRoom& room, int axis);
 // "-1e-3"), blanks and an "m" after it allowed; nullopt for anything else
 // or a number that is not finite.
 std::optional<double> MetresOfText(std::string_view text);
+
+// A coordinate (axis 0, 1 or 2) typed in metres that lies in the room, or
+// why not: "x must be a number of metres, as 2.5, not 'abc'", or outside.
+TOutcome<double> AxisMetresOfText(const TRoom& room, int axis, std::string_view text);
 
 // A cell of the anchors' table typed anew (column 0 the name, 1 to 3 x, y
 // and z in metres): the anchor's new place in grid units, or its new name

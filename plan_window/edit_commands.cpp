@@ -28,21 +28,21 @@ void TMoveAnchorCommand::redo()
 void TMoveAnchorCommand::undo() { (void)document_.Move(index_, from_); }
 
 TAnchorListCommand::TAnchorListCommand(TPlanDocument& document, int index, const TInputPoint& point, bool adding,
-                                       const QString& text)
-    : QUndoCommand(text), document_(document), index_(index), point_(point), adding_(adding)
+                                       const QString& text, QUndoCommand* parent)
+    : QUndoCommand(text, parent), document_(document), index_(index), point_(point), adding_(adding)
 {
 }
 
 TAnchorListCommand* TAnchorListCommand::Add(TPlanDocument& document, int index, const TInputPoint& point,
-                                            const QString& text)
+                                            const QString& text, QUndoCommand* parent)
 {
-    return new TAnchorListCommand(document, index, point, true, text);
+    return new TAnchorListCommand(document, index, point, true, text, parent);
 }
 
 TAnchorListCommand* TAnchorListCommand::Remove(TPlanDocument& document, int index)
 {
     return new TAnchorListCommand(document, index, document.Layout().Point(index), false,
-                                  "Delete " + AnchorLabel(document.Layout(), index));
+                                  "Delete " + AnchorLabel(document.Layout(), index), nullptr);
 }
 
 void TAnchorListCommand::redo() { adding_ ? Put() : Take(); }
@@ -79,6 +79,16 @@ QUndoCommand* MoveAnchorsCommand(TPlanDocument& document, const std::vector<TPoi
     for (int a = 0; a < document.Layout().AnchorCount() && a < int(to.size()); ++a)
         if (document.Layout().Point(a).Pos != to[std::size_t(a)])
             new TMoveAnchorCommand(document, a, to[std::size_t(a)], text, all);
+    return all;
+}
+
+QUndoCommand* AppendAnchorsCommand(TPlanDocument& document, const std::vector<TNamedAnchor>& anchors,
+                                   const QString& text)
+{
+    auto* all = new QUndoCommand(text);
+    const int first = document.Layout().AnchorCount();
+    for (std::size_t a = 0; a < anchors.size(); ++a)
+        TAnchorListCommand::Add(document, first + int(a), NewPoint(anchors[a].Grid, anchors[a].Name), text, all);
     return all;
 }
 

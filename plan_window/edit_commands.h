@@ -30,14 +30,15 @@ private:
 // other's undo, and a line taken away comes back as it was.
 class TAnchorListCommand : public QUndoCommand {
 public:
-    static TAnchorListCommand* Add(TPlanDocument& document, int index, const TInputPoint& point, const QString& text);
+    static TAnchorListCommand* Add(TPlanDocument& document, int index, const TInputPoint& point, const QString& text,
+                                   QUndoCommand* parent = nullptr);
     static TAnchorListCommand* Remove(TPlanDocument& document, int index);
     void redo() override;
     void undo() override;
 
 private:
     TAnchorListCommand(TPlanDocument& document, int index, const TInputPoint& point, bool adding,
-                       const QString& text);
+                       const QString& text, QUndoCommand* parent);
     void Put();
     void Take();
 
@@ -73,6 +74,10 @@ private:
 
 // Anchors moved at once (Improve layout): one step.
 QUndoCommand* MoveAnchorsCommand(TPlanDocument& document, const std::vector<TPoint3>& to, const QString& text);
+
+// Anchors added at once after the last (Paste anchors): one step.
+QUndoCommand* AppendAnchorsCommand(TPlanDocument& document, const std::vector<TNamedAnchor>& anchors,
+                                   const QString& text);
 
 // A new anchor's line: named `name`.
 TInputPoint NewPoint(const TPoint3& grid, const std::string& name);

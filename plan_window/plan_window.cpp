@@ -4,6 +4,7 @@
 #include "plan_window/plan_window.h"
 #include "plan_window/plan_window_text.h"
 
+#include "plan/anchor_list.h"
 #include "plan/mounts.h"
 #include "plan/layout.h"
 #include "plan/plan_folder.h"
@@ -196,6 +197,8 @@ void TPlanWindow::BuildMenus()
     edit->addSeparator();
     edit->addAction(MakeAction(TPlanAction::CopyAnchors, QStringLiteral("&Copy the anchors' places in metres"),
                                QKeySequence(QStringLiteral("Ctrl+Shift+C")), [this] { CopyAnchors(); }));
+    edit->addAction(MakeAction(TPlanAction::PasteAnchors, QStringLiteral("&Paste anchors in metres"),
+                               QKeySequence(QStringLiteral("Ctrl+Shift+V")), [this] { PasteAnchors(); }));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(MakeAction(TPlanAction::FitViews, QStringLiteral("&Fit the room"),
@@ -886,6 +889,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::Improve, editable && anchors > 0);
     enable(TPlanAction::Weakest, editable && anchors > 0);
     enable(TPlanAction::CopyAnchors, open && anchors > 0);
+    enable(TPlanAction::PasteAnchors, editable && anchors < MaxRefPoints);
     enable(TPlanAction::Room, editable);
     if (differenceBox_ != nullptr)
         differenceBox_->setEnabled(open && baseline_ != nullptr);
@@ -903,6 +907,28 @@ void TPlanWindow::CopyAnchors()
     QGuiApplication::clipboard()->setText(QString::fromStdString(AnchorListText(document_->Layout())));
     Note(QString("Copied the %1 anchors' names and places in metres, a line each with tabs between")
              .arg(document_->Layout().AnchorCount()));
+}
+
+// A survey's measured places, a spreadsheet's columns, another plan's
+// anchors copied: appended after the last.
+bool TPlanWindow::PasteAnchors()
+{
+    if (!document_ || work_.Busy())
+        return false;
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(document_->Layout(), text);
+    if (!pasted) {
+        Refuse("Nothing pasted: " + Text(pasted.Why()));
+        return false;
+    }
+    const int first = document_->Layout().AnchorCount();
+    const int count = int(pasted.Value().size());
+    const QString what = count == 1 ? QStringLiteral("Paste 1 anchor") : QString("Paste %1 anchors").arg(count);
+    undo_->push(AppendAnchorsCommand(*document_, pasted.Value(), what));
+    Select(first);
+    Note(count == 1 ? QString("Pasted 1 anchor, number %1").arg(first + 1)
+                    : QString("Pasted %1 anchors, numbers %2 to %3").arg(count).arg(first + 1).arg(first + count));
+    return true;
 }
 
 void TPlanWindow::Note(const QString& text)

@@ -3,6 +3,7 @@
 // sanitizers of the sanitize build).
 #include "core/input_file.h"
 #include "support/anchor_edit_check.h"
+#include "support/anchor_paste_check.h"
 #include "support/files.h"
 #include "support/input_report_check.h"
 #include "support/input_round_trip_check.h"
@@ -126,6 +127,17 @@ TEST(FuzzReplayTest, AnchorEditCorpus)
     for (const fs::path& file : FilesIn(FuzzFolder / "anchor_edit_corpus")) {
         SCOPED_TRACE(file.string());
         EXPECT_EQ(CheckAnchorEdits(FileText(file)), "");
+    }
+}
+
+// The planner window's Paste anchors: the seeds paste, or are refused with
+// why, and what they paste copies back as itself.
+TEST(FuzzReplayTest, AnchorPasteCorpus)
+{
+    ASSERT_FALSE(FilesIn(FuzzFolder / "anchor_paste_corpus").empty());
+    for (const fs::path& file : FilesIn(FuzzFolder / "anchor_paste_corpus")) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(CheckAnchorPaste(FileText(file)), "");
     }
 }
 

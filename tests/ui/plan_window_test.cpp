@@ -199,6 +199,13 @@ TEST_F(TPlanWindowTest, EditsFollowTheKernelAndUndoAndRedoStepByStep)
         {"moved", [](TPlanWindow& w) { return w.MoveAnchor(4, {10, 12, 6}); },
          {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
           HallAnchors[3], {"anchor 1", {10, 12, 6}}}},
+        {"pasted from a spreadsheet, two in one step",
+         [](TPlanWindow& w) {
+             QGuiApplication::clipboard()->setText("name\tx (m)\ty (m)\tz (m)\ndoor\t1\t2\t3\n\t4.5\t5\t1\n");
+             return w.PasteAnchors();
+         },
+         {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
+          HallAnchors[3], {"anchor 1", {10, 12, 6}}, {"door", {2, 4, 6}}, {"anchor 2", {9, 10, 2}}}},
     };
     const TInput original = Input();
     ASSERT_TRUE(FiguresAreTheKernels(*window_));
@@ -341,6 +348,25 @@ TEST_F(TPlanWindowTest, CopyAnchorsGivesTheirPlacesInMetres)
     EXPECT_FALSE(window_->Action(TPlanAction::CopyAnchors)->isEnabled());
 }
 
+// Anchors copied from one plan paste into another; a list with a place
+// that is not in the room pastes nothing and says which line.
+TEST_F(TPlanWindowTest, PastedAnchorsComeFromAnotherPlanOrAreRefusedWithTheLine)
+{
+    window_->Action(TPlanAction::CopyAnchors)->trigger();
+    Open(HallRoom, "No anchors yet\n21\n0.02\n0\n");
+    window_->Action(TPlanAction::PasteAnchors)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
+    EXPECT_EQ(window_->Selected(), 0);
+    EXPECT_EQ(window_->NoteLabel()->text(), "Pasted 4 anchors, numbers 1 to 4");
+    EXPECT_TRUE(FiguresAreTheKernels(*window_));
+
+    QGuiApplication::clipboard()->setText("door\t1\t2\t3\npost\t11\t2\t3\n");
+    EXPECT_FALSE(window_->PasteAnchors());
+    EXPECT_EQ(window_->NoteLabel()->text(), "Nothing pasted: line 2 (post): x must lie within the room, from 0 to 10 m");
+    EXPECT_EQ(Anchors(), HallAnchors);
+    EXPECT_EQ(window_->UndoStack()->count(), 1);
+}
+
 TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
 {
     QTableView* table = window_->AnchorTable();
@@ -476,6 +502,7 @@ TEST_F(TPlanWindowTest, EveryActionHasTheKeyTheManualGives)
         {TPlanAction::Redo, "Ctrl+Shift+Z"},      {TPlanAction::Redo, "Ctrl+Y"},
         {TPlanAction::AddAnchor, "Ins"},          {TPlanAction::DuplicateAnchor, "Ctrl+D"},
         {TPlanAction::DeleteAnchor, "Del"},       {TPlanAction::CopyAnchors, "Ctrl+Shift+C"},
+        {TPlanAction::PasteAnchors, "Ctrl+Shift+V"},
         {TPlanAction::FitViews, "Ctrl+0"},        {TPlanAction::DifferenceMap, "Ctrl+Shift+D"},
         {TPlanAction::KeepBaseline, "Ctrl+Shift+B"}, {TPlanAction::WhereToAdd, "Ctrl+Shift+A"},
         {TPlanAction::AddBest, "Ctrl+B"},         {TPlanAction::Improve, "Ctrl+I"},

@@ -1,0 +1,198 @@
+#include "plan/anchor_list.h"
+
+#include "core/value_rules.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+std::string AnchorListText(const TLayoutEditor& layout)
+{
+    std::string text = "anchor\tname\tx (m)\ty (m)\tz (m)\n";
+    for (int a = 0; a < layout.AnchorCount(); ++a) {
+        std::string name = layout.Anchor(a).Name;
+        std::replace(name.begin(), name.end(), '\t', ' ');
+        text += std::to_string(a + 1) + "\t" + name;
+        for (double metres : layout.Metres(a))
+            text += "\t" + MetresText(metres);
+        text += "\n";
+    }
+    return text;
+}
+
+namespace {
+
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        lines.push_back(text.substr(0, end));
+        std::size_t next = end;
+        if (next < text.size())
+            next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        text.remove_prefix(next);
+    }
+    return lines;
+}
+
+// Spreadsheets copy cells apart by tabs; a text file in a spreadsheet's
+// other forms has semicolons (where the comma is the decimal mark) or
+// commas; a hand-typed list, blanks.
+char SeparatorOf(std::string_view text)
+{
+    for (char separator : {'\t', ';', ','})
+        if (text.find(separator) != std::string_view::npos)
+            return separator;
+    return ' ';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> BlankApartFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    for (std::string_view rest = Trimmed(line); !rest.empty(); rest = Trimmed(rest)) {
+        const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+        // "2.5 m" is one length.
+        if (rest.substr(0, end) == "m" && !fields.empty())
+            fields.back() += " m";
+        else
+            fields.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    return fields;
+}
+
+// A field in quotes from `at` (as spreadsheets quote one with a separator
+// or a quote in it), "" standing for one quote, and where it ends; nullopt
+// where no closing quote ends the field, which is then taken as it is.
+std::optional<std::pair<std::string, std::size_t>> QuotedField(std::string_view line, std::size_t at, char separator)
+{
+    std::string field;
+    for (++at; at < line.size(); ++at) {
+        if (line[at] != '"') {
+            field += line[at];
+        } else if (at + 1 < line.size() && line[at + 1] == '"') {
+            field += '"';
+            ++at;
+        } else {
+            std::size_t end = at + 1;
+            while (end < line.size() && line[end] == ' ')
+                ++end;
+            if (end < line.size() && line[end] != separator)
+                return std::nullopt;
+            return std::pair{field, end};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> FieldsOf(std::string_view line, char separator)
+{
+    if (separator == ' ')
+        return BlankApartFields(line);
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t start = at;
+        while (start < line.size() && line[start] == ' ')
+            ++start;
+        std::optional<std::pair<std::string, std::size_t>> quoted;
+        if (start < line.size() && line[start] == '"')
+            quoted = QuotedField(line, start, separator);
+        const std::size_t end = quoted ? quoted->second : std::min(line.find(separator, at), line.size());
+        fields.emplace_back(quoted ? std::string_view(quoted->first) : Trimmed(line.substr(at, end - at)));
+        if (end == line.size())
+            return fields;
+        at = end + 1;
+    }
+}
+
+// A name from elsewhere stays on its line and shows as text.
+std::string NameOf(const std::vector<std::string>& fields)
+{
+    std::size_t first = 0;
+    const std::size_t count = fields.size() - 3;
+    if (count >= 2 && !fields[0].empty() &&
+        std::all_of(fields[0].begin(), fields[0].end(), [](char c) { return c >= '0' && c <= '9'; }))
+        first = 1;
+    std::string name;
+    for (std::size_t f = first; f < count; ++f) {
+        if (fields[f].empty())
+            continue;
+        if (!name.empty())
+            name += ' ';
+        name += fields[f];
+    }
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return std::string(Trimmed(name));
+}
+
+struct TListLine {
+    int Number = 0;  // from 1, as an editor counts
+    std::vector<std::string> Fields;
+};
+
+std::string LineLabel(const TListLine& line, const std::string& name)
+{
+    std::string label = "line " + std::to_string(line.Number);
+    if (!name.empty())
+        label += " (" + name.substr(0, 40) + ")";
+    return label;
+}
+
+}  // namespace
+
+TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text)
+{
+    const char separator = SeparatorOf(text);
+    const std::vector<std::string_view> lines = LinesOf(text);
+    std::vector<TNamedAnchor> anchors = layout.Anchors();
+    const std::size_t before = anchors.size();
+    bool first = true;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (Trimmed(lines[n]).empty())
+            continue;
+        const TListLine line = {int(n + 1), FieldsOf(lines[n], separator)};
+        const bool heading = first;
+        first = false;
+        if (line.Fields.size() < 3) {
+            if (heading)
+                continue;
+            return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
+        }
+        const auto place = line.Fields.end() - 3;
+        if (heading &&
+            std::none_of(place, line.Fields.end(), [](const std::string& f) { return MetresOfText(f).has_value(); }))
+            continue;
+        const std::string name = NameOf(line.Fields);
+        TPoint3 metres = {};
+        for (int axis = 0; axis < 3; ++axis) {
+            const TOutcome<double> value = AxisMetresOfText(layout.Room(), axis, place[axis]);
+            if (!value)
+                return Problem(LineLabel(line, name) + ": " + value.Why());
+            metres[std::size_t(axis)] = value.Value();
+        }
+        if (anchors.size() >= std::size_t(MaxRefPoints))
+            return Problem("the layout has " + std::to_string(before) + (before == 1 ? " anchor" : " anchors") +
+                           ", and with those pasted it would have more than " + std::to_string(MaxRefPoints) +
+                           ", the most a layout holds");
+        anchors.push_back({name.empty() ? UnusedName(anchors, "anchor") : name, GridOf(layout.Room(), metres)});
+    }
+    if (anchors.size() == before)
+        return Problem("the text holds no anchor: a line each with x, y and z in "
+                       "metres, a name before them");
+    return std::vector<TNamedAnchor>(anchors.begin() + std::ptrdiff_t(before), anchors.end());
+}

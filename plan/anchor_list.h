@@ -1,0 +1,28 @@
+// The anchors as a list in metres, both ways: what the planner's window
+// copies for a spreadsheet or whoever mounts them, and what it pastes from
+// one (a survey's measured places, another plan's anchors).
+#pragma once
+
+#include "core/outcome.h"
+#include "plan/layout_editor.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A heading, then a line each with the anchor's number, name and x, y and
+// z in metres, apart by tabs, so that a spreadsheet takes them as columns
+// (a tab within a name becomes a blank).
+std::string AnchorListText(const TLayoutEditor& layout);
+
+// The anchors of a list pasted into `layout`, in grid units, to append to
+// it. A line each (blank lines skipped); its fields apart by tabs, or,
+// where the text has no tab, by semicolons, commas or blanks, in that
+// order of choice, quotes around a field allowed. The last three fields
+// are x, y and z in metres ("2.5", "2.5 m"); before them the name, after
+// the anchor's number where AnchorListText wrote one. A first line with no
+// number among its last three fields is a heading. A nameless anchor is named
+// "anchor N". Refused, with the line and why, for a place that is no
+// number or outside the room, more anchors than the layout has room for,
+// or no anchor at all.
+TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text);

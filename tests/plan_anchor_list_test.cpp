@@ -1,0 +1,122 @@
+// The anchors' list in metres, pasted into the planner's window: what a
+// spreadsheet, a text file or the window's own copy gives is taken as the
+// person meant it, and anything else is refused with its line and why.
+#include "plan/anchor_list.h"
+#include "plan/room_file.h"
+#include "support/plan_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// 10 x 6 x 3 m at 0.5 m, one anchor "anchor 1" in a corner.
+TLayoutEditor Hall(int anchors = 1)
+{
+    const TRoom room = ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n").Value();
+    TInput input = PlanInputOf(std::vector<TPoint3>(std::size_t(anchors), TPoint3{0, 0, 6}), 0.02, room.GridSize);
+    for (TInputPoint& point : input.Points)
+        point.Rest = RestNaming("anchor 1");
+    return TLayoutEditor::Open(room, input).Value();
+}
+
+struct TPasted {
+    std::string Name;
+    TPoint3 Metres;
+};
+
+TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
+{
+    const struct {
+        const char* What;
+        std::string Text;
+        std::vector<TPasted> Anchors;
+    } cases[] = {
+        {"tabs, a name", "door\t1\t2\t3\n", {{"door", {1, 2, 3}}}},
+        {"no name", "1.5\t2\t0.5", {{"anchor 2", {1.5, 2, 0.5}}}},
+        {"the window's own copy",
+         "anchor\tname\tx (m)\ty (m)\tz (m)\n7\tdoor\t1\t2\t3\n8\t\t4\t5\t1\n",
+         {{"door", {1, 2, 3}}, {"anchor 2", {4, 5, 1}}}},
+        {"a number is a name without one", "7\t1\t2\t3", {{"7", {1, 2, 3}}}},
+        {"commas, a heading, CR LF",
+         "name,x,y,z\r\ndoor,1,2,3\r\nwindow,4,5,2.5\r\n",
+         {{"door", {1, 2, 3}}, {"window", {4, 5, 2.5}}}},
+        {"semicolons", "door;1.25;2;3", {{"door", {1.25, 2, 3}}}},
+        {"lone CR", "a,1,2,3\rb,4,5,1", {{"a", {1, 2, 3}}, {"b", {4, 5, 1}}}},
+        {"blanks, metres named",
+         "north wall  2.5 m 3 m 1m\n\n  post 10 6 0\n",
+         {{"north wall", {2.5, 3, 1}}, {"post", {10, 6, 0}}}},
+        {"quotes",
+         "\"door, left\",1,2,3\n\"say \"\"hi\"\"\",4,5,1",
+         {{"door, left", {1, 2, 3}}, {"say \"hi\"", {4, 5, 1}}}},
+        {"a quote that does not close", "\"a\t1\t2\t3", {{"\"a", {1, 2, 3}}}},
+        {"blanks around fields", "  door \t 1 \t 2 m\t 3  ", {{"door", {1, 2, 3}}}},
+        {"a control byte in a name", std::string("a\x01") + "b\t1\t2\t3", {{"a b", {1, 2, 3}}}},
+        {"a place on the walls within the tolerance", "door\t10.0000000001\t6\t3", {{"door", {10, 6, 3}}}},
+    };
+    for (const auto& c : cases) {
+        const TLayoutEditor layout = Hall();
+        const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(layout, c.Text);
+        ASSERT_TRUE(pasted) << c.What << ": " << pasted.Why();
+        ASSERT_EQ(pasted.Value().size(), c.Anchors.size()) << c.What;
+        for (std::size_t a = 0; a < c.Anchors.size(); ++a) {
+            EXPECT_EQ(pasted.Value()[a].Name, c.Anchors[a].Name) << c.What;
+            EXPECT_EQ(pasted.Value()[a].Grid, GridOf(layout.Room(), c.Anchors[a].Metres)) << c.What;
+        }
+    }
+}
+
+TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
+{
+    std::string tooMany;
+    for (int a = 0; a < 50; ++a)
+        tooMany += "1\t1\t1\n";
+    const struct {
+        const char* What;
+        std::string Text;
+        std::string Why;
+    } cases[] = {
+        {"nothing", "",
+         "the text holds no anchor: a line each with x, y and z in metres, a "
+         "name before them"},
+        {"a heading alone", "name\tx\ty\tz\n", "the text holds no anchor"},
+        {"a decimal comma", "door;1,5;2;3", "line 1 (door): x must be a number of metres, as 2.5, not '1,5'"},
+        {"outside the room", "door\t1\t2\t3\npost\t11\t2\t3",
+         "line 2 (post): x must lie within the room, from 0 to 10 m"},
+        {"below the floor", "door 1 2 -0.5", "line 1 (door): z must lie within the room, from 0 to 3 m"},
+        {"a word after the heading", "a\t1\t2\t3\nb\t1\tup\t3",
+         "line 2 (b): y must be a number of metres, as 2.5, not 'up'"},
+        {"too few fields", "a,1,2,3\n\nb,1", "line 3 gives no x, y and z in metres"},
+        {"not finite", "a\t1\tinf\t3", "line 1 (a): y must be a number of metres"},
+        {"more than a layout holds", tooMany,
+         "the layout has 1 anchor, and with those pasted it would have more than "
+         "50, the most a layout holds"},
+    };
+    for (const auto& c : cases) {
+        const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(Hall(), c.Text);
+        ASSERT_FALSE(pasted) << c.What;
+        EXPECT_EQ(pasted.Why().substr(0, c.Why.size()), c.Why) << c.What;
+    }
+    EXPECT_TRUE(AnchorsOfListText(Hall(0), tooMany)) << "fifty anchors into an empty layout";
+}
+
+// What the window copies pastes back as the same anchors, names and places.
+TEST(PlanAnchorListTest, ACopyPastesBackAsTheSameAnchors)
+{
+    const TRoom room = ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n").Value();
+    TInput input = PlanInputOf({{0, 0, 6}, {20, 12, 0}, {14.5, 3.25, 2}, {3, 4, 5}}, 0.02, room.GridSize);
+    const char* names[] = {"door", "window, left", "\"hi\" she said", ""};
+    for (std::size_t a = 0; a < input.Points.size(); ++a)
+        input.Points[a].Rest = RestNaming(names[a]);
+    const TLayoutEditor layout = TLayoutEditor::Open(room, input).Value();
+    const TLayoutEditor empty = TLayoutEditor::Open(room, PlanInputOf({}, 0.02, room.GridSize)).Value();
+    const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(empty, AnchorListText(layout));
+    ASSERT_TRUE(pasted) << pasted.Why();
+    std::vector<TNamedAnchor> expected = layout.Anchors();
+    expected[3].Name = "anchor 1";
+    EXPECT_EQ(pasted.Value(), expected);
+}
+
+}  // namespace
