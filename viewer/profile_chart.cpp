@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
-TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
+// Made with its chart: a view made without one makes a chart of its own,
+// which setChart would let go of without deleting.
+TProfileChart::TProfileChart(QWidget* parent) : QChartView(new QChart, parent)
 {
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     static constexpr const char* Names[3] = {"X", "Y", "Z"};
     for (int axis = 0; axis < 3; ++axis) {
         lines_[axis] = new QLineSeries(chart);
@@ -47,7 +49,6 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(parent)
     chart->setMargins(QMargins(4, 2, 4, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
 }
 
