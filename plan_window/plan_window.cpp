@@ -15,6 +15,7 @@
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
 #include "widgets/keys_help.h"
+#include "widgets/window_geometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +87,8 @@ TPlanWindow::TPlanWindow(const QString& folder)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize() * 0.95);
     resize(size);
+    if (RestoreWindowGeometry(*this, PlanSettingsName()))
+        size = this->size();
     ShareSpace(size);
     setAcceptDrops(true);
     OpenFolder(folder);
@@ -972,6 +975,7 @@ void TPlanWindow::closeEvent(QCloseEvent* event)
     }
     work_.Cancel();
     overlayWork_.Cancel();
+    KeepWindowGeometry(*this, PlanSettingsName());
     event->accept();
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-TRecentFolders RecentPlans() { return TRecentFolders(QStringLiteral("axismap-plan")); }
+TRecentFolders RecentPlans() { return TRecentFolders(PlanSettingsName()); }
 
 // Whether `folder` holds `name`: Room.toml for a plan, X000.txt for results.
 bool Holds(const QString& folder, const char* name) { return QFileInfo::exists(QDir(folder).filePath(name)); }

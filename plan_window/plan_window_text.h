@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The name under which the window keeps what it remembers.
+inline QString PlanSettingsName() { return QStringLiteral("axismap-plan"); }
+
 inline QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 inline QString FolderName(const QString& folder)

@@ -10,6 +10,7 @@
 #include "widgets/dropped_folder.h"
 #include "widgets/keys_help.h"
 #include "widgets/recent_folders.h"
+#include "widgets/window_geometry.h"
 #include "render/map_readout.h"
 #include "app/viewer_request.h"
 
@@ -36,8 +37,10 @@
 
 namespace {
 
+const QString ViewerSettingsName = QStringLiteral("axismap-view");
+
 // The folders of results shown last, for File > Open recent.
-TRecentFolders RecentResults() { return TRecentFolders(QStringLiteral("axismap-view")); }
+TRecentFolders RecentResults() { return TRecentFolders(ViewerSettingsName); }
 
 // A run rewrites hundreds of files one after the other: the folder is read
 // once they have been quiet for a moment, and again a little later while a
@@ -159,7 +162,8 @@ TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) :
     instance_.Requested = [this](const std::vector<std::string>& arguments) { return FollowRequest(arguments); };
     setAcceptDrops(true);
     OpenFolder(folder);
-    FitScreen();
+    if (!RestoreWindowGeometry(*this, ViewerSettingsName))
+        FitScreen();
 }
 
 // The preferred size or less, within the screen's room for windows.
@@ -170,6 +174,12 @@ void TViewerWindow::FitScreen()
     const QSize size = PreferredSize.boundedTo(room);
     resize(size);
     move(available.topLeft() + QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2));
+}
+
+void TViewerWindow::closeEvent(QCloseEvent* event)
+{
+    KeepWindowGeometry(*this, ViewerSettingsName);
+    QMainWindow::closeEvent(event);
 }
 
 void TViewerWindow::showEvent(QShowEvent* event)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -881,6 +882,24 @@ TEST_F(ViewerWindowTest, FitsTheScreenWithAReadableProfile)
     const double smallest = plotHeight();
     Window().resize(Window().width(), Window().height() + 300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() >= smallest + 250; }, 5000)) << plotHeight();
+}
+
+// Closed and opened again, the window comes back where it was left, at its
+// size; the first time it fits the screen.
+TEST_F(ViewerWindowTest, ComesBackWhereItWasLeft)
+{
+    WriteSliceFiles(*TestGrid(4, 3));
+    Open();
+    const QRect fitted = Window().geometry();
+    const QRect left(30, 20, fitted.width() - 60, fitted.height() - 50);
+    Window().setGeometry(left);
+    // Closed as a window manager closes it; the application stays.
+    QCloseEvent close;
+    QApplication::sendEvent(&Window(), &close);
+    ASSERT_TRUE(close.isAccepted());
+    window_.reset();
+    Open();
+    EXPECT_EQ(Window().geometry(), left);
 }
 
 // --- One viewer per folder -----------------------------------------------------

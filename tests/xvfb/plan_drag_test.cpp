@@ -1,6 +1,7 @@
 // An anchor dragged in the planner's window with the X server's own mouse
 // events: the figures follow, and they are what the kernel computes for the
-// layout where the anchor was dropped.
+// layout where the anchor was dropped. The window, closed and opened again,
+// comes back where it was left.
 #include "plan_window/plan_window.h"
 
 #include "plan/layout.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QProcess>
 #include <QTest>
 
@@ -85,6 +87,34 @@ TEST(PlanWindowUnderX, DraggedAnchorMovesTheFiguresAsTheKernelSays)
     EXPECT_FALSE(SameBits(now[RowXYZ].Values.P95, before[RowXYZ].Values.P95)) << "the drag changed the goal";
     EXPECT_EQ(window.Figures()->GoalLabel()->text(), GoalLine(layout.Room().Goal, now, nullptr));
     window.AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
+}
+
+// A place and a size on the X server's screen, not the one the window
+// first takes, kept when it closes and given back when it opens again.
+TEST(PlanWindowUnderX, ComesBackWhereItWasLeft)
+{
+    TScratchFolder scratch;
+    TScratchFolder::WriteFile("Room.toml", "[room]\nsize = [12.0, 8.0, 4.0]\nstep = 0.5\n");
+    TScratchFolder::WriteFile("Input.txt", "Place test\n25\n0.02\n1\n0 0 7 a\n");
+    const QString folder = QString::fromStdString(scratch.Path().string());
+    const QRect left(120, 90, 1300, 820);
+    {
+        TPlanWindow window(folder);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NE(window.geometry(), left);
+        window.setGeometry(left);
+        ProcessEventsFor(300);
+        ASSERT_EQ(window.geometry(), left);
+        QCloseEvent close;
+        QApplication::sendEvent(&window, &close);
+        ASSERT_TRUE(close.isAccepted());
+    }
+    TPlanWindow window(folder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ProcessEventsFor(300);
+    EXPECT_EQ(window.geometry(), left);
 }
 
 }  // namespace

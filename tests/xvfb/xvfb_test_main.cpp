@@ -3,6 +3,7 @@
 // (xdotool's XTEST events), as a person's would be. Exits 77, which CTest
 // counts as skipped, where Xvfb or xdotool is not installed (Debian: xvfb,
 // xdotool; scripts/setup installs both).
+#include "support/fresh_settings.h"
 #include "support/private_settings.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ bool WaitForSocket(int display)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new TFreshSettingsEachTest);
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             std::printf("Skipped: %s is not installed (Debian packages xvfb and xdotool; scripts/setup installs "
