@@ -6,13 +6,28 @@
 #include <optional>
 #include <utility>
 
+namespace {
+
+// A tab within a name becomes a blank; a name that starts with a quote is
+// quoted, its quotes doubled, as spreadsheets read a field that starts so.
+std::string ListName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\t', ' ');
+    if (!name.starts_with('"'))
+        return name;
+    std::string quoted = "\"";
+    for (char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+}  // namespace
+
 std::string AnchorListText(const TLayoutEditor& layout)
 {
     std::string text = "anchor\tname\tx (m)\ty (m)\tz (m)\n";
     for (int a = 0; a < layout.AnchorCount(); ++a) {
-        std::string name = layout.Anchor(a).Name;
-        std::replace(name.begin(), name.end(), '\t', ' ');
-        text += std::to_string(a + 1) + "\t" + name;
+        text += std::to_string(a + 1) + "\t" + ListName(layout.Anchor(a).Name);
         for (double metres : layout.Metres(a))
             text += "\t" + MetresText(metres);
         text += "\n";

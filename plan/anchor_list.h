@@ -12,7 +12,8 @@
 
 // A heading, then a line each with the anchor's number, name and x, y and
 // z in metres, apart by tabs, so that a spreadsheet takes them as columns
-// (a tab within a name becomes a blank).
+// (a tab within a name becomes a blank; a name that starts with a quote is
+// quoted).
 std::string AnchorListText(const TLayoutEditor& layout);
 
 // The anchors of a list pasted into `layout`, in grid units, to append to

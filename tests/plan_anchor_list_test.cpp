@@ -106,8 +106,9 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
 TEST(PlanAnchorListTest, ACopyPastesBackAsTheSameAnchors)
 {
     const TRoom room = ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n").Value();
-    TInput input = PlanInputOf({{0, 0, 6}, {20, 12, 0}, {14.5, 3.25, 2}, {3, 4, 5}}, 0.02, room.GridSize);
-    const char* names[] = {"door", "window, left", "\"hi\" she said", ""};
+    TInput input =
+        PlanInputOf({{0, 0, 6}, {20, 12, 0}, {14.5, 3.25, 2}, {3, 4, 5}, {1, 1, 1}}, 0.02, room.GridSize);
+    const char* names[] = {"door", "window, left", "\"hi\" she said", "", "\"post\""};
     for (std::size_t a = 0; a < input.Points.size(); ++a)
         input.Points[a].Rest = RestNaming(names[a]);
     const TLayoutEditor layout = TLayoutEditor::Open(room, input).Value();
