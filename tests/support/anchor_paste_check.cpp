@@ -9,7 +9,8 @@
 
 namespace {
 
-TRoom Hall() { return ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n").Value(); }
+// Coarse, so that the fuzzer spends its time on the text, not the maps.
+TRoom Hall() { return ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 1.0\n").Value(); }
 
 TLayoutEditor LayoutOf(const std::vector<TPoint3>& anchors)
 {
@@ -39,7 +40,7 @@ std::string Append(TLayoutEditor& layout, const std::vector<TNamedAnchor>& ancho
 
 std::string CheckAnchorPaste(std::string_view text)
 {
-    TLayoutEditor layout = LayoutOf({{0, 0, 5}, {20, 12, 6}, {7.5, 3.25, 0}});
+    TLayoutEditor layout = LayoutOf({{0, 0, 3}, {10, 6, 3}, {7.5, 3.25, 0}});
     const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(layout, text);
     if (!pasted)
         return pasted.Why().empty() ? "refused without saying why" : "";
