@@ -15,6 +15,7 @@
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
 #include "widgets/keys_help.h"
+#include "widgets/program_settings.h"
 #include "widgets/window_geometry.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ constexpr int NoteMs = 10000;
 constexpr int DiskQuietMs = 250;  // the folder quiet this long before its files are looked at
 constexpr int OverlayQuietMs = 300;  // the layout unchanged this long before the overlay is worked out
 constexpr QSize PreferredSize(1500, 950);
+// Whether the views were last shown in the perceptual colours.
+const char* const PerceptualKey = "perceptualColours";
 
 double DistanceSquared(const TPoint3& a, const TPoint3& b)
 {
@@ -91,6 +94,10 @@ TPlanWindow::TPlanWindow(const QString& folder)
         size = this->size();
     ShareSpace(size);
     setAcceptDrops(true);
+    // The colours chosen last time; the perceptual scale is fitted to
+    // each plan's error scale as it opens.
+    if (ProgramSettings(PlanSettingsName()).value(PerceptualKey).toBool())
+        look_.Scale = PerceptualScale(0.02);
     OpenFolder(folder);
     RefreshTitle();
     RefreshActions();
@@ -409,6 +416,7 @@ QWidget* TPlanWindow::BuildSidePanel()
         next.Scale =
             scale == 0 ? MapRampScale() : PerceptualScale(document_ ? document_->Layout().Input().ErrorScale : 0.02);
         SetLook(next);
+        ProgramSettings(PlanSettingsName()).setValue(PerceptualKey, scale == 1);
     });
     connect(difference, &QCheckBox::toggled, this, [this](bool on) {
         if (Action(TPlanAction::DifferenceMap)->isChecked() != on)

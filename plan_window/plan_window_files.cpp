@@ -103,6 +103,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
             view->FitRoom();
     }
     rowBox_->setCurrentIndex(look_.Row);
+    scaleBox_->setCurrentIndex(look_.Scale.Kind == TScaleKind::Perceptual ? 1 : 0);
     Action(TPlanAction::DifferenceMap)->setChecked(look_.Difference);
     pages_->setCurrentIndex(1);
     NoteSlipsInTheFiles();

@@ -367,6 +367,22 @@ TEST_F(TPlanWindowTest, PastedAnchorsComeFromAnotherPlanOrAreRefusedWithTheLine)
     EXPECT_EQ(window_->UndoStack()->count(), 1);
 }
 
+// The colours chosen are those the next window opens in; the perceptual
+// scale fitted to the plan it opens.
+TEST_F(TPlanWindowTest, OpensInTheColoursChosenLast)
+{
+    EXPECT_EQ(window_->Look().Scale.Kind, TScaleKind::MapRamp);
+    emit window_->ScaleBox()->activated(1);
+    Open(HallRoom, "Coarser\n21\n0.5\n1\n0 0 5\n");
+    EXPECT_EQ(window_->ScaleBox()->currentIndex(), 1);
+    EXPECT_EQ(window_->Look().Scale.Kind, TScaleKind::Perceptual);
+    EXPECT_EQ(window_->Look().Scale.Low, PerceptualScale(0.5).Low);
+    emit window_->ScaleBox()->activated(0);
+    Open(HallRoom, HallInput);
+    EXPECT_EQ(window_->ScaleBox()->currentIndex(), 0);
+    EXPECT_EQ(window_->Look().Scale.Kind, TScaleKind::MapRamp);
+}
+
 TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
 {
     QTableView* table = window_->AnchorTable();
