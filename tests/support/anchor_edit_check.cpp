@@ -3,7 +3,6 @@
 #include "plan/layout_editor.h"
 #include "plan/room_file.h"
 #include "support/input_round_trip_check.h"
-#include "support/scratch_folder.h"
 
 #include <variant>
 
@@ -51,11 +50,5 @@ std::string CheckAnchorEdits(std::string_view bytes)
             layout.SetRest(anchor, std::get<TInputLineRest>(edit.Value()));
         }
     }
-    TScratchFolder scratch;
-    if (const TOutcome<void> written = WriteInputFile("Input.txt", layout.InputToSave()); !written)
-        return "the edited layout was not saved: " + written.Why();
-    const TInputReading read = ReadInputFile("Input.txt");
-    if (read.Failure)
-        return "the saved layout does not read";
-    return RoundTripDifference(layout.InputToSave(), read.Input);
+    return SavedInputDifference(layout.InputToSave());
 }

@@ -5,7 +5,6 @@
 #include "plan/room_file.h"
 #include "support/input_round_trip_check.h"
 #include "support/plan_input.h"
-#include "support/scratch_folder.h"
 
 namespace {
 
@@ -60,11 +59,5 @@ std::string CheckAnchorPaste(std::string_view text)
     if (AnchorListText(again) != copied)
         return "the copy of a pasted layout pastes as another:\n" + copied + "---\n" + AnchorListText(again);
 
-    TScratchFolder scratch;
-    if (const TOutcome<void> written = WriteInputFile("Input.txt", layout.InputToSave()); !written)
-        return "the pasted layout was not saved: " + written.Why();
-    const TInputReading read = ReadInputFile("Input.txt");
-    if (read.Failure)
-        return "the saved layout does not read";
-    return RoundTripDifference(layout.InputToSave(), read.Input);
+    return SavedInputDifference(layout.InputToSave());
 }

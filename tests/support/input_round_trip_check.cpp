@@ -94,3 +94,14 @@ std::string CheckInputRoundTrip(std::string_view bytes)
         return "writing the input read back gives other bytes";
     return {};
 }
+
+std::string SavedInputDifference(const TInput& input)
+{
+    TScratchFolder scratch;
+    if (const TOutcome<void> written = WriteInputFile("Input.txt", input); !written)
+        return "the layout was not saved: " + written.Why();
+    const TInputReading read = ReadInputFile("Input.txt");
+    if (read.Failure)
+        return "the saved layout does not read";
+    return RoundTripDifference(input, read.Input);
+}

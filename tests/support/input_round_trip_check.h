@@ -16,3 +16,7 @@ std::string CheckInputRoundTrip(std::string_view bytes);
 
 // What differs between two inputs as a round trip must keep them, or "".
 std::string RoundTripDifference(const TInput& before, const TInput& after);
+
+// Saves `input` as "Input.txt" in a scratch folder of its own and reads it
+// back: why it was not saved or does not read, what differs, or "".
+std::string SavedInputDifference(const TInput& input);
