@@ -253,8 +253,8 @@ void TPlanWindow::BuildMenus()
     plan->addAction(where);
     plan->addAction(MakeAction(TPlanAction::AddBest, QStringLiteral("Add &best anchor"),
                                QKeySequence(QStringLiteral("Ctrl+B")), [this] { AddBestAnchor(); }));
-    plan->addAction(MakeAction(TPlanAction::Improve, QStringLiteral("&Improve layout"),
-                               QKeySequence(QStringLiteral("Ctrl+I")), [this] { ImproveLayout(); }));
+    plan->addAction(MakeAction(TPlanAction::Improve, QStringLiteral("&Improve layout…"),
+                               QKeySequence(QStringLiteral("Ctrl+I")), [this] { ChooseAndImprove(); }));
     plan->addAction(MakeAction(TPlanAction::Weakest, QStringLiteral("Wea&kest anchor"),
                                QKeySequence(QStringLiteral("Ctrl+K")), [this] { FindWeakestAnchor(); }));
     plan->addSeparator();

@@ -84,7 +84,10 @@ public:
     void ClearBaseline();
     void ShowWhereToAdd(bool shown);
     void AddBestAnchor();
-    void ImproveLayout();
+    // Moves the anchors but those `kept` (0-based), as `improve --keep`.
+    void ImproveLayout(const std::vector<int>& kept = {});
+    // Asks which anchors to keep where they are, then improves.
+    void ChooseAndImprove();
     void FindWeakestAnchor();
     void WriteResults();
     // The results in axismap-view at the axis and the slice from above on
@@ -124,6 +127,8 @@ public:
     std::function<bool(const QString& folder)> AskReplacePlan;
     std::function<QString()> AskPictureFile;
     std::function<std::optional<TRoomSettings>()> AskRoom;
+    // Given the anchors kept last time: those to keep now, or nullopt.
+    std::function<std::optional<std::vector<int>>(const std::vector<int>& kept)> AskKept;
     // Given the plan's files another program changed: true to save over
     // them.
     std::function<bool(const QStringList& files)> AskWriteOver;
@@ -237,6 +242,7 @@ private:
     std::array<int, 3> slices_ = {};
     int selected_ = -1;
     int weakest_ = -1;
+    std::vector<int> kept_;  // the anchors Improve kept last, offered again
     std::unique_ptr<TBaseline> baseline_;
     std::optional<TWhereToAdd> overlay_;
     bool overlayWanted_ = false;

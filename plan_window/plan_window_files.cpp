@@ -85,6 +85,8 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     const TRoom& room = document_->Room();
     overlay_.reset();
     weakest_ = -1;
+    if (!again)
+        kept_.clear();
     selected_ = -1;
     dragAnchor_ = -1;
     slices_ = MiddleSlices(room);

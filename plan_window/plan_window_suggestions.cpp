@@ -9,6 +9,7 @@
 #include "plan/robust.h"
 #include "plan/suggest.h"
 #include "plan_window/edit_commands.h"
+#include "plan_window/improve_dialog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -24,6 +25,20 @@ QString ScoreChange(const TGoal& goal, const TFigures& before, const TFigures& a
     return QString("%1 %2 → %3")
         .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(ScoreOf(before, goal.Measure))),
              Text(ScoreText(ScoreOf(after, goal.Measure))));
+}
+
+// What Improve kept where it was, by the table's numbers, which names full
+// of commas would not read as: "; anchors 1, 3 and 6 kept where they are".
+QString KeptText(const std::vector<int>& kept)
+{
+    if (kept.empty())
+        return {};
+    if (kept.size() == 1)
+        return QString("; anchor %1 kept where it is").arg(kept[0] + 1);
+    QStringList numbers;
+    for (std::size_t k = 0; k + 1 < kept.size(); ++k)
+        numbers << QString::number(kept[k] + 1);
+    return QString("; anchors %1 and %2 kept where they are").arg(numbers.join(", ")).arg(kept.back() + 1);
 }
 
 }  // namespace
@@ -222,28 +237,56 @@ void TPlanWindow::AddBestAnchor()
     });
 }
 
-void TPlanWindow::ImproveLayout()
+void TPlanWindow::ChooseAndImprove()
+{
+    if (!document_ || document_->Layout().AnchorCount() == 0 || work_.Busy())
+        return;
+    const TLayoutEditor& layout = document_->Layout();
+    std::erase_if(kept_, [&](int a) { return a >= layout.AnchorCount(); });
+    std::optional<std::vector<int>> kept;
+    if (AskKept) {
+        kept = AskKept(kept_);
+    } else {
+        QStringList anchors;
+        for (int a = 0; a < layout.AnchorCount(); ++a)
+            anchors << AnchorLabel(layout, a) + ": " + Text(PositionMetresText(layout.Metres(a)));
+        const TGoal& goal = layout.Room().Goal;
+        kept = AskAnchorsToKeep(this, Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), anchors, kept_);
+    }
+    if (!kept)
+        return;
+    kept_ = *kept;
+    ImproveLayout(kept_);
+}
+
+void TPlanWindow::ImproveLayout(const std::vector<int>& kept)
 {
     if (document_ && document_->Layout().AnchorCount() == 0)
         return;
-    WorkOnLayout(QStringLiteral("Improving the layout"), [this](const TRoom& room, const TInput& input,
-                                                                const TProgress& progress) {
-        TOutcome<TImproveResult> result = Improve(room, input, {}, progress);
+    WorkOnLayout(QStringLiteral("Improving the layout"), [this, kept](const TRoom& room, const TInput& input,
+                                                                      const TProgress& progress) {
+        TImproveOptions options;
+        options.Kept = kept;
+        TOutcome<TImproveResult> result = Improve(room, input, options, progress);
         return std::function<void()>([this, result = std::move(result)] {
             if (!result)
                 return Refuse(Text(result.Why()));
             const TImproveResult& improved = result.Value();
             const TGoal& goal = improved.Goal;
             if (improved.Moves.empty()) {
-                const std::string why = WhyNoMoveCanHelp(improved.Anchors.size());
-                return Answer(QString("No single move improves %1%2")
+                const std::string why = improved.Kept.size() == improved.Anchors.size()
+                                            ? "every anchor is kept where it is"
+                                            : WhyNoMoveCanHelp(improved.Anchors.size());
+                return Answer(QString("No single move improves %1%2%3")
                                   .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
-                                       Text(why.empty() ? "" : ": " + why)));
+                                       Text(why.empty() ? "" : ": " + why),
+                                       improved.Kept.size() == improved.Anchors.size() ? "" : KeptText(improved.Kept)));
             }
             undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
-            Answer(QString("Improve layout: %1 moves, %2")
+            Answer(QString("Improve layout: %1 moves, %2%3")
                      .arg(improved.Moves.size())
-                     .arg(ScoreChange(goal, improved.Moves.front().Before, improved.Moves.back().After)));
+                     .arg(ScoreChange(goal, improved.Moves.front().Before, improved.Moves.back().After))
+                     .arg(KeptText(improved.Kept)));
         });
     });
 }

@@ -5,6 +5,7 @@
 // Improve while the window stays live, dragging with the mouse, closing
 // with unsaved changes, New plan, Write results, and the program's export.
 #include "plan_window/anchor_table.h"
+#include "plan_window/improve_dialog.h"
 #include "plan_window/plan_window.h"
 #include "plan_window/room_dialog.h"
 #include "plan_window/save_as_dialog.h"
@@ -34,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDialogButtonBox>
 
 #include <QFileInfo>
@@ -157,6 +160,7 @@ protected:
         window_ = std::make_unique<TPlanWindow>(Folder());
         window_->AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
         window_->AskWriteOver = [](const QStringList&) { return true; };
+        window_->AskKept = [](const std::vector<int>&) { return std::vector<int>{}; };
         ASSERT_NE(window_->Document(), nullptr) << window_->OpenProblem().toStdString();
     }
 
@@ -858,6 +862,63 @@ TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
     window_->Action(TPlanAction::Undo)->trigger();
     EXPECT_EQ(Anchors(), HallAnchors);
     EXPECT_EQ(window_->Weakest(), -1);
+}
+
+// Anchors already mounted stay where they are, as with improve --keep;
+// the choice is offered again next time.
+TEST_F(TPlanWindowTest, ImproveKeepsTheAnchorsChosenAsTheCommandLineDoes)
+{
+    const TOutcome<TImproveResult> improved = Improve(Room(), Input(), {.Kept = {0, 2}});
+    ASSERT_TRUE(improved.Ok());
+    ASSERT_FALSE(improved.Value().Moves.empty());
+    std::vector<int> offered = {9};
+    std::optional<std::vector<int>> answer = std::vector<int>{0, 2};
+    window_->AskKept = [&](const std::vector<int>& kept) {
+        offered = kept;
+        return answer;
+    };
+    window_->Action(TPlanAction::Improve)->trigger();
+    window_->WaitForWork();
+    EXPECT_EQ(offered, std::vector<int>{});
+    EXPECT_EQ(Anchors()[0], HallAnchors[0]);
+    EXPECT_EQ(Anchors()[2], HallAnchors[2]);
+    for (std::size_t a = 0; a < HallAnchors.size(); ++a)
+        EXPECT_EQ(Anchors()[a].Grid, improved.Value().Anchors[a]);
+    EXPECT_TRUE(window_->NoteLabel()->text().endsWith("; anchors 1 and 3 kept where they are"))
+        << window_->NoteLabel()->text().toStdString();
+    ASSERT_EQ(window_->UndoStack()->count(), 1);
+
+    answer = std::nullopt;
+    window_->Action(TPlanAction::Improve)->trigger();
+    EXPECT_FALSE(window_->WorkRunning()) << "cancelled, nothing is done";
+    EXPECT_EQ(offered, (std::vector<int>{0, 2}));
+    answer = std::vector<int>{0, 1, 2, 3};
+    window_->Action(TPlanAction::Improve)->trigger();
+    window_->WaitForWork();
+    EXPECT_EQ(window_->NoteLabel()->text(), "No single move improves XYZ p95: every anchor is kept where it is");
+    EXPECT_EQ(window_->UndoStack()->count(), 1);
+}
+
+// The dialog lists every anchor, those kept last checked, and gives back
+// the ones checked.
+TEST(ImproveDialogTest, GivesTheAnchorsChecked)
+{
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* list = QApplication::activeModalWidget()->findChild<QListWidget*>();
+        for (int a = 0; a < list->count(); ++a)
+            shown << list->item(a)->text() + (list->item(a)->checkState() == Qt::Checked ? " [x]" : "");
+        list->item(0)->setCheckState(Qt::Checked);
+        list->item(2)->setCheckState(Qt::Unchecked);
+        // Return in the list is Improve.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    const std::optional<std::vector<int>> kept =
+        AskAnchorsToKeep(nullptr, "XYZ p95", {"door: 0 m, 0 m, 2 m", "post", "ceiling"}, {1, 2});
+    EXPECT_EQ(shown, (QStringList{"1  door: 0 m, 0 m, 2 m", "2  post [x]", "3  ceiling [x]"}));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, (std::vector<int>{0, 1}));
 }
 
 // One anchor alone gives 99.9999 wherever it is: Improve finds no move
