@@ -209,6 +209,8 @@ void TPlanWindow::BuildMenus()
                                QKeySequence(QStringLiteral("Ctrl+Shift+C")), [this] { CopyAnchors(); }));
     edit->addAction(MakeAction(TPlanAction::PasteAnchors, QStringLiteral("&Paste anchors in metres"),
                                QKeySequence(QStringLiteral("Ctrl+Shift+V")), [this] { PasteAnchors(); }));
+    edit->addAction(MakeAction(TPlanAction::CopyFigures, QStringLiteral("Copy the &figures"), {},
+                               [this] { CopyFigures(); }));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(MakeAction(TPlanAction::FitViews, QStringLiteral("&Fit the room"),
@@ -901,6 +903,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::Weakest, editable && anchors > 0);
     enable(TPlanAction::CopyAnchors, open && anchors > 0);
     enable(TPlanAction::PasteAnchors, editable && anchors < MaxRefPoints);
+    enable(TPlanAction::CopyFigures, open);
     enable(TPlanAction::Room, editable);
     if (differenceBox_ != nullptr)
         differenceBox_->setEnabled(open && baseline_ != nullptr);
@@ -918,6 +921,16 @@ void TPlanWindow::CopyAnchors()
     QGuiApplication::clipboard()->setText(QString::fromStdString(AnchorListText(document_->Layout())));
     Note(QString("Copied the %1 anchors' names and places in metres, a line each with tabs between")
              .arg(document_->Layout().AnchorCount()));
+}
+
+void TPlanWindow::CopyFigures()
+{
+    if (!document_)
+        return;
+    QGuiApplication::clipboard()->setText(FiguresListText(
+        document_->Room().Goal, document_->Figures(), baseline_ ? &baseline_->Figures() : nullptr));
+    Note(baseline_ ? QStringLiteral("Copied the figures and the baseline's, a line for each axis with tabs between")
+                   : QStringLiteral("Copied the figures, a line for each axis with tabs between"));
 }
 
 // A survey's measured places, a spreadsheet's columns, another plan's

@@ -41,7 +41,7 @@ class TAnchorTableModel;
 // The actions of the menus, by what they do.
 enum class TPlanAction {
     NewPlan, Open, Save, SaveAs, WriteResults, ViewResults, ExportPicture, Quit,
-    Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors, PasteAnchors,
+    Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors, PasteAnchors, CopyFigures,
     FitViews, DifferenceMap,
     KeepBaseline, BaselineFromPlan, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
     KeysHelp, About,
@@ -73,6 +73,8 @@ public:
     // The anchors of a list in metres on the clipboard (AnchorsOfListText),
     // appended as one step; false (and why) when refused.
     bool PasteAnchors();
+    // The figures as the panel shows them, for a report (FiguresListText).
+    void CopyFigures();
     bool Save();
     // Saves the plan in `folder` (made if missing) and goes on there; a
     // plan already there is replaced only when asked to.

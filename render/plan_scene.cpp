@@ -297,6 +297,25 @@ QString GoalLine(const TGoal& goal, const TRowFigures& now, const TRowFigures* b
     return line + QString(" (baseline %1: %2)").arg(Text(ScoreText(before)), change);
 }
 
+QString FiguresListText(const TGoal& goal, const TRowFigures& now, const TRowFigures* baseline)
+{
+    QString text = GoalLine(goal, now, baseline) + "\naxis";
+    for (int c = 0; c < FigureColumns; ++c)
+        text += "\t" + FigureColumnTitle(c, goal.Threshold);
+    const auto addRows = [&](const TRowFigures& figures, const QString& suffix) {
+        const std::vector<std::array<TFigureCell, FigureColumns>> cells = FigureCells(figures, nullptr);
+        for (int row = 0; row < MapRowCount; ++row) {
+            text += "\n" + QString::fromLatin1(MapRowInfo(row).Word) + suffix;
+            for (const TFigureCell& cell : cells[std::size_t(row)])
+                text += "\t" + cell.Text;
+        }
+    };
+    addRows(now, QString());
+    if (baseline != nullptr)
+        addRows(*baseline, QStringLiteral(" (baseline)"));
+    return text + "\n";
+}
+
 QString ChangeText(double change)
 {
     QString size = ValueWords(std::fabs(change));

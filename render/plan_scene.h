@@ -66,6 +66,10 @@ std::vector<std::array<TFigureCell, FigureColumns>> FigureCells(const TRowFigure
 // "XYZ p95 0.1234 over 23247 grid points", and against a baseline
 // "(baseline 0.1500: 0.0266 better)".
 QString GoalLine(const TGoal& goal, const TRowFigures& now, const TRowFigures* baseline);
+// The figures as a spreadsheet takes them, for a report: the goal's line,
+// a heading, then a line for each row with the panel's figures apart by
+// tabs; against a baseline, its rows after them ("X (baseline)").
+QString FiguresListText(const TGoal& goal, const TRowFigures& now, const TRowFigures* baseline);
 // A value's change as the panel writes it: "+0.0012", "−0.0266", and one
 // below the fourth decimal "−3.2e-05".
 QString ChangeText(double change);

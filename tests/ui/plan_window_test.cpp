@@ -352,6 +352,31 @@ TEST_F(TPlanWindowTest, CopyAnchorsGivesTheirPlacesInMetres)
     EXPECT_FALSE(window_->Action(TPlanAction::CopyAnchors)->isEnabled());
 }
 
+// The figures copied are the panel's, a line for each axis; with a
+// baseline its figures follow.
+TEST_F(TPlanWindowTest, CopyFiguresGivesThePanelsFiguresForASpreadsheet)
+{
+    window_->KeepBaseline();
+    ASSERT_TRUE(window_->MoveAnchor(0, {4, 2, 5}));
+    window_->Action(TPlanAction::CopyFigures)->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(lines.size(), 13) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines[0], window_->Figures()->GoalLabel()->text());
+    EXPECT_EQ(lines[1], "axis\tmin\tmedian\tp95\tmax\tshare ≤ 0.1");
+    const QTableWidget* table = window_->Figures()->Table();
+    const auto baseline = FigureCells(window_->Baseline()->Figures(), nullptr);
+    for (int row = 0; row < MapRowCount; ++row) {
+        QStringList now{MapRowInfo(row).Word}, before{QString(MapRowInfo(row).Word) + " (baseline)"};
+        for (int c = 0; c < FigureColumns; ++c) {
+            now << table->item(row, c)->text().section('\n', 0, 0);
+            before << baseline[std::size_t(row)][std::size_t(c)].Text;
+        }
+        EXPECT_EQ(lines[2 + row], now.join('\t'));
+        EXPECT_EQ(lines[7 + row], before.join('\t'));
+    }
+    EXPECT_EQ(lines[12], "");
+}
+
 // Anchors copied from one plan paste into another; a list with a place
 // that is not in the room pastes nothing and says which line.
 TEST_F(TPlanWindowTest, PastedAnchorsComeFromAnotherPlanOrAreRefusedWithTheLine)
