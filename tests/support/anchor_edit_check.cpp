@@ -10,13 +10,14 @@ namespace {
 
 TLayoutEditor Hall()
 {
-    const TRoom room = ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 0.5\n").Value();
+    // Coarse, so that the fuzzer spends its time on the text, not the maps.
+    const TRoom room = ReadRoomText("[room]\nsize = [10.0, 6.0, 3.0]\nstep = 1.0\n").Value();
     TInput input;
     input.Title = "edits";
     input.GridSize = room.GridSize;
     input.ErrorScale = 0.02;
     input.LineEnd = TLineEnd::Lf;
-    for (const TPoint3& p : {TPoint3{0, 0, 5}, TPoint3{20, 12, 6}, TPoint3{7.5, 3.25, 0}}) {
+    for (const TPoint3& p : {TPoint3{0, 0, 2.5}, TPoint3{10, 6, 3}, TPoint3{3.75, 1.625, 0}}) {
         TInputPoint point;
         point.Pos = p;
         point.Rest = RestNaming("anchor");
