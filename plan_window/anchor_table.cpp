@@ -6,31 +6,50 @@
 
 TAnchorTableModel::TAnchorTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TAnchorTableModel::Show(const TLayoutEditor* layout, int weakest)
+void TAnchorTableModel::Show(const TLayoutEditor* layout, int weakest, const QStringList& without,
+                             const QString& withoutTip)
 {
     const int rows = layout == nullptr ? 0 : layout->AnchorCount();
-    if (rows != rows_ || layout != layout_) {
+    const bool sameShape = rows == rows_ && layout == layout_ && without.isEmpty() == without_.isEmpty();
+    if (!sameShape)
         beginResetModel();
-        layout_ = layout;
-        rows_ = rows;
-        weakest_ = weakest;
+    layout_ = layout;
+    rows_ = rows;
+    weakest_ = weakest;
+    without_ = without;
+    withoutTip_ = withoutTip;
+    if (!sameShape) {
         endResetModel();
         return;
     }
-    weakest_ = weakest;
     if (rows_ > 0)
-        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1));
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 int TAnchorTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int TAnchorTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int TAnchorTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount + (without_.isEmpty() ? 0 : 1);
+}
 
 QVariant TAnchorTableModel::data(const QModelIndex& index, int role) const
 {
     if (layout_ == nullptr || !index.isValid() || index.row() >= rows_)
         return {};
     const int anchor = index.row();
+    if (index.column() == WithoutColumn) {
+        if (role == Qt::DisplayRole)
+            return anchor < without_.size() ? without_[anchor] : QString();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ToolTipRole)
+            return withoutTip_;
+        if (role == Qt::BackgroundRole && anchor == weakest_)
+            return QBrush(QColor(0xFF, 0xD8, 0xD8));
+        return {};
+    }
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (index.column() == NameColumn)
             return QString::fromStdString(layout_->Anchor(anchor).Name);
@@ -58,18 +77,20 @@ QVariant TAnchorTableModel::data(const QModelIndex& index, int role) const
 
 QVariant TAnchorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section == WithoutColumn && role == Qt::ToolTipRole)
+        return withoutTip_;
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    static const char* const titles[] = {"Name", "x (m)", "y (m)", "z (m)"};
-    return section >= 0 && section < ColumnCount ? QString(titles[section]) : QVariant();
+    static const char* const titles[] = {"Name", "x (m)", "y (m)", "z (m)", "without it"};
+    return section >= 0 && section < columnCount() ? QString(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags TAnchorTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (editable_)
+    if (editable_ && index.column() != WithoutColumn)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

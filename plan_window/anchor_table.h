@@ -1,4 +1,5 @@
-// The anchors as a table: name, x, y and z in metres, each cell editable.
+// The anchors as a table: name, x, y and z in metres, each cell editable,
+// and once the weakest anchor is found, the goal's measure without each.
 // What a cell's edit asks for goes to the window, which checks it and makes
 // it an undoable step, or says why not.
 #pragma once
@@ -6,18 +7,22 @@
 #include "plan/layout_editor.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class TAnchorTableModel : public QAbstractTableModel {
 public:
-    enum TColumn { NameColumn, XColumn, YColumn, ZColumn, ColumnCount };
+    enum TColumn { NameColumn, XColumn, YColumn, ZColumn, ColumnCount, WithoutColumn = ColumnCount };
 
     explicit TAnchorTableModel(QObject* parent = nullptr);
 
-    // Shows `layout` (null: nothing) as it is now.
-    void Show(const TLayoutEditor* layout, int weakest = -1);
+    // Shows `layout` (null: nothing) as it is now; `without`, when not
+    // empty, is each anchor's goal measure without it, in a column of its
+    // own, described by `withoutTip`.
+    void Show(const TLayoutEditor* layout, int weakest = -1, const QStringList& without = {},
+              const QString& withoutTip = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,5 +39,7 @@ private:
     const TLayoutEditor* layout_ = nullptr;
     int rows_ = 0;
     int weakest_ = -1;
+    QStringList without_;
+    QString withoutTip_;
     bool editable_ = true;
 };

@@ -115,6 +115,8 @@ TPlanWindow::~TPlanWindow()
     overlayWork_.Cancel();
     if (document_)
         document_->Changed = nullptr;
+    // The table measures its cells as it goes, after the plan has gone.
+    model_->Show(nullptr);
 }
 
 // ---- building ----
@@ -432,6 +434,10 @@ QWidget* TPlanWindow::BuildSidePanel()
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The numbers as wide as they need, with room to type one anew, the
+    // names the rest.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setMinimumSectionSize(table_->fontMetrics().horizontalAdvance(QStringLiteral("00.000")) + 16);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->setAccessibleName(QStringLiteral("Anchors"));
     // The row selected, not the current one: a table that takes the focus
@@ -795,6 +801,7 @@ void TPlanWindow::LayoutChanged(bool valuesChanged)
         // An edit after an answer lets the overlay say where to add again.
         answerStands_ = false;
         weakest_ = -1;
+        without_.clear();
         overlay_.reset();
         overlayWork_.Cancel();
         if (overlayWanted_)
@@ -834,7 +841,7 @@ void TPlanWindow::Refresh()
     RefreshViews();
     if (document_) {
         refreshingTable_ = true;  // a new row count clears the selection, not the choice
-        model_->Show(&document_->Layout(), weakest_);
+        model_->Show(&document_->Layout(), weakest_, without_, withoutTip_);
         refreshingTable_ = false;
         ShowSelectedRow();
         figures_->Show(document_->Room().Goal, document_->Figures(), baseline_ ? &baseline_->Figures() : nullptr);

@@ -244,6 +244,9 @@ private:
     std::array<int, 3> slices_ = {};
     int selected_ = -1;
     int weakest_ = -1;
+    // Weakest anchor's answer for each anchor: the goal without it.
+    QStringList without_;
+    QString withoutTip_;
     std::vector<int> kept_;  // the anchors Improve kept last, offered again
     std::unique_ptr<TBaseline> baseline_;
     std::optional<TWhereToAdd> overlay_;

@@ -3,6 +3,7 @@
 // written and shown in the viewer.
 #include "plan_window/plan_window.h"
 #include "plan_window/plan_window_text.h"
+#include "plan_window/anchor_table.h"
 
 #include "app/command_line.h"
 #include "app/run_report.h"
@@ -76,6 +77,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     if (document_)
         document_->Changed = nullptr;
     undo_->clear();
+    model_->Show(nullptr);  // the table lets go of the layout before it goes
     document_ = std::move(loaded).Value();
     document_->Changed = [this](bool valuesChanged) { LayoutChanged(valuesChanged); };
     document_->RoomChanged = [this] { RoomChanged(); };
@@ -85,6 +87,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
     const TRoom& room = document_->Room();
     overlay_.reset();
     weakest_ = -1;
+    without_.clear();
     if (!again)
         kept_.clear();
     selected_ = -1;

@@ -306,6 +306,12 @@ void TPlanWindow::FindWeakestAnchor()
                 return;
             weakest_ = robust.Rows.front().Anchor;
             const TGoal& goal = robust.Goal;
+            without_ = QStringList(document_->Layout().AnchorCount());
+            for (const TRobustRow& row : robust.Rows)
+                without_[row.Anchor] = Text(ScoreText(row.Score));
+            withoutTip_ = QString("%1 when the anchor fails (is left out); with every anchor %2, as robust gives it")
+                              .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
+                                   Text(ScoreText(robust.AllScore)));
             Answer(QString("Weakest anchor: %1; without it %2 %3 (now %4)")
                      .arg(AnchorLabel(document_->Layout(), weakest_),
                           Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),

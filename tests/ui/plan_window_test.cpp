@@ -882,11 +882,20 @@ TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
     EXPECT_EQ(window_->Selected(), window_->Weakest());
     const TViewScene scene = window_->View(TViewSide::Front)->Scene();
     EXPECT_TRUE(scene.Anchors[std::size_t(window_->Weakest())].Weakest);
+    // The table gives every anchor's loss, as robust does.
+    const QAbstractItemModel* table = window_->AnchorTable()->model();
+    ASSERT_EQ(table->columnCount(), TAnchorTableModel::ColumnCount + 1);
+    EXPECT_EQ(table->headerData(TAnchorTableModel::WithoutColumn, Qt::Horizontal).toString(), "without it");
+    for (const TRobustRow& row : robust.Value().Rows)
+        EXPECT_EQ(table->index(row.Anchor, TAnchorTableModel::WithoutColumn).data().toString().toStdString(),
+                  ScoreText(row.Score));
+    EXPECT_FALSE(table->flags(table->index(0, TAnchorTableModel::WithoutColumn)) & Qt::ItemIsEditable);
 
     // Marked for this layout only.
     window_->Action(TPlanAction::Undo)->trigger();
     EXPECT_EQ(Anchors(), HallAnchors);
     EXPECT_EQ(window_->Weakest(), -1);
+    EXPECT_EQ(table->columnCount(), TAnchorTableModel::ColumnCount);
 }
 
 // Anchors already mounted stay where they are, as with improve --keep;
