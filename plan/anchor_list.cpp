@@ -51,17 +51,6 @@ std::vector<std::string_view> LinesOf(std::string_view text)
     return lines;
 }
 
-// Spreadsheets copy cells apart by tabs; a text file in a spreadsheet's
-// other forms has semicolons (where the comma is the decimal mark) or
-// commas; a hand-typed list, blanks.
-char SeparatorOf(std::string_view text)
-{
-    for (char separator : {'\t', ';', ','})
-        if (text.find(separator) != std::string_view::npos)
-            return separator;
-    return ' ';
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view text)
@@ -133,6 +122,49 @@ std::vector<std::string> FieldsOf(std::string_view line, char separator)
     }
 }
 
+// A first line is a heading where no field where a place would be is a
+// number: "name  x (m)  y (m)  z (m)", "Anchors".
+bool IsHeading(const std::vector<std::string>& fields)
+{
+    const auto place = fields.end() - std::ptrdiff_t(std::min<std::size_t>(fields.size(), 3));
+    return std::none_of(place, fields.end(), [](const std::string& f) { return MetresOfText(f).has_value(); });
+}
+
+// Spreadsheets copy cells apart by tabs; a text file in a spreadsheet's
+// other forms has semicolons (where the comma is the decimal mark) or
+// commas; a hand-typed list without tabs, blanks. The first of them in
+// the text that
+// gives every line but a heading a place's three fields (and some line
+// one) is the one, so that a name may hold the others ("post; north" in a
+// list apart by commas). Where none does, the first in the text, and its
+// lines say what is wrong.
+char SeparatorOf(std::string_view text, const std::vector<std::string_view>& lines)
+{
+    const auto fits = [&](char separator) {
+        bool first = true, places = false;
+        for (std::string_view line : lines) {
+            if (Trimmed(line).empty())
+                continue;
+            const std::vector<std::string> fields = FieldsOf(line, separator);
+            const bool place = fields.size() >= 3;
+            if (!place && !(first && IsHeading(fields)))
+                return false;
+            places = places || place;
+            first = false;
+        }
+        return places;
+    };
+    // A text with tabs comes from a spreadsheet: its cells are the fields.
+    const bool tabs = text.find('\t') != std::string_view::npos;
+    for (char separator : {'\t', ';', ',', ' '})
+        if (text.find(separator) != std::string_view::npos && !(separator == ' ' && tabs) && fits(separator))
+            return separator;
+    for (char separator : {'\t', ';', ','})
+        if (text.find(separator) != std::string_view::npos)
+            return separator;
+    return ' ';
+}
+
 // A name from elsewhere stays on its line and shows as text.
 std::string NameOf(const std::vector<std::string>& fields)
 {
@@ -155,6 +187,15 @@ std::string NameOf(const std::vector<std::string>& fields)
     return std::string(Trimmed(name));
 }
 
+// "anchor N" after the number the anchor gets, unless another has that
+// name.
+std::string NumberedName(const std::vector<TNamedAnchor>& anchors)
+{
+    const std::string name = "anchor " + std::to_string(anchors.size() + 1);
+    const bool taken = std::any_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == name; });
+    return taken ? UnusedName(anchors, "anchor") : name;
+}
+
 struct TListLine {
     int Number = 0;  // from 1, as an editor counts
     std::vector<std::string> Fields;
@@ -172,8 +213,8 @@ std::string LineLabel(const TListLine& line, const std::string& name)
 
 TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text)
 {
-    const char separator = SeparatorOf(text);
     const std::vector<std::string_view> lines = LinesOf(text);
+    const char separator = SeparatorOf(text, lines);
     std::vector<TNamedAnchor> anchors = layout.Anchors();
     const std::size_t before = anchors.size();
     bool first = true;
@@ -181,17 +222,13 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
         if (Trimmed(lines[n]).empty())
             continue;
         const TListLine line = {int(n + 1), FieldsOf(lines[n], separator)};
-        const bool heading = first;
+        const bool heading = first && IsHeading(line.Fields);
         first = false;
-        if (line.Fields.size() < 3) {
-            if (heading)
-                continue;
-            return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
-        }
-        const auto place = line.Fields.end() - 3;
-        if (heading &&
-            std::none_of(place, line.Fields.end(), [](const std::string& f) { return MetresOfText(f).has_value(); }))
+        if (heading)
             continue;
+        if (line.Fields.size() < 3)
+            return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
+        const auto place = line.Fields.end() - 3;
         const std::string name = NameOf(line.Fields);
         TPoint3 metres = {};
         for (int axis = 0; axis < 3; ++axis) {
@@ -204,7 +241,7 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
             return Problem("the layout has " + std::to_string(before) + (before == 1 ? " anchor" : " anchors") +
                            ", and with those pasted it would have more than " + std::to_string(MaxRefPoints) +
                            ", the most a layout holds");
-        anchors.push_back({name.empty() ? UnusedName(anchors, "anchor") : name, GridOf(layout.Room(), metres)});
+        anchors.push_back({name.empty() ? NumberedName(anchors) : name, GridOf(layout.Room(), metres)});
     }
     if (anchors.size() == before)
         return Problem("the text holds no anchor: a line each with x, y and z in "

@@ -246,6 +246,27 @@ TCommand NewVerb(TPlanCommandLine& line)
                          "a number of metres", StepInto(line.Step)}}};
 }
 
+TCommand AddVerb(TPlanCommandLine& line)
+{
+    return {.Name = "add",
+            .Brief = "anchors in metres from a list, appended to the layout",
+            .About = "Appends the anchors of LIST, a line each with x, y and z in metres at its end\n"
+                     "and the name before them, apart by tabs or, without tabs, by semicolons,\n"
+                     "commas or blanks (a first line without numbers is a heading), as a\n"
+                     "spreadsheet or a survey gives them; and prints the goal's figures before\n"
+                     "and after.\n",
+            .Options = {{{"LIST"}, "", "the file of anchors in metres; - for standard input", "",
+                         [&line](const std::string& value) -> TOutcome<void> {
+                             if (value.empty())
+                                 return Problem("a file's name is empty");
+                             line.List = value;
+                             return {};
+                         },
+                         false, true},
+                        FolderOperand(line, "the folder with Input.txt and Room.toml"), WriteOption(line),
+                        InPlaceOption(line)}};
+}
+
 }  // namespace
 
 TCommand PlanCommand(TPlanCommandLine& line)
@@ -270,7 +291,7 @@ TCommand PlanCommand(TPlanCommandLine& line)
                          "a file name", NameInto(line.Export, "a file name")}},
             .Notes = Notes,
             .Verbs = {ScoreVerb(line), CompareVerb(line), SuggestVerb(line), ImproveVerb(line), RobustVerb(line),
-                      NewVerb(line)},
+                      NewVerb(line), AddVerb(line)},
             .VerbOptional = true};
 }
 
@@ -325,6 +346,8 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
         return BadOption(verb, "needs two folders, A and B");
     if (line.Verb == "new" && line.Folders.empty())
         return BadOption(verb, "needs the FOLDER to create");
+    if (line.Verb == "add" && line.List.empty())
+        return BadOption(verb, "needs the LIST of anchors in metres (- for standard input)");
     if (line.Verb == "new" && line.Size == TPoint3{})
         return BadOption(verb, "needs the room's size: --size XxYxZ in metres");
     const std::pair<const char*, const std::string*> files[] = {

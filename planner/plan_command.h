@@ -27,8 +27,9 @@ struct TPlanCommandLine {
     int Add = 1;           // suggest
     double Seconds = 0;    // improve: 0 for no limit
     std::vector<int> Keep;  // improve: the anchors (1-based, file order) that stay where they are
-    std::string Write;     // suggest, improve: the Input.txt to write
-    bool InPlace = false;  // suggest, improve: write the folder's own Input.txt
+    std::string Write;     // suggest, improve, add: the Input.txt to write
+    bool InPlace = false;  // suggest, improve, add: write the folder's own Input.txt
+    std::string List;      // add: the file of anchors in metres, "-" for standard input
     TPoint3 Size = {};     // new, metres
     std::optional<double> Step;  // new, metres
 };

@@ -11,7 +11,8 @@ int RunVerb(const TPlanCommandLine& line)
         const char* Name;
         int (*Run)(const TPlanCommandLine&);
     } verbs[] = {{"score", RunScore},     {"compare", RunCompare}, {"suggest", RunSuggest},
-                 {"improve", RunImprove}, {"robust", RunRobust},   {"new", RunNew}};
+                 {"improve", RunImprove}, {"robust", RunRobust},   {"new", RunNew},
+                 {"add", RunAdd}};
     for (const auto& verb : verbs)
         if (line.Verb == verb.Name)
             return verb.Run(line);

@@ -11,6 +11,7 @@ int RunSuggest(const TPlanCommandLine& line);
 int RunImprove(const TPlanCommandLine& line);
 int RunRobust(const TPlanCommandLine& line);
 int RunNew(const TPlanCommandLine& line);
+int RunAdd(const TPlanCommandLine& line);
 // Without a verb: the planner's window, in a build that has one.
 int RunWithoutVerb(const TPlanCommandLine& line);
 

@@ -35,15 +35,21 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
         std::vector<TPasted> Anchors;
     } cases[] = {
         {"tabs, a name", "door\t1\t2\t3\n", {{"door", {1, 2, 3}}}},
-        {"no name", "1.5\t2\t0.5", {{"anchor 2", {1.5, 2, 0.5}}}},
+        {"no name: its number", "1.5\t2\t0.5", {{"anchor 2", {1.5, 2, 0.5}}}},
+        {"no name, its number taken", "anchor 3\t1\t1\t1\n1.5\t2\t0.5",
+         {{"anchor 3", {1, 1, 1}}, {"anchor 2", {1.5, 2, 0.5}}}},
+        {"no name, its number taken after", "1.5\t2\t0.5\nanchor 2\t1\t1\t1",
+         {{"anchor 2", {1.5, 2, 0.5}}, {"anchor 2", {1, 1, 1}}}},
         {"the window's own copy",
          "anchor\tname\tx (m)\ty (m)\tz (m)\n7\tdoor\t1\t2\t3\n8\t\t4\t5\t1\n",
-         {{"door", {1, 2, 3}}, {"anchor 2", {4, 5, 1}}}},
+         {{"door", {1, 2, 3}}, {"anchor 3", {4, 5, 1}}}},
         {"a number is a name without one", "7\t1\t2\t3", {{"7", {1, 2, 3}}}},
         {"commas, a heading, CR LF",
          "name,x,y,z\r\ndoor,1,2,3\r\nwindow,4,5,2.5\r\n",
          {{"door", {1, 2, 3}}, {"window", {4, 5, 2.5}}}},
         {"semicolons", "door;1.25;2;3", {{"door", {1.25, 2, 3}}}},
+        {"commas, a semicolon in a name", "name,x,y,z\npost;north,1,2,3\n", {{"post;north", {1, 2, 3}}}},
+        {"blanks, a comma in a name", "post, north 1 2 3\n", {{"post, north", {1, 2, 3}}}},
         {"lone CR", "a,1,2,3\rb,4,5,1", {{"a", {1, 2, 3}}, {"b", {4, 5, 1}}}},
         {"blanks, metres named",
          "north wall  2.5 m 3 m 1m\n\n  post 10 6 0\n",
@@ -89,6 +95,9 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"a word after the heading", "a\t1\t2\t3\nb\t1\tup\t3",
          "line 2 (b): y must be a number of metres, as 2.5, not 'up'"},
         {"too few fields", "a,1,2,3\n\nb,1", "line 3 gives no x, y and z in metres"},
+        {"too few fields first, not a heading", "door\t1\nwindow\t4\t5\t1", "line 1 gives no x, y and z in metres"},
+        {"a coordinate left out", "door\t1\t2\nwindow\t4\t5\t1",
+         "line 1: x must be a number of metres, as 2.5, not 'door'"},
         {"not finite", "a\t1\tinf\t3", "line 1 (a): y must be a number of metres"},
         {"more than a layout holds", tooMany,
          "the layout has 1 anchor, and with those pasted it would have more than "
@@ -116,7 +125,7 @@ TEST(PlanAnchorListTest, ACopyPastesBackAsTheSameAnchors)
     const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(empty, AnchorListText(layout));
     ASSERT_TRUE(pasted) << pasted.Why();
     std::vector<TNamedAnchor> expected = layout.Anchors();
-    expected[3].Name = "anchor 1";
+    expected[3].Name = "anchor 4";
     EXPECT_EQ(pasted.Value(), expected);
 }
 

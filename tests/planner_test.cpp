@@ -140,6 +140,34 @@ TEST(PlannerTest, EveryVerbOnTheWarehouse)
     run = Plan({"score", "--csv", "wh", "hall"});
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
     EXPECT_EQ(Lines(run.Stdout).size(), 3u) << Shown(run);
+
+    // The warehouse's anchors in metres, as a survey's spreadsheet lists
+    // them, added to an empty plan of its room: the same layout, names and
+    // figures.
+    run = Plan({"new", "--size", "20x10x4", "--step=0.25", "surveyed"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    fs::copy_file("wh/Room.toml", "surveyed/Room.toml", fs::copy_options::overwrite_existing);
+    const TInput warehouse = ReadInputFile("wh/Input.txt").Input;
+    std::string list = "name,x (m),y (m),z (m)\r\n";
+    for (const TInputPoint& point : warehouse.Points) {
+        list += "\"" + PointName(point) + "\"";
+        for (double grid : point.Pos)
+            list += "," + ShortestNumberText(grid * 0.25);
+        list += "\r\n";
+    }
+    TScratchFolder::WriteFile("mounted.csv", list);
+    run = Plan({"add", "--in-place", "mounted.csv", "surveyed"});
+    ASSERT_EQ(run.ExitCode, 0) << Shown(run);
+    EXPECT_NE(run.Stdout.find("Added from mounted.csv:\n  anchor 1 (south-west corner, 3.5 m up)   0 m, 0 m, 3.5 m "
+                              "(grid 0 0 14)\n"),
+              std::string::npos)
+        << Shown(run);
+    const TInput surveyed = ReadInputFile("surveyed/Input.txt").Input;
+    EXPECT_EQ(AnchorNames(surveyed), AnchorNames(warehouse));
+    ASSERT_EQ(surveyed.Points.size(), warehouse.Points.size());
+    for (std::size_t a = 0; a < warehouse.Points.size(); ++a)
+        EXPECT_EQ(surveyed.Points[a].Pos, warehouse.Points[a].Pos) << "anchor " << a + 1;
+    EXPECT_EQ(Plan({"score", "--csv", "--all", "surveyed"}).Stdout, Plan({"score", "--csv", "--all", "wh"}).Stdout);
 }
 
 // score --csv --all gives the rows k = all of axismap-run's summary limited
@@ -292,6 +320,7 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     fs::copy_file("wh/Input.txt", "roomdir/Input.txt");
     CopyWarehouse("badinput");
     TScratchFolder::WriteFile("badinput/Input.txt", "t\n81\n0,02\n0\n");
+    TScratchFolder::WriteFile("outside.tsv", "door\t1\t2\t3\npost\t21\t2\t3\n");
     const std::string before = FileText("wh/Input.txt");
 
     const TRefusalCase cases[] = {
@@ -337,6 +366,12 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         // An option that two verbs share, its value missing: the verb given
         // is named, not the other.
         {{"suggest", "--add=3", "--write"}, 2, "axismap-plan suggest: '--write' needs a file name"},
+        {{"add"}, 2, "axismap-plan add: needs the LIST of anchors in metres (- for standard input)"},
+        {{"add", "outside.tsv", "--write", "wh/Input.txt", "wh"}, 2, "add --in-place to write over it"},
+        {{"add", "outside.tsv", "wh"}, 1, "axismap-plan: outside.tsv: line 2 (post): x must lie within the room, "
+                                          "from 0 to 20 m"},
+        {{"add", "wh", "wh"}, 1, "axismap-plan: wh: is a folder, not a list of anchors"},
+        {{"add", "nolist.csv", "wh"}, 1, "axismap-plan: nolist.csv: cannot be read: no such file"},
         {{"score", "missing"}, 1, "axismap-plan: missing does not exist"},
         {{"score", "noroom"}, 1, "noroom/Room.toml: missing"},
         {{"robust", "badroom"}, 1, "badroom/Room.toml line 3: room.step: must be"},

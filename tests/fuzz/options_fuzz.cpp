@@ -98,7 +98,7 @@ void CheckViewer(const std::vector<std::string>& arguments)
 bool IsPlannerVerb(const std::string& word)
 {
     return word == "score" || word == "compare" || word == "suggest" || word == "improve" || word == "robust" ||
-           word == "new";
+           word == "new" || word == "add";
 }
 
 bool PositiveFinite(double value) { return std::isfinite(value) && value > 0; }
@@ -140,6 +140,10 @@ void CheckPlanner(const std::vector<std::string>& arguments)
     if (verb == "new" && (line.Folders.empty() || !PositiveFinite(line.Size[0]) || !PositiveFinite(line.Size[1]) ||
                           !PositiveFinite(line.Size[2])))
         Broken("new without a folder or a size");
+    if (verb == "add" && line.List.empty())
+        Broken("add without a list");
+    if (verb != "add" && !line.List.empty())
+        Broken("a list of anchors for a verb that takes none");
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_F(TPlanWindowTest, EditsFollowTheKernelAndUndoAndRedoStepByStep)
              return w.PasteAnchors();
          },
          {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
-          HallAnchors[3], {"anchor 1", {10, 12, 6}}, {"door", {2, 4, 6}}, {"anchor 2", {9, 10, 2}}}},
+          HallAnchors[3], {"anchor 1", {10, 12, 6}}, {"door", {2, 4, 6}}, {"anchor 7", {9, 10, 2}}}},
     };
     const TInput original = Input();
     ASSERT_TRUE(FiguresAreTheKernels(*window_));

@@ -1,0 +1,100 @@
+// add: anchors in metres from a list (a survey's measured places, a
+// spreadsheet's columns) appended to the layout, with no grid units typed.
+#include "plan/anchor_list.h"
+#include "plan/row_figures.h"
+#include "plan/suggest.h"
+#include "planner/console.h"
+#include "planner/verb_support.h"
+#include "planner/verbs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+// Far more than fifty anchors' lines need.
+constexpr std::size_t ListLimit = 1 << 20;
+
+TOutcome<std::string> ListText(const std::string& list)
+{
+    const bool standardInput = list == "-";
+    const std::string name = standardInput ? std::string("standard input") : list;
+    std::error_code error;
+    if (!standardInput && std::filesystem::is_directory(list, error))
+        return Problem(name + ": is a folder, not a list of anchors");
+    std::ifstream file;
+    if (!standardInput) {
+        file.open(list, std::ios::binary);
+        if (!file)
+            return Problem(name + ": cannot be read" +
+                           (std::filesystem::exists(list, error) ? "" : std::string(": no such file")));
+    }
+    std::istream& in = standardInput ? std::cin : file;
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, std::size_t(in.gcount()));
+        if (text.size() > ListLimit)
+            return Problem(name + ": more than 1 MB, too long for a list of anchors");
+    }
+    if (in.bad())
+        return Problem(name + ": cannot be read");
+    return text;
+}
+
+std::string AddedText(const TLayoutEditor& layout, int first, const TFigures& before, const TFigures& after,
+                      const std::string& list)
+{
+    const TGoal& goal = layout.Room().Goal;
+    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
+                       std::to_string(layout.Room().Region.Points()) + " grid points. Figures of " +
+                       MapRowInfo(goal.Row).Word + ":\n";
+    text += Padded("", 8) + FiguresColumnsHeading(goal.Threshold) + "\n";
+    text += Padded("before", 8) + FiguresColumns(before) + "\n";
+    text += Padded("after", 8) + FiguresColumns(after) + "\n";
+    text += "Added from " + (list == "-" ? std::string("standard input") : list) + ":\n";
+    std::vector<std::string> labels;
+    std::size_t width = 0;
+    for (int a = first; a < layout.AnchorCount(); ++a) {
+        const std::string number = "anchor " + std::to_string(a + 1), name = layout.Anchor(a).Name;
+        labels.push_back(name == number ? number : number + " (" + name + ")");
+        width = std::max(width, labels.back().size() + 2);
+    }
+    for (int a = first; a < layout.AnchorCount(); ++a)
+        text += "  " + Padded(labels[std::size_t(a - first)], width) + PositionMetresText(layout.Metres(a)) +
+                " (grid " + PositionGridText(layout.Point(a).Pos) + ")\n";
+    return text;
+}
+
+}  // namespace
+
+int RunAdd(const TPlanCommandLine& line)
+{
+    int exit = ExitSucceeded;
+    const std::optional<TLayoutWork> work = StartLayoutWork(line, exit);
+    if (!work)
+        return exit;
+    const TOutcome<std::string> text = ListText(line.List);
+    if (!text)
+        return Fail(text.Why());
+    TOutcome<TLayoutEditor> opened = TLayoutEditor::Open(work->Plan.Room, work->Plan.Input);
+    if (!opened)
+        return Fail(opened.Why());
+    TLayoutEditor& layout = opened.Value();
+    const TOutcome<std::vector<TNamedAnchor>> added = AnchorsOfListText(layout, text.Value());
+    if (!added)
+        return Fail((line.List == "-" ? std::string("standard input") : line.List) + ": " + added.Why());
+    const double threshold = layout.Room().Goal.Threshold;
+    const int row = layout.Room().Goal.Row;
+    const TFigures before = AllRowFigures(layout.Evaluator(), threshold)[std::size_t(row)];
+    const int first = layout.AnchorCount();
+    for (const TNamedAnchor& anchor : added.Value())
+        if (const TOutcome<void> inserted = layout.Insert(layout.AnchorCount(), anchor); !inserted)
+            return Fail(inserted.Why());
+    const TFigures after = AllRowFigures(layout.Evaluator(), threshold)[std::size_t(row)];
+    std::fputs(AddedText(layout, first, before, after, line.List).c_str(), stdout);
+    return WriteLayout(*work, layout.InputToSave());
+}
