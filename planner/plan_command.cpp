@@ -48,6 +48,18 @@ TValueReader VtiFileInto(std::string& name)
     };
 }
 
+// An operand as given ("-" too; "--" lets one start with '-'), refused
+// only when empty.
+TValueReader OperandInto(std::string& into, const char* whyEmpty)
+{
+    return [&into, whyEmpty](const std::string& value) -> TOutcome<void> {
+        if (value.empty())
+            return Problem(whyEmpty);
+        into = value;
+        return {};
+    };
+}
+
 // An operand names a folder as given; "--" lets one start with '-'.
 TValueReader FolderInto(std::vector<std::string>& folders)
 {
@@ -256,13 +268,7 @@ TCommand AddVerb(TPlanCommandLine& line)
                      "spreadsheet or a survey gives them; and prints the goal's figures before\n"
                      "and after.\n",
             .Options = {{{"LIST"}, "", "the file of anchors in metres; - for standard input", "",
-                         [&line](const std::string& value) -> TOutcome<void> {
-                             if (value.empty())
-                                 return Problem("a file's name is empty");
-                             line.List = value;
-                             return {};
-                         },
-                         false, true},
+                         OperandInto(line.List, "a file's name is empty"), false, true},
                         FolderOperand(line, "the folder with Input.txt and Room.toml"), WriteOption(line),
                         InPlaceOption(line)}};
 }
@@ -274,12 +280,7 @@ TCommand PlanCommand(TPlanCommandLine& line)
     return {.Name = PlanProgram,
             .About = About,
             .Options = {{{"FOLDER"}, "", "without a verb: open the plan in FOLDER in the planner's window", "",
-                         [&line](const std::string& value) -> TOutcome<void> {
-                             if (value.empty())
-                                 return Problem("a folder's name is empty");
-                             line.WindowFolder = value;
-                             return {};
-                         }},
+                         OperandInto(line.WindowFolder, "a folder's name is empty")},
                         {{"--home"}, "", "without a verb: open the window on the home folder ($HOME)", "",
                          [&line](const std::string&) -> TOutcome<void> {
                              line.Home = true;
