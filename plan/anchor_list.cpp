@@ -37,19 +37,6 @@ std::string AnchorListText(const TLayoutEditor& layout)
 
 namespace {
 
-std::vector<std::string_view> LinesOf(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-        lines.push_back(text.substr(0, end));
-        std::size_t next = end;
-        if (next < text.size())
-            next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-        text.remove_prefix(next);
-    }
-    return lines;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -75,6 +62,28 @@ std::vector<std::string> BlankApartFields(std::string_view line)
         rest.remove_prefix(end);
     }
     return fields;
+}
+
+struct TTextLine {
+    int Number = 0;  // from 1, as an editor counts
+    std::string_view Text;
+};
+
+// The lines that are not blank, the first `most` of them: what lies after
+// them can only be more anchors than a layout holds.
+std::vector<TTextLine> LinesOf(std::string_view text, std::size_t most)
+{
+    std::vector<TTextLine> lines;
+    for (int number = 1; !text.empty() && lines.size() < most; ++number) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        if (!Trimmed(text.substr(0, end)).empty())
+            lines.push_back({number, text.substr(0, end)});
+        std::size_t next = end;
+        if (next < text.size())
+            next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        text.remove_prefix(next);
+    }
+    return lines;
 }
 
 // A field in quotes from `at` (as spreadsheets quote one with a separator
@@ -138,14 +147,12 @@ bool IsHeading(const std::vector<std::string>& fields)
 // one) is the one, so that a name may hold the others ("post; north" in a
 // list apart by commas). Where none does, the first in the text, and its
 // lines say what is wrong.
-char SeparatorOf(std::string_view text, const std::vector<std::string_view>& lines)
+char SeparatorOf(std::string_view text, const std::vector<TTextLine>& lines)
 {
     const auto fits = [&](char separator) {
         bool first = true, places = false;
-        for (std::string_view line : lines) {
-            if (Trimmed(line).empty())
-                continue;
-            const std::vector<std::string> fields = FieldsOf(line, separator);
+        for (const TTextLine& line : lines) {
+            const std::vector<std::string> fields = FieldsOf(line.Text, separator);
             const bool place = fields.size() >= 3;
             if (!place && !(first && IsHeading(fields)))
                 return false;
@@ -213,15 +220,14 @@ std::string LineLabel(const TListLine& line, const std::string& name)
 
 TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text)
 {
-    const std::vector<std::string_view> lines = LinesOf(text);
+    // A heading and one anchor more than a layout holds decide.
+    const std::vector<TTextLine> lines = LinesOf(text, std::size_t(MaxRefPoints) + 2);
     const char separator = SeparatorOf(text, lines);
     std::vector<TNamedAnchor> anchors = layout.Anchors();
     const std::size_t before = anchors.size();
     bool first = true;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        if (Trimmed(lines[n]).empty())
-            continue;
-        const TListLine line = {int(n + 1), FieldsOf(lines[n], separator)};
+    for (const TTextLine& textLine : lines) {
+        const TListLine line = {textLine.Number, FieldsOf(textLine.Text, separator)};
         const bool heading = first && IsHeading(line.Fields);
         first = false;
         if (heading)

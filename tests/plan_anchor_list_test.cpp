@@ -109,6 +109,13 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         EXPECT_EQ(pasted.Why().substr(0, c.Why.size()), c.Why) << c.What;
     }
     EXPECT_TRUE(AnchorsOfListText(Hall(0), tooMany)) << "fifty anchors into an empty layout";
+    std::string huge;
+    for (int a = 0; a < 200000; ++a)
+        huge += "1\t1\t1\n";
+    const TOutcome<std::vector<TNamedAnchor>> refused = AnchorsOfListText(Hall(0), huge);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Why(), "the layout has 0 anchors, and with those pasted it would have more than 50, the most a "
+                             "layout holds");
 }
 
 // What the window copies pastes back as the same anchors, names and places.
