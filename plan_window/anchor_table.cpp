@@ -10,18 +10,30 @@ void TAnchorTableModel::Show(const TLayoutEditor* layout, int weakest, const QSt
                              const QString& withoutTip)
 {
     const int rows = layout == nullptr ? 0 : layout->AnchorCount();
-    const bool sameShape = rows == rows_ && layout == layout_ && without.isEmpty() == without_.isEmpty();
-    if (!sameShape)
+    if (rows != rows_ || layout != layout_) {
         beginResetModel();
-    layout_ = layout;
-    rows_ = rows;
-    weakest_ = weakest;
-    without_ = without;
-    withoutTip_ = withoutTip;
-    if (!sameShape) {
+        layout_ = layout;
+        rows_ = rows;
+        weakest_ = weakest;
+        without_ = without;
+        withoutTip_ = withoutTip;
         endResetModel();
         return;
     }
+    // The losses' column comes and goes on its own: a reset would close
+    // the cell being typed into, whose edit is what lets them go.
+    if (without.isEmpty() != without_.isEmpty()) {
+        const bool adding = without_.isEmpty();
+        if (adding)
+            beginInsertColumns({}, WithoutColumn, WithoutColumn);
+        else
+            beginRemoveColumns({}, WithoutColumn, WithoutColumn);
+        without_ = without;
+        adding ? endInsertColumns() : endRemoveColumns();
+    }
+    weakest_ = weakest;
+    without_ = without;
+    withoutTip_ = withoutTip;
     if (rows_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);

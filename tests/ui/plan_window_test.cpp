@@ -898,6 +898,40 @@ TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
     EXPECT_EQ(table->columnCount(), TAnchorTableModel::ColumnCount);
 }
 
+// Typing into the table while it shows the losses: the first edit lets
+// them go, and Tab still goes on to the next cell, whose edit is taken.
+TEST_F(TPlanWindowTest, TheTableTypesOnWhenItsLossesGo)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith("QAbstractItemView"))
+            warnings << text;
+    });
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->FindWeakestAnchor();
+    window_->WaitForWork();
+    QTableView* table = window_->AnchorTable();
+    ASSERT_EQ(table->model()->columnCount(), TAnchorTableModel::ColumnCount + 1);
+    table->setCurrentIndex(table->model()->index(0, TAnchorTableModel::XColumn));
+    table->edit(table->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("1.5");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "Tab opens the next cell";
+    editor->setText("2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(before);
+    EXPECT_EQ(Anchors()[0].Grid, (TPoint3{3, 4, 5}));
+    EXPECT_EQ(table->model()->columnCount(), TAnchorTableModel::ColumnCount);
+    EXPECT_EQ(warnings, QStringList{});
+}
+
 // Anchors already mounted stay where they are, as with improve --keep;
 // the choice is offered again next time.
 TEST_F(TPlanWindowTest, ImproveKeepsTheAnchorsChosenAsTheCommandLineDoes)
