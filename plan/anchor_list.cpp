@@ -131,12 +131,12 @@ std::vector<std::string> FieldsOf(std::string_view line, char separator)
     }
 }
 
-// A first line is a heading where no field where a place would be is a
-// number: "name  x (m)  y (m)  z (m)", "Anchors".
-bool IsHeading(const std::vector<std::string>& fields)
+// A first line is a heading where it has no digit at all ("name  x (m)
+// y (m)  z (m)", "Anchors"): a line with numbers that is no anchor is
+// refused, never skipped unseen.
+bool IsHeading(std::string_view line)
 {
-    const auto place = fields.end() - std::ptrdiff_t(std::min<std::size_t>(fields.size(), 3));
-    return std::none_of(place, fields.end(), [](const std::string& f) { return MetresOfText(f).has_value(); });
+    return std::none_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Spreadsheets copy cells apart by tabs; a text file in a spreadsheet's
@@ -152,9 +152,8 @@ char SeparatorOf(std::string_view text, const std::vector<TTextLine>& lines)
     const auto fits = [&](char separator) {
         bool first = true, places = false;
         for (const TTextLine& line : lines) {
-            const std::vector<std::string> fields = FieldsOf(line.Text, separator);
-            const bool place = fields.size() >= 3;
-            if (!place && !(first && IsHeading(fields)))
+            const bool place = FieldsOf(line.Text, separator).size() >= 3;
+            if (!place && !(first && IsHeading(line.Text)))
                 return false;
             places = places || place;
             first = false;
@@ -228,7 +227,7 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
     bool first = true;
     for (const TTextLine& textLine : lines) {
         const TListLine line = {textLine.Number, FieldsOf(textLine.Text, separator)};
-        const bool heading = first && IsHeading(line.Fields);
+        const bool heading = first && IsHeading(textLine.Text);
         first = false;
         if (heading)
             continue;

@@ -21,8 +21,8 @@ std::string AnchorListText(const TLayoutEditor& layout);
 // semicolons, commas or blanks, the first of them that gives every line a
 // place (a name may hold the others), quotes around a field allowed. The last three fields
 // are x, y and z in metres ("2.5", "2.5 m"); before them the name, after
-// the anchor's number where AnchorListText wrote one. A first line with no
-// number among its last three fields is a heading. Refused, with the line and why, for a place that is no
+// the anchor's number where AnchorListText wrote one. A first line without
+// a digit is a heading. Refused, with the line and why, for a place that is no
 // number or outside the room, more anchors than the layout has room for,
 // or no anchor at all. A nameless anchor is named after its number,
 // "anchor 7", where no other anchor has that name.

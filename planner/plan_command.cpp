@@ -264,7 +264,7 @@ TCommand AddVerb(TPlanCommandLine& line)
             .Brief = "anchors in metres from a list, appended to the layout",
             .About = "Appends the anchors of LIST, a line each with x, y and z in metres at its end\n"
                      "and the name before them, apart by tabs or, without tabs, by semicolons,\n"
-                     "commas or blanks (a first line without numbers is a heading), as a\n"
+                     "commas or blanks (a first line without digits is a heading), as a\n"
                      "spreadsheet or a survey gives them; and prints the goal's figures before\n"
                      "and after.\n",
             .Options = {{{"LIST"}, "", "the file of anchors in metres; - for standard input", "",

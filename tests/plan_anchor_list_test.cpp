@@ -88,6 +88,8 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
          "the text holds no anchor: a line each with x, y and z in metres, a "
          "name before them"},
         {"a heading alone", "name\tx\ty\tz\n", "the text holds no anchor"},
+        {"a first line with numbers is no heading", "1 1 1\n2\t2\t2\n", "line 1 gives no x, y and z in metres"},
+        {"nor one with a number among words", "Survey 2026\ndoor\t1\t2\t3", "line 1 gives no x, y and z in metres"},
         {"a decimal comma", "door;1,5;2;3", "line 1 (door): x must be a number of metres, as 2.5, not '1,5'"},
         {"outside the room", "door\t1\t2\t3\npost\t11\t2\t3",
          "line 2 (post): x must lie within the room, from 0 to 10 m"},
