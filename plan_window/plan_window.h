@@ -247,7 +247,9 @@ private:
     // Weakest anchor's answer for each anchor: the goal without it.
     QStringList without_;
     QString withoutTip_;
-    std::vector<int> kept_;  // the anchors Improve kept last, offered again
+    // The anchors Improve kept last, offered again: by name and place, so
+    // that the choice follows them when others are added or deleted.
+    std::vector<TNamedAnchor> kept_;
     std::unique_ptr<TBaseline> baseline_;
     std::optional<TWhereToAdd> overlay_;
     bool overlayWanted_ = false;

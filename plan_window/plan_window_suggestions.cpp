@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -39,6 +40,24 @@ QString KeptText(const std::vector<int>& kept)
     for (std::size_t k = 0; k + 1 < kept.size(); ++k)
         numbers << QString::number(kept[k] + 1);
     return QString("; anchors %1 and %2 kept where they are").arg(numbers.join(", ")).arg(kept.back() + 1);
+}
+
+// Which of `anchors` are among those kept: the same name and place, or a
+// name that only one anchor has on either side (one moved since).
+std::vector<int> KeptNow(const std::vector<TNamedAnchor>& anchors, const std::vector<TNamedAnchor>& kept)
+{
+    const auto named = [](const std::vector<TNamedAnchor>& list, const std::string& name) {
+        return std::count_if(list.begin(), list.end(), [&](const TNamedAnchor& a) { return a.Name == name; });
+    };
+    std::vector<int> now;
+    for (int a = 0; a < int(anchors.size()); ++a) {
+        const TNamedAnchor& anchor = anchors[std::size_t(a)];
+        const bool same = std::find(kept.begin(), kept.end(), anchor) != kept.end();
+        const bool sameName = !anchor.Name.empty() && named(anchors, anchor.Name) == 1 && named(kept, anchor.Name) == 1;
+        if (same || sameName)
+            now.push_back(a);
+    }
+    return now;
 }
 
 }  // namespace
@@ -242,21 +261,23 @@ void TPlanWindow::ChooseAndImprove()
     if (!document_ || document_->Layout().AnchorCount() == 0 || work_.Busy())
         return;
     const TLayoutEditor& layout = document_->Layout();
-    std::erase_if(kept_, [&](int a) { return a >= layout.AnchorCount(); });
+    const std::vector<int> offered = KeptNow(layout.Anchors(), kept_);
     std::optional<std::vector<int>> kept;
     if (AskKept) {
-        kept = AskKept(kept_);
+        kept = AskKept(offered);
     } else {
         QStringList anchors;
         for (int a = 0; a < layout.AnchorCount(); ++a)
             anchors << AnchorLabel(layout, a) + ": " + Text(PositionMetresText(layout.Metres(a)));
         const TGoal& goal = layout.Room().Goal;
-        kept = AskAnchorsToKeep(this, Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), anchors, kept_);
+        kept = AskAnchorsToKeep(this, Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), anchors, offered);
     }
     if (!kept)
         return;
-    kept_ = *kept;
-    ImproveLayout(kept_);
+    kept_.clear();
+    for (int a : *kept)
+        kept_.push_back(layout.Anchor(a));
+    ImproveLayout(*kept);
 }
 
 void TPlanWindow::ImproveLayout(const std::vector<int>& kept)

@@ -956,15 +956,20 @@ TEST_F(TPlanWindowTest, ImproveKeepsTheAnchorsChosenAsTheCommandLineDoes)
         << window_->NoteLabel()->text().toStdString();
     ASSERT_EQ(window_->UndoStack()->count(), 1);
 
+    // The choice follows the anchors, not the rows: south-east deleted,
+    // north-east is the second row.
     answer = std::nullopt;
     window_->Action(TPlanAction::Improve)->trigger();
     EXPECT_FALSE(window_->WorkRunning()) << "cancelled, nothing is done";
     EXPECT_EQ(offered, (std::vector<int>{0, 2}));
-    answer = std::vector<int>{0, 1, 2, 3};
+    ASSERT_TRUE(window_->DeleteAnchor(1));
+    window_->Action(TPlanAction::Improve)->trigger();
+    EXPECT_EQ(offered, (std::vector<int>{0, 1}));
+    answer = std::vector<int>{0, 1, 2};
     window_->Action(TPlanAction::Improve)->trigger();
     window_->WaitForWork();
     EXPECT_EQ(window_->NoteLabel()->text(), "No single move improves XYZ p95: every anchor is kept where it is");
-    EXPECT_EQ(window_->UndoStack()->count(), 1);
+    EXPECT_EQ(window_->UndoStack()->count(), 2);
 }
 
 // The dialog lists every anchor, those kept last checked, and gives back
