@@ -187,9 +187,16 @@ void TPlanWindow::BuildMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* undo =
-        MakeAction(TPlanAction::Undo, QStringLiteral("&Undo"), QKeySequence::Undo, [this] { undo_->undo(); });
+        MakeAction(TPlanAction::Undo, QStringLiteral("&Undo"), QKeySequence::Undo, [this] {
+            // What the note said of the step undone holds no more.
+            ClearNote();
+            undo_->undo();
+        });
     QAction* redo = MakeAction(TPlanAction::Redo, QStringLiteral("&Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
-                               [this] { undo_->redo(); });
+                               [this] {
+        ClearNote();
+        undo_->redo();
+    });
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     connect(undo_, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
         undo->setText(text.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + text);
@@ -798,8 +805,10 @@ void TPlanWindow::LayoutChanged(bool valuesChanged)
     // What was worked out for the layout before holds no more; a name
     // changes none of it.
     if (valuesChanged) {
-        // An edit after an answer lets the overlay say where to add again.
-        answerStands_ = false;
+        // An answer (Improve, Weakest anchor …) spoke of the layout before
+        // the edit; the overlay may then say where to add again.
+        if (answerStands_)
+            ClearNote();
         weakest_ = -1;
         without_.clear();
         overlay_.reset();

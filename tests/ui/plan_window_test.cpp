@@ -388,6 +388,10 @@ TEST_F(TPlanWindowTest, PastedAnchorsComeFromAnotherPlanOrAreRefusedWithTheLine)
     EXPECT_EQ(window_->Selected(), 0);
     EXPECT_EQ(window_->NoteLabel()->text(), "Pasted 4 anchors, numbers 1 to 4");
     EXPECT_TRUE(FiguresAreTheKernels(*window_));
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(window_->NoteLabel()->text(), "") << "the note spoke of the step undone";
+    window_->Action(TPlanAction::Redo)->trigger();
+    EXPECT_EQ(Anchors(), HallAnchors);
 
     QGuiApplication::clipboard()->setText("door\t1\t2\t3\npost\t11\t2\t3\n");
     EXPECT_FALSE(window_->PasteAnchors());
@@ -891,10 +895,12 @@ TEST_F(TPlanWindowTest, ImproveAndWeakestAnchorAreTheEngines)
                   ScoreText(row.Score));
     EXPECT_FALSE(table->flags(table->index(0, TAnchorTableModel::WithoutColumn)) & Qt::ItemIsEditable);
 
-    // Marked for this layout only.
+    // Marked for this layout only, and said of it only.
+    ASSERT_TRUE(window_->NoteLabel()->text().startsWith("Weakest anchor: "));
     window_->Action(TPlanAction::Undo)->trigger();
     EXPECT_EQ(Anchors(), HallAnchors);
     EXPECT_EQ(window_->Weakest(), -1);
+    EXPECT_EQ(window_->NoteLabel()->text(), "");
     EXPECT_EQ(table->columnCount(), TAnchorTableModel::ColumnCount);
 }
 
