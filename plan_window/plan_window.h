@@ -195,10 +195,12 @@ private:
     void Refuse(const QString& why);
 
     bool AskToLetGo();  // false: keep the plan (cancelled, or saving failed)
-    void StartWork(const QString& what, TBackgroundWork::TWork work);
+    // `inPasses`: work that starts over (Improve), its passes counted from
+    // the first.
+    void StartWork(const QString& what, TBackgroundWork::TWork work, bool inPasses = false);
     // Work from the layout as it is now (its room and input).
     using TLayoutWork = std::function<std::function<void()>(const TRoom&, const TInput&, const TProgress&)>;
-    void WorkOnLayout(const QString& what, TLayoutWork work);
+    void WorkOnLayout(const QString& what, TLayoutWork work, bool inPasses = false);
     void WorkEnded();
     void StartOverlay();
 

@@ -167,11 +167,11 @@ void TPlanWindow::StartOverlay()
     });
 }
 
-void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
+void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work, bool inPasses)
 {
     if (work_.Busy())
         return;
-    progress_->setFormat(what + QStringLiteral(" %p %"));
+    progress_->setFormat(inPasses ? what + QStringLiteral(", pass 1: %p %") : what + QStringLiteral(" %p %"));
     progress_->setValue(0);
     progress_->show();
     cancel_->show();
@@ -189,7 +189,7 @@ void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work)
     RefreshActions();
 }
 
-void TPlanWindow::WorkOnLayout(const QString& what, TLayoutWork work)
+void TPlanWindow::WorkOnLayout(const QString& what, TLayoutWork work, bool inPasses)
 {
     if (!document_ || work_.Busy())
         return;
@@ -197,9 +197,9 @@ void TPlanWindow::WorkOnLayout(const QString& what, TLayoutWork work)
     // window's.
     const TRoom room = document_->Room();
     const TInput input = document_->Layout().Input();
-    StartWork(what, [room, input, work = std::move(work)](const TProgress& progress) {
-        return work(room, input, progress);
-    });
+    StartWork(
+        what, [room, input, work = std::move(work)](const TProgress& progress) { return work(room, input, progress); },
+        inPasses);
 }
 
 void TPlanWindow::WorkEnded()
@@ -309,7 +309,7 @@ void TPlanWindow::ImproveLayout(const std::vector<int>& kept)
                      .arg(ScoreChange(goal, improved.Moves.front().Before, improved.Moves.back().After))
                      .arg(KeptText(improved.Kept)));
         });
-    });
+    }, true);
 }
 
 void TPlanWindow::FindWeakestAnchor()

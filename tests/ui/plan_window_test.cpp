@@ -1024,6 +1024,7 @@ TEST_F(TPlanWindowTest, CancellingImproveLeavesTheLayoutAndTheWindowLive)
     window_->Action(TPlanAction::Improve)->trigger();
     ASSERT_TRUE(window_->WorkRunning());
     EXPECT_TRUE(window_->Progress()->isVisibleTo(window_.get()));
+    EXPECT_EQ(window_->Progress()->format(), "Improving the layout, pass 1: %p %") << "counted in passes from the first";
     EXPECT_TRUE(window_->CancelButton()->isVisibleTo(window_.get()));
     // Edits wait; looking does not.
     EXPECT_FALSE(window_->Action(TPlanAction::AddAnchor)->isEnabled());
