@@ -6,7 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-// Puts `window` where it was last closed; false (and nothing changed) when
-// the program never kept a place, or what it kept does not read.
+// Puts `window` where it was last closed, whole on the screen; false (and
+// nothing changed) when the program never kept a place, or what it kept
+// does not read.
 bool RestoreWindowGeometry(QWidget& window, const QString& program);
 void KeepWindowGeometry(const QWidget& window, const QString& program);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QProcess>
 #include <QTest>
 
@@ -110,11 +111,25 @@ TEST(PlanWindowUnderX, ComesBackWhereItWasLeft)
         QApplication::sendEvent(&window, &close);
         ASSERT_TRUE(close.isAccepted());
     }
+    // Left half off the screen, it comes back whole on it.
+    const QRect off(1400, 900, 1100, 700);
+    {
+        TPlanWindow window(folder);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.geometry(), left);
+        window.setGeometry(off);
+        ProcessEventsFor(300);
+        QCloseEvent close;
+        QApplication::sendEvent(&window, &close);
+    }
     TPlanWindow window(folder);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ProcessEventsFor(300);
-    EXPECT_EQ(window.geometry(), left);
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.geometry())) << window.geometry().x() << "," << window.geometry().y();
+    EXPECT_EQ(window.size(), off.size());
 }
 
 }  // namespace
