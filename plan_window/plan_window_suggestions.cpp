@@ -277,6 +277,8 @@ void TPlanWindow::ChooseAndImprove()
     kept_.clear();
     for (int a : *kept)
         kept_.push_back(layout.Anchor(a));
+    if (int(kept->size()) == layout.AnchorCount())
+        return Answer(QStringLiteral("Nothing to move: every anchor is kept where it is"));
     ImproveLayout(*kept);
 }
 

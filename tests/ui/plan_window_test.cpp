@@ -973,8 +973,8 @@ TEST_F(TPlanWindowTest, ImproveKeepsTheAnchorsChosenAsTheCommandLineDoes)
     EXPECT_EQ(offered, (std::vector<int>{0, 1}));
     answer = std::vector<int>{0, 1, 2};
     window_->Action(TPlanAction::Improve)->trigger();
-    window_->WaitForWork();
-    EXPECT_EQ(window_->NoteLabel()->text(), "No single move improves XYZ p95: every anchor is kept where it is");
+    EXPECT_FALSE(window_->WorkRunning()) << "no search for what may not move";
+    EXPECT_EQ(window_->NoteLabel()->text(), "Nothing to move: every anchor is kept where it is");
     EXPECT_EQ(window_->UndoStack()->count(), 2);
 }
 
