@@ -219,6 +219,9 @@ std::string LineLabel(const TListLine& line, const std::string& name)
 
 TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text)
 {
+    // A spreadsheet's "UTF-8" file starts with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     // A heading and one anchor more than a layout holds decide.
     const std::vector<TTextLine> lines = LinesOf(text, std::size_t(MaxRefPoints) + 2);
     const char separator = SeparatorOf(text, lines);

@@ -59,6 +59,8 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
          {{"door, left", {1, 2, 3}}, {"say \"hi\"", {4, 5, 1}}}},
         {"a quote that does not close", "\"a\t1\t2\t3", {{"\"a", {1, 2, 3}}}},
         {"blanks around fields", "  door \t 1 \t 2 m\t 3  ", {{"door", {1, 2, 3}}}},
+        {"a byte order mark, as spreadsheets save UTF-8", "\xEF\xBB\xBF" "door,1,2,3", {{"door", {1, 2, 3}}}},
+        {"a name in UTF-8", "Tür Süd\t1\t2\t3", {{"Tür Süd", {1, 2, 3}}}},
         {"a control byte in a name", std::string("a\x01") + "b\t1\t2\t3", {{"a b", {1, 2, 3}}}},
         {"a place on the walls within the tolerance", "door\t10.0000000001\t6\t3", {{"door", {10, 6, 3}}}},
     };
