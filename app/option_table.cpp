@@ -319,6 +319,20 @@ TCommandLineEnd MissingValue(const std::vector<const TParser*>& given, const std
     return BadOption(given.back()->Program, Quoted(last) + " needs a value");
 }
 
+// The first "--name=" with nothing after the '=' before a "--", or the
+// number of arguments.
+std::size_t EmptyValueAt(const std::vector<std::string>& arguments)
+{
+    for (std::size_t a = 0; a < arguments.size(); ++a) {
+        const std::string& argument = arguments[a];
+        if (argument == "--")
+            break;
+        if (argument.size() > 3 && argument.starts_with("--") && argument.find('=') == argument.size() - 1)
+            return a;
+    }
+    return arguments.size();
+}
+
 // --help or --version, whichever comes first.
 std::optional<TCommandLineEnd> AnswerAsked(const TParser& parser, const std::vector<TUse>& uses,
                                            const TCommand& root, const std::string& verb)
@@ -381,15 +395,24 @@ TCommandLineEnd ReadCommandLine(const TCommand& command, const std::vector<std::
                  *app.add_subcommand(verb.Name, verb.Brief));
     }
 
+    // "--name=" gives no value, but CLI11 would take the next argument
+    // for it (--write=$OUT with OUT unset would write over the operand
+    // after it): the arguments end there, so that it is refused as the
+    // last one is.
+    const std::size_t empty = EmptyValueAt(arguments);
+    const std::vector<std::string> read(arguments.begin(),
+                                        arguments.begin() + std::ptrdiff_t(std::min(empty + 1, arguments.size())));
     // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    std::vector<std::string> reversed(read.rbegin(), read.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch&) {
-        return MissingValue(GivenParsers(app, parsers), arguments);
+        return MissingValue(GivenParsers(app, parsers), read);
     } catch (const CLI::ParseError& error) {
         return BadOption(command.Name, error.what());
     }
+    if (empty < arguments.size())
+        return BadOption(command.Name, Quoted(arguments[empty]) + " gives no value");
 
     // The program's own options, then those of the verb given.
     const std::vector<const TParser*> given = GivenParsers(app, parsers);

@@ -97,6 +97,11 @@ TEST(OptionTableTest, FormsOfAValueAndWhatIsRefused)
         {{"--folder", "--quiet"}, -1, "", {"folder=--quiet"}},
         {{"--count="}, 2, Refusal("sample", "'--count' needs a whole number"), {}},
         {{"--count"}, 2, Refusal("sample", "'--count' needs a whole number"), {}},
+        // An empty value is none, wherever it stands: the argument after
+        // it is never taken instead (--folder=$DIR with DIR unset).
+        {{"--folder=", "L"}, 2, Refusal("sample", "'--folder' needs a folder"), {}},
+        {{"-q", "--count=", "3", "L"}, 2, Refusal("sample", "'--count' needs a whole number"), {}},
+        {{"--", "--folder=", }, -1, "", {"LAYOUT=--folder="}},
         {{"-q", "-C"}, 2, Refusal("sample", "'-C' needs a folder"), {}},
         {{"-qC"}, 2, Refusal("sample", "'-C' needs a folder"), {}},
         {{"--folder"}, 2, Refusal("sample", "'--folder' needs a folder"), {}},
