@@ -49,21 +49,6 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-std::vector<std::string> BlankApartFields(std::string_view line)
-{
-    std::vector<std::string> fields;
-    for (std::string_view rest = Trimmed(line); !rest.empty(); rest = Trimmed(rest)) {
-        const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
-        // "2.5 m" is one length.
-        if (rest.substr(0, end) == "m" && !fields.empty())
-            fields.back() += " m";
-        else
-            fields.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(end);
-    }
-    return fields;
-}
-
 struct TTextLine {
     int Number = 0;  // from 1, as an editor counts
     std::string_view Text;
@@ -88,7 +73,8 @@ std::vector<TTextLine> LinesOf(std::string_view text, std::size_t most)
 
 // A field in quotes from `at` (as spreadsheets quote one with a separator
 // or a quote in it), "" standing for one quote, and where it ends; nullopt
-// where no closing quote ends the field, which is then taken as it is.
+// where no closing quote ends the field (before the separator, or with
+// blanks apart a blank), which is then taken as it is.
 std::optional<std::pair<std::string, std::size_t>> QuotedField(std::string_view line, std::size_t at, char separator)
 {
     std::string field;
@@ -100,6 +86,8 @@ std::optional<std::pair<std::string, std::size_t>> QuotedField(std::string_view 
             ++at;
         } else {
             std::size_t end = at + 1;
+            if (separator == ' ')
+                return end == line.size() || IsBlank(line[end]) ? std::optional(std::pair{field, end}) : std::nullopt;
             while (end < line.size() && line[end] == ' ')
                 ++end;
             if (end < line.size() && line[end] != separator)
@@ -108,6 +96,28 @@ std::optional<std::pair<std::string, std::size_t>> QuotedField(std::string_view 
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> BlankApartFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    for (std::string_view rest = Trimmed(line); !rest.empty(); rest = Trimmed(rest)) {
+        if (rest.front() == '"') {
+            if (const auto quoted = QuotedField(rest, 0, ' ')) {
+                fields.push_back(quoted->first);
+                rest.remove_prefix(quoted->second);
+                continue;
+            }
+        }
+        const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+        // "2.5 m" is one length.
+        if (rest.substr(0, end) == "m" && !fields.empty())
+            fields.back() += " m";
+        else
+            fields.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    return fields;
 }
 
 std::vector<std::string> FieldsOf(std::string_view line, char separator)
@@ -126,9 +136,13 @@ std::vector<std::string> FieldsOf(std::string_view line, char separator)
         const std::size_t end = quoted ? quoted->second : std::min(line.find(separator, at), line.size());
         fields.emplace_back(quoted ? std::string_view(quoted->first) : Trimmed(line.substr(at, end - at)));
         if (end == line.size())
-            return fields;
+            break;
         at = end + 1;
     }
+    // A spreadsheet's export may end its lines with empty cells.
+    while (fields.size() > 1 && fields.back().empty())
+        fields.pop_back();
+    return fields;
 }
 
 // A first line is a heading where it has no digit at all ("name  x (m)
@@ -236,6 +250,11 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
             continue;
         if (line.Fields.size() < 3)
             return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
+        // "door, 1, 2": a name and two numbers, no z.
+        if (line.Fields.size() == 3 && !MetresOfText(line.Fields[0]) && MetresOfText(line.Fields[1]) &&
+            MetresOfText(line.Fields[2]))
+            return Problem(LineLabel(line, "") + " gives no x, y and z in metres: two numbers after '" +
+                           line.Fields[0].substr(0, 40) + "'");
         const auto place = line.Fields.end() - 3;
         const std::string name = NameOf(line.Fields);
         TPoint3 metres = {};
@@ -247,8 +266,8 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
         }
         if (anchors.size() >= std::size_t(MaxRefPoints))
             return Problem("the layout has " + std::to_string(before) + (before == 1 ? " anchor" : " anchors") +
-                           ", and with those pasted it would have more than " + std::to_string(MaxRefPoints) +
-                           ", the most a layout holds");
+                           " and the list at least " + std::to_string(anchors.size() + 1 - before) +
+                           " more, but a layout holds at most " + std::to_string(MaxRefPoints));
         anchors.push_back({name.empty() ? NumberedName(anchors) : name, GridOf(layout.Room(), metres)});
     }
     if (anchors.size() == before)

@@ -58,6 +58,9 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
          "\"door, left\",1,2,3\n\"say \"\"hi\"\"\",4,5,1",
          {{"door, left", {1, 2, 3}}, {"say \"hi\"", {4, 5, 1}}}},
         {"a quote that does not close", "\"a\t1\t2\t3", {{"\"a", {1, 2, 3}}}},
+        {"quotes with blanks apart", "\"door, left\" 1 2 3\n\"post\" \"4\" 5 m 1",
+         {{"door, left", {1, 2, 3}}, {"post", {4, 5, 1}}}},
+        {"empty cells after z", "a;1;2;3;;\nb;4;5;1;", {{"a", {1, 2, 3}}, {"b", {4, 5, 1}}}},
         {"blanks around fields", "  door \t 1 \t 2 m\t 3  ", {{"door", {1, 2, 3}}}},
         {"a byte order mark, as spreadsheets save UTF-8", "\xEF\xBB\xBF" "door,1,2,3", {{"door", {1, 2, 3}}}},
         {"a name in UTF-8", "Tür Süd\t1\t2\t3", {{"Tür Süd", {1, 2, 3}}}},
@@ -101,11 +104,11 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"too few fields", "a,1,2,3\n\nb,1", "line 3 gives no x, y and z in metres"},
         {"too few fields first, not a heading", "door\t1\nwindow\t4\t5\t1", "line 1 gives no x, y and z in metres"},
         {"a coordinate left out", "door\t1\t2\nwindow\t4\t5\t1",
-         "line 1: x must be a number of metres, as 2.5, not 'door'"},
+         "line 1 gives no x, y and z in metres: two numbers after 'door'"},
         {"not finite", "a\t1\tinf\t3", "line 1 (a): y must be a number of metres"},
         {"more than a layout holds", tooMany,
-         "the layout has 1 anchor, and with those pasted it would have more than "
-         "50, the most a layout holds"},
+         "the layout has 1 anchor and the list at least 50 more, but a layout holds at most 50"},
+        {"a name and two numbers", "door, 1, 2", "line 1 gives no x, y and z in metres: two numbers after 'door'"},
     };
     for (const auto& c : cases) {
         const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(Hall(), c.Text);
@@ -118,8 +121,7 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         huge += "1\t1\t1\n";
     const TOutcome<std::vector<TNamedAnchor>> refused = AnchorsOfListText(Hall(0), huge);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.Why(), "the layout has 0 anchors, and with those pasted it would have more than 50, the most a "
-                             "layout holds");
+    EXPECT_EQ(refused.Why(), "the layout has 0 anchors and the list at least 51 more, but a layout holds at most 50");
 }
 
 // What the window copies pastes back as the same anchors, names and places.
