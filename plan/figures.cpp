@@ -75,9 +75,18 @@ std::string GoalText(int row, TMeasure measure, double threshold)
     return text;
 }
 
+std::size_t ShownWidth(std::string_view text)
+{
+    // UTF-8: every byte but those that go on a character starts one.
+    return std::size_t(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string Padded(std::string text, std::size_t width)
 {
-    text.resize(std::max(text.size(), width), ' ');
+    const std::size_t shown = ShownWidth(text);
+    if (shown < width)
+        text.append(width - shown, ' ');
     return text;
 }
 

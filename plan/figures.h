@@ -44,8 +44,10 @@ std::string ScoreText(const TScore& score);
 // "XYZ p95", "X share at or below 0.1".
 std::string GoalText(int row, TMeasure measure, double threshold);
 
-// Text padded with blanks on the right to `width` characters.
+// Text padded with blanks on the right to `width` characters, as a
+// terminal shows UTF-8 text (a name "Tür" is three wide).
 std::string Padded(std::string text, std::size_t width);
+std::size_t ShownWidth(std::string_view text);
 // The figures in the columns of a table a person reads: worst, p95,
 // median (4 decimals, as the slice files have them) and the share at or
 // below the threshold; "no points" for an empty region.

@@ -71,7 +71,7 @@ std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBo
 {
     std::size_t nameWidth = 8;
     for (const std::string& name : names)
-        nameWidth = std::max(nameWidth, name.size() + 2);
+        nameWidth = std::max(nameWidth, ShownWidth(name) + 2);
     const TGoal& goal = board.RankedBy;
     const std::string goalText = GoalText(goal.Row, goal.Measure, goal.Threshold);
     const std::size_t goalWidth = std::max<std::size_t>(24, goalText.size() + 2);

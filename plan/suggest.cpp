@@ -201,7 +201,7 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
     for (const TChoice& c : result.Choices) {
         positions.push_back(PositionMetresText(c.Candidate.Metres) + " (grid " + PositionGridText(c.Candidate.Grid) +
                             ")");
-        nameWidth = std::max(nameWidth, c.Name.size() + 2);
+        nameWidth = std::max(nameWidth, ShownWidth(c.Name) + 2);
         positionWidth = std::max(positionWidth, positions.back().size() + 2);
     }
     text += Padded("", nameWidth + positionWidth) + FiguresColumnsHeading(goal.Threshold) + "\n";

@@ -24,7 +24,7 @@ TOutcome<std::string> ListText(const std::string& list)
     const std::string name = standardInput ? std::string("standard input") : list;
     std::error_code error;
     if (!standardInput && std::filesystem::is_directory(list, error))
-        return Problem(name + ": is a folder, not a list of anchors");
+        return Problem(name + ": is a folder, not a list of anchors (the list comes first: add LIST [FOLDER])");
     std::ifstream file;
     if (!standardInput) {
         file.open(list, std::ios::binary);
@@ -61,7 +61,7 @@ std::string AddedText(const TLayoutEditor& layout, int first, const TFigures& be
     for (int a = first; a < layout.AnchorCount(); ++a) {
         const std::string number = "anchor " + std::to_string(a + 1), name = layout.Anchor(a).Name;
         labels.push_back(name == number ? number : number + " (" + name + ")");
-        width = std::max(width, labels.back().size() + 2);
+        width = std::max(width, ShownWidth(labels.back()) + 2);
     }
     for (int a = first; a < layout.AnchorCount(); ++a)
         text += "  " + Padded(labels[std::size_t(a - first)], width) + PositionMetresText(layout.Metres(a)) +
@@ -73,13 +73,14 @@ std::string AddedText(const TLayoutEditor& layout, int first, const TFigures& be
 
 int RunAdd(const TPlanCommandLine& line)
 {
+    // The list first: a folder given for it is the likelier slip.
+    const TOutcome<std::string> text = ListText(line.List);
+    if (!text)
+        return Fail(text.Why());
     int exit = ExitSucceeded;
     const std::optional<TLayoutWork> work = StartLayoutWork(line, exit);
     if (!work)
         return exit;
-    const TOutcome<std::string> text = ListText(line.List);
-    if (!text)
-        return Fail(text.Why());
     TOutcome<TLayoutEditor> opened = TLayoutEditor::Open(work->Plan.Room, work->Plan.Input);
     if (!opened)
         return Fail(opened.Why());

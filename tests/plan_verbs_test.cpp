@@ -336,6 +336,24 @@ TEST(PlanVerbsTest, ScoreTableKeepsItsColumnsApart)
     }
 }
 
+// Columns line up as a terminal shows UTF-8: "Tür Süd" is seven wide.
+TEST(PlanVerbsTest, ColumnsCountCharactersNotBytes)
+{
+    EXPECT_EQ(ShownWidth("Tür Süd"), 7u);
+    EXPECT_EQ(Padded("Tür", 5), "Tür  ");
+    EXPECT_EQ(Padded("ceiling", 3), "ceiling");
+    const TRoom room = RoomOf(PlanCases[3].Room);
+    const TInput layout = PlanInputOf(PlanCases[3].Anchors);
+    const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &layout}, {&room, &layout}}, {});
+    ASSERT_TRUE(board.Ok()) << board.Why();
+    std::istringstream in(ScoreBoardText({"Süd", "West"}, board.Value()));
+    std::vector<std::size_t> goal;
+    for (std::string line; std::getline(in, line);)
+        goal.push_back(ShownWidth(line.substr(0, line.find_first_of("0123456789z"))));
+    ASSERT_EQ(goal.size(), 3u);
+    EXPECT_EQ(goal[1], goal[2]) << "the goal's column starts at the same place in both lines";
+}
+
 TEST(PlanVerbsTest, ImproveMovesWhileAMoveHelps)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);

@@ -370,7 +370,10 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"add", "outside.tsv", "--write", "wh/Input.txt", "wh"}, 2, "add --in-place to write over it"},
         {{"add", "outside.tsv", "wh"}, 1, "axismap-plan: outside.tsv: line 2 (post): x must lie within the room, "
                                           "from 0 to 20 m"},
-        {{"add", "wh", "wh"}, 1, "axismap-plan: wh: is a folder, not a list of anchors"},
+        {{"add", "wh", "wh"}, 1, "axismap-plan: wh: is a folder, not a list of anchors (the list comes first: add LIST "
+                                 "[FOLDER])"},
+        {{"add", "wh", "outside.tsv"}, 1, "axismap-plan: wh: is a folder, not a list of anchors (the list comes first"},
+        {{"add", "--write=", "outside.tsv", "wh"}, 2, "axismap-plan add: '--write' needs a file name"},
         {{"add", "nolist.csv", "wh"}, 1, "axismap-plan: nolist.csv: cannot be read: no such file"},
         {{"score", "missing"}, 1, "axismap-plan: missing does not exist"},
         {{"score", "noroom"}, 1, "noroom/Room.toml: missing"},
