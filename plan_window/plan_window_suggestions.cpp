@@ -43,18 +43,23 @@ QString KeptText(const std::vector<int>& kept)
 }
 
 // Which of `anchors` are among those kept: the same name and place, or a
-// name that only one anchor has on either side (one moved since).
+// place or a name that only one anchor has on either side (one renamed or
+// moved since).
 std::vector<int> KeptNow(const std::vector<TNamedAnchor>& anchors, const std::vector<TNamedAnchor>& kept)
 {
     const auto named = [](const std::vector<TNamedAnchor>& list, const std::string& name) {
         return std::count_if(list.begin(), list.end(), [&](const TNamedAnchor& a) { return a.Name == name; });
     };
+    const auto placed = [](const std::vector<TNamedAnchor>& list, const TPoint3& grid) {
+        return std::count_if(list.begin(), list.end(), [&](const TNamedAnchor& a) { return a.Grid == grid; });
+    };
     std::vector<int> now;
     for (int a = 0; a < int(anchors.size()); ++a) {
         const TNamedAnchor& anchor = anchors[std::size_t(a)];
         const bool same = std::find(kept.begin(), kept.end(), anchor) != kept.end();
+        const bool samePlace = placed(anchors, anchor.Grid) == 1 && placed(kept, anchor.Grid) == 1;
         const bool sameName = !anchor.Name.empty() && named(anchors, anchor.Name) == 1 && named(kept, anchor.Name) == 1;
-        if (same || sameName)
+        if (same || samePlace || sameName)
             now.push_back(a);
     }
     return now;

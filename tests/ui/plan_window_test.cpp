@@ -971,11 +971,15 @@ TEST_F(TPlanWindowTest, ImproveKeepsTheAnchorsChosenAsTheCommandLineDoes)
     ASSERT_TRUE(window_->DeleteAnchor(1));
     window_->Action(TPlanAction::Improve)->trigger();
     EXPECT_EQ(offered, (std::vector<int>{0, 1}));
+    // A kept anchor renamed is still the one mounted there.
+    ASSERT_TRUE(window_->EditCell(1, TAnchorTableModel::NameColumn, "NE post"));
+    window_->Action(TPlanAction::Improve)->trigger();
+    EXPECT_EQ(offered, (std::vector<int>{0, 1}));
     answer = std::vector<int>{0, 1, 2};
     window_->Action(TPlanAction::Improve)->trigger();
     EXPECT_FALSE(window_->WorkRunning()) << "no search for what may not move";
     EXPECT_EQ(window_->NoteLabel()->text(), "Nothing to move: every anchor is kept where it is");
-    EXPECT_EQ(window_->UndoStack()->count(), 2);
+    EXPECT_EQ(window_->UndoStack()->count(), 3) << "Improve, the delete and the rename";
 }
 
 // The dialog lists every anchor, those kept last checked, and gives back
