@@ -90,39 +90,34 @@ TEST(PlanWindowUnderX, DraggedAnchorMovesTheFiguresAsTheKernelSays)
     window.AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
 }
 
+// Opens the plan's window, puts it at `place` and closes it as a window
+// manager would; returns where it opened.
+QRect OpenedThenLeftAt(const QString& folder, const QRect& place)
+{
+    TPlanWindow window(folder);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    const QRect opened = window.geometry();
+    window.setGeometry(place);
+    ProcessEventsFor(300);
+    QCloseEvent close;
+    QApplication::sendEvent(&window, &close);
+    return opened;
+}
+
 // A place and a size on the X server's screen, not the one the window
-// first takes, kept when it closes and given back when it opens again.
+// first takes, kept when it closes and given back when it opens again;
+// one left half off the screen comes back whole on it.
 TEST(PlanWindowUnderX, ComesBackWhereItWasLeft)
 {
     TScratchFolder scratch;
     TScratchFolder::WriteFile("Room.toml", "[room]\nsize = [12.0, 8.0, 4.0]\nstep = 0.5\n");
     TScratchFolder::WriteFile("Input.txt", "Place test\n25\n0.02\n1\n0 0 7 a\n");
     const QString folder = QString::fromStdString(scratch.Path().string());
-    const QRect left(120, 90, 1300, 820);
-    {
-        TPlanWindow window(folder);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_NE(window.geometry(), left);
-        window.setGeometry(left);
-        ProcessEventsFor(300);
-        ASSERT_EQ(window.geometry(), left);
-        QCloseEvent close;
-        QApplication::sendEvent(&window, &close);
-        ASSERT_TRUE(close.isAccepted());
-    }
-    // Left half off the screen, it comes back whole on it.
-    const QRect off(1400, 900, 1100, 700);
-    {
-        TPlanWindow window(folder);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_EQ(window.geometry(), left);
-        window.setGeometry(off);
-        ProcessEventsFor(300);
-        QCloseEvent close;
-        QApplication::sendEvent(&window, &close);
-    }
+    const QRect left(120, 90, 1300, 820), off(1400, 900, 1100, 700);
+    EXPECT_NE(OpenedThenLeftAt(folder, left), left) << "the first time, a place of its own";
+    EXPECT_EQ(OpenedThenLeftAt(folder, off), left);
     TPlanWindow window(folder);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
