@@ -8,6 +8,18 @@
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // A tab within a name becomes a blank; a name that starts with a quote is
 // quoted, its quotes doubled, as spreadsheets read a field that starts so.
 std::string ListName(std::string name)
@@ -19,34 +31,6 @@ std::string ListName(std::string name)
     for (char c : name)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
-}
-
-}  // namespace
-
-std::string AnchorListText(const TLayoutEditor& layout)
-{
-    std::string text = "anchor\tname\tx (m)\ty (m)\tz (m)\n";
-    for (int a = 0; a < layout.AnchorCount(); ++a) {
-        text += std::to_string(a + 1) + "\t" + ListName(layout.Anchor(a).Name);
-        for (double metres : layout.Metres(a))
-            text += "\t" + MetresText(metres);
-        text += "\n";
-    }
-    return text;
-}
-
-namespace {
-
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 struct TTextLine {
@@ -150,17 +134,16 @@ std::vector<std::string> FieldsOf(std::string_view line, char separator)
 // refused, never skipped unseen.
 bool IsHeading(std::string_view line)
 {
-    return std::none_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return std::none_of(line.begin(), line.end(), IsDigit);
 }
 
 // Spreadsheets copy cells apart by tabs; a text file in a spreadsheet's
 // other forms has semicolons (where the comma is the decimal mark) or
 // commas; a hand-typed list without tabs, blanks. The first of them in
-// the text that
-// gives every line but a heading a place's three fields (and some line
-// one) is the one, so that a name may hold the others ("post; north" in a
-// list apart by commas). Where none does, the first in the text, and its
-// lines say what is wrong.
+// the text that gives every line but a heading a place's three fields (and
+// some line one) is the one, so that a name may hold the others ("post;
+// north" in a list apart by commas). Where none does, the first in the
+// text, and its lines say what is wrong.
 char SeparatorOf(std::string_view text, const std::vector<TTextLine>& lines)
 {
     const auto fits = [&](char separator) {
@@ -191,7 +174,7 @@ std::string NameOf(const std::vector<std::string>& fields)
     std::size_t first = 0;
     const std::size_t count = fields.size() - 3;
     if (count >= 2 && !fields[0].empty() &&
-        std::all_of(fields[0].begin(), fields[0].end(), [](char c) { return c >= '0' && c <= '9'; }))
+        std::all_of(fields[0].begin(), fields[0].end(), IsDigit))
         first = 1;
     std::string name;
     for (std::size_t f = first; f < count; ++f) {
@@ -216,12 +199,7 @@ std::string NumberedName(const std::vector<TNamedAnchor>& anchors)
     return taken ? UnusedName(anchors, "anchor") : name;
 }
 
-struct TListLine {
-    int Number = 0;  // from 1, as an editor counts
-    std::vector<std::string> Fields;
-};
-
-std::string LineLabel(const TListLine& line, const std::string& name)
+std::string LineLabel(const TTextLine& line, const std::string& name)
 {
     std::string label = "line " + std::to_string(line.Number);
     if (!name.empty())
@@ -230,6 +208,18 @@ std::string LineLabel(const TListLine& line, const std::string& name)
 }
 
 }  // namespace
+
+std::string AnchorListText(const TLayoutEditor& layout)
+{
+    std::string text = "anchor\tname\tx (m)\ty (m)\tz (m)\n";
+    for (int a = 0; a < layout.AnchorCount(); ++a) {
+        text += std::to_string(a + 1) + "\t" + ListName(layout.Anchor(a).Name);
+        for (double metres : layout.Metres(a))
+            text += "\t" + MetresText(metres);
+        text += "\n";
+    }
+    return text;
+}
 
 TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text)
 {
@@ -242,21 +232,20 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
     std::vector<TNamedAnchor> anchors = layout.Anchors();
     const std::size_t before = anchors.size();
     bool first = true;
-    for (const TTextLine& textLine : lines) {
-        const TListLine line = {textLine.Number, FieldsOf(textLine.Text, separator)};
-        const bool heading = first && IsHeading(textLine.Text);
+    for (const TTextLine& line : lines) {
+        const bool heading = first && IsHeading(line.Text);
         first = false;
         if (heading)
             continue;
-        if (line.Fields.size() < 3)
+        const std::vector<std::string> fields = FieldsOf(line.Text, separator);
+        if (fields.size() < 3)
             return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
         // "door, 1, 2": a name and two numbers, no z.
-        if (line.Fields.size() == 3 && !MetresOfText(line.Fields[0]) && MetresOfText(line.Fields[1]) &&
-            MetresOfText(line.Fields[2]))
+        if (fields.size() == 3 && !MetresOfText(fields[0]) && MetresOfText(fields[1]) && MetresOfText(fields[2]))
             return Problem(LineLabel(line, "") + " gives no x, y and z in metres: two numbers after '" +
-                           line.Fields[0].substr(0, 40) + "'");
-        const auto place = line.Fields.end() - 3;
-        const std::string name = NameOf(line.Fields);
+                           fields[0].substr(0, 40) + "'");
+        const auto place = fields.end() - 3;
+        const std::string name = NameOf(fields);
         TPoint3 metres = {};
         for (int axis = 0; axis < 3; ++axis) {
             const TOutcome<double> value = AxisMetresOfText(layout.Room(), axis, place[axis]);

@@ -190,11 +190,17 @@ std::string PositionGridText(const TPoint3& grid)
     return ShortestNumberText(grid[0]) + " " + ShortestNumberText(grid[1]) + " " + ShortestNumberText(grid[2]);
 }
 
+std::string GoalOverRegionText(const TRoom& room)
+{
+    const TGoal& goal = room.Goal;
+    return "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
+           std::to_string(room.Region.Points()) + " grid points";
+}
+
 std::string SuggestText(const TRoom& room, const TSuggestResult& result)
 {
     const TGoal& goal = result.Goal;
-    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
-                       std::to_string(room.Region.Points()) + " grid points; " + std::to_string(result.Candidates) +
+    std::string text = GoalOverRegionText(room) + "; " + std::to_string(result.Candidates) +
                        " mount candidates. Figures of " + MapRowInfo(goal.Row).Word + ":\n";
     std::vector<std::string> positions;
     std::size_t nameWidth = 8, positionWidth = 0;
@@ -221,8 +227,16 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
     return text;
 }
 
-std::string WhyNoMoveCanHelp(std::size_t anchors)
+bool EveryAnchorIsKept(const TImproveResult& result)
 {
+    return !result.Anchors.empty() && result.Kept.size() == result.Anchors.size();
+}
+
+std::string WhyNoMoveCanHelp(const TImproveResult& result)
+{
+    if (EveryAnchorIsKept(result))
+        return EveryAnchorKept;
+    const std::size_t anchors = result.Anchors.size();
     if (anchors == 0)
         return "the layout has no anchor to move (suggest adds some)";
     if (anchors == 1)
@@ -258,9 +272,7 @@ std::string ImproveText(const TRoom& room, const std::vector<std::string>& ancho
     const bool moved = !result.Moves.empty();
     switch (result.End) {
     case TImproveEnd::NoBetterMove: {
-        const bool allKept = !result.Anchors.empty() && result.Kept.size() == result.Anchors.size();
-        const std::string why =
-            allKept ? "every anchor is kept where it is" : WhyNoMoveCanHelp(result.Anchors.size());
+        const std::string why = WhyNoMoveCanHelp(result);
         text += moved ? "No single move improves it further.\n"
                       : "No single move improves " + goalText + (why.empty() ? "" : ": " + why) + ".\n";
         break;

@@ -72,10 +72,15 @@ struct TImproveResult {
 TOutcome<TImproveResult> Improve(const TRoom& room, const TInput& input, const TImproveOptions& options,
                                  const TProgress& progress = {});
 
-// Why no move can help a layout of this many anchors, for a reader who
-// would wonder (none to move, or one alone, which gives 99.9999 wherever it
-// is); empty where moves may help.
-std::string WhyNoMoveCanHelp(std::size_t anchors);
+// Why no move can help a layout, for a reader who would wonder: none to
+// move, one alone (which gives 99.9999 wherever it is), or every anchor
+// kept where it is; empty where moves may help.
+inline constexpr const char* EveryAnchorKept = "every anchor is kept where it is";
+bool EveryAnchorIsKept(const TImproveResult& result);
+std::string WhyNoMoveCanHelp(const TImproveResult& result);
+
+// "Goal: XYZ p95 over the region's 23247 grid points", as the tables start.
+std::string GoalOverRegionText(const TRoom& room);
 
 // The tables a person reads, in metres and grid units.
 std::string SuggestText(const TRoom& room, const TSuggestResult& result);

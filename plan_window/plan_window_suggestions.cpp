@@ -283,7 +283,7 @@ void TPlanWindow::ChooseAndImprove()
     for (int a : *kept)
         kept_.push_back(layout.Anchor(a));
     if (int(kept->size()) == layout.AnchorCount())
-        return Answer(QStringLiteral("Nothing to move: every anchor is kept where it is"));
+        return Answer(QStringLiteral("Nothing to move: ") + EveryAnchorKept);
     ImproveLayout(*kept);
 }
 
@@ -302,13 +302,11 @@ void TPlanWindow::ImproveLayout(const std::vector<int>& kept)
             const TImproveResult& improved = result.Value();
             const TGoal& goal = improved.Goal;
             if (improved.Moves.empty()) {
-                const std::string why = improved.Kept.size() == improved.Anchors.size()
-                                            ? "every anchor is kept where it is"
-                                            : WhyNoMoveCanHelp(improved.Anchors.size());
+                const std::string why = WhyNoMoveCanHelp(improved);
                 return Answer(QString("No single move improves %1%2%3")
                                   .arg(Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
                                        Text(why.empty() ? "" : ": " + why),
-                                       improved.Kept.size() == improved.Anchors.size() ? "" : KeptText(improved.Kept)));
+                                       EveryAnchorIsKept(improved) ? "" : KeptText(improved.Kept)));
             }
             undo_->push(MoveAnchorsCommand(*document_, improved.Anchors, QStringLiteral("Improve layout")));
             Answer(QString("Improve layout: %1 moves, %2%3")

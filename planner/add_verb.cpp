@@ -1,7 +1,8 @@
 // add: anchors in metres from a list (a survey's measured places, a
 // spreadsheet's columns) appended to the layout, with no grid units typed.
+#include "output/map_rows.h"
 #include "plan/anchor_list.h"
-#include "plan/row_figures.h"
+#include "plan/layout.h"
 #include "plan/suggest.h"
 #include "planner/console.h"
 #include "planner/verb_support.h"
@@ -18,10 +19,13 @@ namespace {
 // Far more than fifty anchors' lines need.
 constexpr std::size_t ListLimit = 1 << 20;
 
+// The list as its messages name it.
+std::string ListName(const std::string& list) { return list == "-" ? std::string("standard input") : list; }
+
 TOutcome<std::string> ListText(const std::string& list)
 {
     const bool standardInput = list == "-";
-    const std::string name = standardInput ? std::string("standard input") : list;
+    const std::string name = ListName(list);
     std::error_code error;
     if (!standardInput && std::filesystem::is_directory(list, error))
         return Problem(name + ": is a folder, not a list of anchors (the list comes first: add LIST [FOLDER])");
@@ -49,13 +53,11 @@ std::string AddedText(const TLayoutEditor& layout, int first, const TFigures& be
                       const std::string& list)
 {
     const TGoal& goal = layout.Room().Goal;
-    std::string text = "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
-                       std::to_string(layout.Room().Region.Points()) + " grid points. Figures of " +
-                       MapRowInfo(goal.Row).Word + ":\n";
+    std::string text = GoalOverRegionText(layout.Room()) + ". Figures of " + MapRowInfo(goal.Row).Word + ":\n";
     text += Padded("", 8) + FiguresColumnsHeading(goal.Threshold) + "\n";
     text += Padded("before", 8) + FiguresColumns(before) + "\n";
     text += Padded("after", 8) + FiguresColumns(after) + "\n";
-    text += "Added from " + (list == "-" ? std::string("standard input") : list) + ":\n";
+    text += "Added from " + ListName(list) + ":\n";
     std::vector<std::string> labels;
     std::size_t width = 0;
     for (int a = first; a < layout.AnchorCount(); ++a) {
@@ -87,15 +89,13 @@ int RunAdd(const TPlanCommandLine& line)
     TLayoutEditor& layout = opened.Value();
     const TOutcome<std::vector<TNamedAnchor>> added = AnchorsOfListText(layout, text.Value());
     if (!added)
-        return Fail((line.List == "-" ? std::string("standard input") : line.List) + ": " + added.Why());
-    const double threshold = layout.Room().Goal.Threshold;
-    const int row = layout.Room().Goal.Row;
-    const TFigures before = AllRowFigures(layout.Evaluator(), threshold)[std::size_t(row)];
+        return Fail(ListName(line.List) + ": " + added.Why());
+    const TFigures before = GoalFigures(layout.Evaluator(), layout.Room().Goal);
     const int first = layout.AnchorCount();
     for (const TNamedAnchor& anchor : added.Value())
         if (const TOutcome<void> inserted = layout.Insert(layout.AnchorCount(), anchor); !inserted)
             return Fail(inserted.Why());
-    const TFigures after = AllRowFigures(layout.Evaluator(), threshold)[std::size_t(row)];
+    const TFigures after = GoalFigures(layout.Evaluator(), layout.Room().Goal);
     std::fputs(AddedText(layout, first, before, after, line.List).c_str(), stdout);
     return WriteLayout(*work, layout.InputToSave());
 }
