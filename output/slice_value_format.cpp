@@ -40,7 +40,7 @@ char* RightAligned(const char* text, std::size_t length, char* out)
 {
     std::size_t pad = length < SliceValueWidth ? SliceValueWidth - length : 0;
     std::memset(out, ' ', pad);
-    std::memcpy(out + pad, text, length);
+    std::copy_n(text, length, out + pad);
     return out + pad + length;
 }
 

@@ -76,8 +76,9 @@ public:
     {
         fd_ = ::open(name.c_str(), flags | O_CLOEXEC);
         ASSERT_GE(fd_, 0);
-        if (locked)
+        if (locked) {
             ASSERT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+        }
     }
     void Release()
     {
