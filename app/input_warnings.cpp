@@ -273,6 +273,20 @@ void AddPointWarnings(const TInput& input, std::vector<std::string>& warnings)
     AddSamePositionWarnings(input, warnings);
 }
 
+// How the file's lines were read: point lines short of numbers, a file
+// that ends early.
+void AddShapeWarnings(const TInput& input, std::vector<std::string>& warnings)
+{
+    for (std::size_t p = 0; p < input.Points.size(); ++p) {
+        if (!Complete(input.Points[p]))
+            break;
+        if (std::string shortLine = ShortLineWarning(input.Points[p].Tokens, p); !shortLine.empty())
+            warnings.push_back(shortLine);
+    }
+    if (std::string end = EarlyEndWarning(input); !end.empty())
+        warnings.push_back(end);
+}
+
 bool IsRegularFile(const std::string& name)
 {
     struct stat info;
@@ -310,18 +324,21 @@ std::vector<std::string> LeftoverRuns(int axis, int from)
 std::vector<std::string> InputWarnings(const TInput& input, const TWarningScope& scope)
 {
     std::vector<std::string> warnings;
-    for (std::size_t p = 0; p < input.Points.size(); ++p) {
-        if (!Complete(input.Points[p]))
-            break;
-        if (std::string shortLine = ShortLineWarning(input.Points[p].Tokens, p); !shortLine.empty())
-            warnings.push_back(shortLine);
-    }
-    if (std::string end = EarlyEndWarning(input); !end.empty())
-        warnings.push_back(end);
+    AddShapeWarnings(input, warnings);
     if (!scope.InputRead)
         return warnings;
     AddValueWarnings(input, scope.PictureShown, warnings);
     AddPointWarnings(input, warnings);
+    return warnings;
+}
+
+std::vector<std::string> InputReadingWarnings(const TInput& input)
+{
+    std::vector<std::string> warnings;
+    AddShapeWarnings(input, warnings);
+    if (std::string unread = UnreadPointsWarning(input); !unread.empty())
+        warnings.push_back(unread);
+    AddSamePositionWarnings(input, warnings);
     return warnings;
 }
 

@@ -18,6 +18,12 @@ struct TWarningScope {
 
 std::vector<std::string> InputWarnings(const TInput& input, const TWarningScope& scope);
 
+// Of those, the ones about how the file was read and where its points lie
+// together, for a program that speaks of the values and the room in its own
+// terms: an early end, short point lines, points beyond the count, points at
+// one place.
+std::vector<std::string> InputReadingWarnings(const TInput& input);
+
 // Slice files in the working folder that a run with `gridSize` does not
 // write: those of an earlier, larger grid. A warning naming them, or empty.
 std::string LeftoverSliceWarning(int gridSize);

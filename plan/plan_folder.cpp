@@ -1,6 +1,7 @@
 #include "plan/plan_folder.h"
 
 #include "app/input_loading.h"
+#include "app/input_warnings.h"
 #include "core/input_file.h"
 #include "plan/layout.h"
 #include "plan/room_file.h"
@@ -31,9 +32,12 @@ std::string FolderText(const std::string& folder) { return folder.empty() ? std:
 
 std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& room, const TInput& input)
 {
-    std::vector<std::string> warnings;
-    // The notes that begin with "Input.txt's" name the file themselves.
+    // The reader's warnings and the notes that begin with "Input.txt's"
+    // name the file themselves.
     const std::string within = folder.empty() ? "" : folder + "/";
+    std::vector<std::string> warnings;
+    for (const std::string& warning : InputReadingWarnings(input))
+        warnings.push_back(within + warning);
     if (std::optional<std::string> note = GridCoverageNote(room, input))
         warnings.push_back(within + *note + "; what is written carries that size");
     if (std::optional<std::string> note = ErrorScaleNote(input.ErrorScale))

@@ -30,9 +30,10 @@ TOutcome<TPlanFolder> LoadPlanFolder(const std::string& folder);
 TOutcome<TInput> LoadFolderInput(const std::string& folder);
 
 // What the planner warns of in a folder's files that it still works with,
-// each naming its file within `folder` (as FileInFolder): a grid that does
-// not cover the room, an error scale that turns the figures about, anchors
-// outside the room.
+// each naming its file within `folder` (as FileInFolder): how Input.txt was
+// read (as the runner warns of it: a file that ends early, anchors at one
+// place ...), a grid that does not cover the room, an error scale that
+// turns the figures about, anchors outside the room.
 std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& room, const TInput& input);
 
 // The anchors' names (the rest of each anchor's line, trimmed), file order.

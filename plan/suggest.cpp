@@ -51,6 +51,16 @@ int FirstSuggestionNumber(const TInput& input)
     return last < std::numeric_limits<int>::max() ? last + 1 : 1;
 }
 
+// The first candidate where no anchor of the evaluator is, or `fallback`.
+int FirstFreeCandidate(const TEvaluator& evaluator, const std::vector<TPoint3>& positions, int fallback)
+{
+    const std::vector<TPoint3> anchors = evaluator.Anchors();
+    for (std::size_t c = 0; c < positions.size(); ++c)
+        if (std::find(anchors.begin(), anchors.end(), positions[c]) == anchors.end())
+            return int(c);
+    return fallback;
+}
+
 std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
 {
     return ScoreText(ScoreOf(before, measure)) + " -> " + ScoreText(ScoreOf(after, measure));
@@ -93,11 +103,15 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
             result.Stopped = true;
             break;
         }
-        const TCandidate& best = search.Candidates[std::size_t(found->Index)];
+        // Adding an anchor never raises a value, so a choice that improves
+        // nothing means every candidate ties.
+        const bool improves = Better(found->Score, ScoreOf(current, room.Goal.Measure));
+        const int index = improves ? found->Index : FirstFreeCandidate(search.Evaluator, search.Positions, found->Index);
+        const TCandidate& best = search.Candidates[std::size_t(index)];
         if (TOutcome<void> added = search.Evaluator.Add(best.Grid); !added)
             return Problem(added.Why());
         TChoice choice{best, "suggested " + std::to_string(firstNumber + n), current,
-                       GoalFigures(search.Evaluator, room.Goal)};
+                       GoalFigures(search.Evaluator, room.Goal), improves};
         current = choice.After;
         result.Choices.push_back(std::move(choice));
     }
@@ -222,9 +236,29 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
         text += result.Choices.front().Name +
                 ": every candidate ties (one anchor alone gives 99.9999 everywhere), so it is the first in order "
                 "of x, y, z.\n";
+    if (std::string ties = TiedChoicesText(result); !ties.empty())
+        text += ties + "\n";
     if (result.Stopped)
         text += "Stopped before all anchors were chosen.\n";
     return text;
+}
+
+std::string TiedChoicesText(const TSuggestResult& result)
+{
+    std::vector<std::string> tied;
+    for (std::size_t n = result.AnchorsBefore == 0 ? 1 : 0; n < result.Choices.size(); ++n)
+        if (!result.Choices[n].Improves)
+            tied.push_back(result.Choices[n].Name);
+    if (tied.empty())
+        return "";
+    const TGoal& goal = result.Goal;
+    std::string names;
+    for (std::size_t n = 0; n < tied.size(); ++n)
+        names += (n == 0 ? "" : n + 1 == tied.size() ? " and " : ", ") + tied[n];
+    return names + ": no candidate improves " + GoalText(goal.Row, goal.Measure, goal.Threshold) +
+           ", so " + (tied.size() == 1 ? "it is" : "each is") +
+           " the first free candidate in order of x, y, z; the measure cannot tell the places apart here (a finer "
+           "step, another measure or a smaller region may).";
 }
 
 bool EveryAnchorIsKept(const TImproveResult& result)

@@ -24,6 +24,9 @@ struct TChoice {
     // input already has.
     std::string Name;
     TFigures Before, After;
+    // False where no candidate improves the goal measure: every one ties,
+    // and the choice is the first candidate where no anchor is yet.
+    bool Improves = true;
 };
 
 struct TSuggestResult {
@@ -35,7 +38,9 @@ struct TSuggestResult {
 };
 
 // Chooses options.Add anchors one at a time: each the candidate with the
-// best goal measure once added (ties: the first in x, y, z order).
+// best goal measure once added (ties: the first in x, y, z order). Where
+// no candidate improves the measure, a candidate where an anchor already
+// is would tie too; the first free one is taken instead.
 TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const TSuggestOptions& options,
                                  const TProgress& progress = {});
 
@@ -81,6 +86,11 @@ std::string WhyNoMoveCanHelp(const TImproveResult& result);
 
 // "Goal: XYZ p95 over the region's 23247 grid points", as the tables start.
 std::string GoalOverRegionText(const TRoom& room);
+
+// Which choices improved nothing, and why they stand where they do; empty
+// when every choice improved the goal (or only the first anchor of an empty
+// layout did not, which SuggestText says apart).
+std::string TiedChoicesText(const TSuggestResult& result);
 
 // The tables a person reads, in metres and grid units.
 std::string SuggestText(const TRoom& room, const TSuggestResult& result);

@@ -81,7 +81,10 @@ TPlanWindow::TPlanWindow(const QString& folder)
     connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { diskTimer_.start(); });
     connect(&folderWatcher_, &QFileSystemWatcher::fileChanged, this, [this] { diskTimer_.start(); });
     noteTimer_.setSingleShot(true);
-    connect(&noteTimer_, &QTimer::timeout, this, [this] { note_->clear(); });
+    connect(&noteTimer_, &QTimer::timeout, this, [this] {
+        note_->clear();
+        note_->setToolTip(QString());
+    });
     overlayWork_.Progressed = [this](double done) {
         if (!work_.Busy() && !answerStands_)
             note_->setText(QString("Working out where to add… %1 %").arg(int(done * 100)));
@@ -975,6 +978,7 @@ void TPlanWindow::Note(const QString& text)
 {
     answerStands_ = false;
     note_->setStyleSheet(QString());
+    note_->setToolTip(QString());
     note_->setText(text);
     noteTimer_.start(NoteMs);
 }
@@ -983,6 +987,7 @@ void TPlanWindow::ClearNote()
 {
     answerStands_ = false;
     note_->setStyleSheet(QString());
+    note_->setToolTip(QString());
     note_->clear();
     noteTimer_.stop();
 }
@@ -998,6 +1003,7 @@ void TPlanWindow::Refuse(const QString& why)
 {
     answerStands_ = false;
     note_->setStyleSheet(QStringLiteral("color: #c01010"));
+    note_->setToolTip(QString());
     note_->setText(why);
     noteTimer_.start(NoteMs);
 }

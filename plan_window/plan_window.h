@@ -228,6 +228,7 @@ private:
     };
     void SeeAsBefore(TSeen seen);
     void NoteSlipsInTheFiles();
+    void NoteReadingWarnings(const std::vector<std::string>& warnings);
     void WatchFolder();
     void FilesChangedOnDisk();
     bool WriteOverChanges();

@@ -6,6 +6,7 @@
 #include "plan_window/anchor_table.h"
 
 #include "app/command_line.h"
+#include "app/input_warnings.h"
 #include "app/run_report.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
@@ -162,7 +163,9 @@ void TPlanWindow::NoteSlipsInTheFiles()
 {
     const TRoom& room = document_->Room();
     const TInput& input = document_->Layout().Input();
-    if (const std::optional<std::string> note = GridCoverageNote(room, input))
+    if (const std::vector<std::string> read = InputReadingWarnings(input); !read.empty())
+        NoteReadingWarnings(read);
+    else if (const std::optional<std::string> note = GridCoverageNote(room, input))
         Note(Text(*note) + "; Save writes that");
     else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale))
         Note(Text(*scale));
@@ -172,6 +175,18 @@ void TPlanWindow::NoteSlipsInTheFiles()
         Note(Text("Room.toml: " + *mounts));
     else if (document_->InputMissing())
         Note(QStringLiteral("No Input.txt yet: Save writes one"));
+}
+
+// The first of them, and all of them when the note is pointed at.
+void TPlanWindow::NoteReadingWarnings(const std::vector<std::string>& warnings)
+{
+    const std::size_t more = warnings.size() - 1;
+    Note(Text(warnings.front()) + (more == 0 ? QString() : QString(" (and %1 more)").arg(more)));
+    QStringList all;
+    for (const std::string& warning : warnings)
+        all << Text(warning);
+    if (more > 0)
+        note_->setToolTip(all.join('\n'));
 }
 
 void TPlanWindow::WatchFolder()

@@ -256,6 +256,8 @@ void TPlanWindow::AddBestAnchor()
             // One anchor's directions have no spread, so nothing moves yet.
             if (document_->Layout().AnchorCount() < 2)
                 added += QStringLiteral(" (every value stays 99.9999 until a second anchor)");
+            else if (!choice.Improves)
+                added += QStringLiteral(" (no place improves the goal here: this is the first free candidate)");
             Answer(added);
         });
     });

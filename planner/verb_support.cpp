@@ -8,6 +8,7 @@
 #include "planner/console.h"
 
 #include <cstdio>
+#include <filesystem>
 
 std::string FolderOf(const TPlanCommandLine& line) { return line.Folders.empty() ? "" : line.Folders.front(); }
 
@@ -23,12 +24,59 @@ std::optional<TPlanFolder> LoadFolder(const std::string& folder)
     return std::move(loaded).Value();
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
+// A --write that would put an Input.txt over a file the plan cannot do
+// without: a room file, or the list `add` reads.
+std::optional<std::string> WriteOverProblem(const TPlanCommandLine& line, const std::string& folder)
+{
+    const std::string room = FileInFolder(folder, RoomFileName);
+    if (SameFile(line.Write, room))
+        return "'--write' names " + room + ", the folder's room file: give a file for the layout, such as " +
+               FileInFolder(folder, InputFileName) + " with --in-place";
+    if (fs::path(line.Write).filename() == RoomFileName)
+        return "'--write' names " + line.Write + ", a room file: the layout is an Input.txt";
+    if (!line.List.empty() && line.List != "-" && SameFile(line.Write, line.List))
+        return "'--write' names " + line.List + ", the list of anchors being added: give another file";
+    return std::nullopt;
+}
+
+// The room beside a --write target in another folder, when its grid units
+// mean other metres than the plan's: the anchors would land elsewhere.
+std::optional<std::string> TargetRoomProblem(const std::string& target, const TPlanFolder& plan)
+{
+    if (target.empty())
+        return std::nullopt;
+    const fs::path beside = fs::path(target).parent_path() / RoomFileName;
+    std::error_code error;
+    if (!fs::exists(beside, error) || SameFile(beside.string(), FileInFolder(plan.Folder, RoomFileName)))
+        return std::nullopt;
+    const TOutcome<TRoom> room = ReadRoomFile(beside.string());
+    if (!room || room.Value().Step == plan.Room.Step)
+        return std::nullopt;
+    return "'--write' names " + target + ", whose room takes " + MetresText(room.Value().Step) +
+           " m per grid unit; this layout's grid units are " + MetresText(plan.Room.Step) +
+           " m, so its anchors would land elsewhere in that room: write into a folder with the same step";
+}
+
+}  // namespace
+
 TOutcome<std::string> LayoutTarget(const TPlanCommandLine& line, const std::string& folder)
 {
     const std::string own = FileInFolder(folder, InputFileName);
     if (line.Write.empty() && !line.InPlace)
         return std::string();
     if (!line.Write.empty()) {
+        if (std::optional<std::string> problem = WriteOverProblem(line, folder))
+            return Problem(*problem);
         const bool isOwn = IsFoldersInput(line.Write, folder);
         if (isOwn && !line.InPlace)
             return Problem("'--write' names " + own + ", the folder's own Input.txt: add --in-place to write over it");
@@ -54,6 +102,10 @@ std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& ex
     std::optional<TPlanFolder> plan = LoadFolder(folder);
     if (!plan) {
         exit = ExitFailed;
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = TargetRoomProblem(target.Value(), *plan)) {
+        exit = Finish(BadOption(std::string(PlanProgram) + " " + line.Verb, *problem));
         return std::nullopt;
     }
     if (std::optional<std::string> note = MountsNote(plan->Room))

@@ -60,7 +60,7 @@ public:
     }
 
     // The first candidate with the best goal once added, as the verb must
-    // choose it.
+    // choose it; where none improves the goal, the first where no anchor is.
     std::size_t BestAddition(const std::vector<TPoint3>& anchors, const std::vector<TCandidate>& candidates)
     {
         std::size_t best = 0;
@@ -74,6 +74,11 @@ public:
                 bestScore = score;
             }
         }
+        if (Better(bestScore, Goal(anchors)))
+            return best;
+        for (std::size_t c = 0; c < candidates.size(); ++c)
+            if (std::find(anchors.begin(), anchors.end(), candidates[c].Grid) == anchors.end())
+                return c;
         return best;
     }
 
@@ -197,6 +202,30 @@ TEST(PlanVerbsTest, SuggestChoosesTheBestCandidateGreedily)
     const TOutcome<TSuggestResult> next = Suggest(room, named, {1, 1});
     ASSERT_TRUE(next.Ok()) << next.Why();
     EXPECT_EQ(next.Value().Choices[0].Name, "suggested 8");
+}
+
+// A room little more than one step across, where the goal cannot tell the
+// places of the first anchors apart: the choices must not pile up on one
+// spot, and each tie is told.
+TEST(PlanVerbsTest, SuggestWhereEveryCandidateTiesTakesFreePlacesAndSaysSo)
+{
+    const TRoom room = RoomOf("[room]\nsize = [120, 3, 3]\n");
+    const TOutcome<TSuggestResult> result = Suggest(room, PlanInputOf({}), {3, 1});
+    ASSERT_TRUE(result.Ok()) << result.Why();
+    const std::vector<TChoice>& choices = result.Value().Choices;
+    ASSERT_EQ(choices.size(), 3u);
+    // Two anchors still tie everywhere; the third, away from them, helps.
+    EXPECT_FALSE(choices[0].Improves);
+    EXPECT_FALSE(choices[1].Improves);
+    EXPECT_TRUE(choices[2].Improves);
+    for (std::size_t a = 0; a < choices.size(); ++a)
+        for (std::size_t b = 0; b < a; ++b)
+            EXPECT_NE(choices[a].Candidate.Grid, choices[b].Candidate.Grid) << a << " and " << b;
+    const std::string text = SuggestText(room, result.Value());
+    EXPECT_NE(text.find("\nsuggested 2: no candidate improves XYZ p95, so it is the first free"), std::string::npos)
+        << text;
+    EXPECT_EQ(TiedChoicesText(Suggest(RoomOf(PlanCases[0].Room), PlanInputOf(PlanCases[0].Anchors), {1, 1}).Value()),
+              "");
 }
 
 TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)

@@ -321,7 +321,10 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     CopyWarehouse("badinput");
     TScratchFolder::WriteFile("badinput/Input.txt", "t\n81\n0,02\n0\n");
     TScratchFolder::WriteFile("outside.tsv", "door\t1\t2\t3\npost\t21\t2\t3\n");
-    const std::string before = FileText("wh/Input.txt");
+    fs::create_directory("coarse");
+    TScratchFolder::WriteFile("coarse/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = 0.5\n");
+    const std::string before = FileText("wh/Input.txt"), room = FileText("wh/Room.toml");
+    const std::string list = FileText("outside.tsv");
 
     const TRefusalCase cases[] = {
 #if AXISMAP_RUNNER_PICTURES
@@ -353,6 +356,16 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"new", "--size", "20x10x4", "badinput"}, 1, "badinput/Room.toml exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
         {{"suggest", "--in-place", "--write", "other.txt", "wh"}, 2, "give one of them"},
+        // Files a plan cannot do without, and a room whose grid units mean
+        // other metres.
+        {{"suggest", "--write", "wh/Room.toml", "wh"}, 2, "'--write' names wh/Room.toml, the folder's room file"},
+        {{"improve", "--write", "badroom/Room.toml", "wh"}, 2,
+         "'--write' names badroom/Room.toml, a room file: the layout is an Input.txt"},
+        {{"add", "--write", "outside.tsv", "outside.tsv", "wh"}, 2,
+         "'--write' names outside.tsv, the list of anchors being added"},
+        {{"suggest", "--write", "coarse/Input.txt", "wh"}, 2,
+         "'--write' names coarse/Input.txt, whose room takes 0.5 m per grid unit; this layout's grid units are "
+         "0.25 m, so its anchors would land elsewhere in that room"},
         // A file that cannot be written is refused before the work, not
         // after minutes of it.
         {{"suggest", "--write", "nowhere/out.txt", "wh"}, 2, "no folder 'nowhere' for '--write'"},
@@ -392,6 +405,9 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         }
     }
     EXPECT_EQ(FileText("wh/Input.txt"), before);
+    EXPECT_EQ(FileText("wh/Room.toml"), room);
+    EXPECT_EQ(FileText("outside.tsv"), list);
+    EXPECT_FALSE(fs::exists("coarse/Input.txt"));
     EXPECT_FALSE(fs::exists("fresh"));
     EXPECT_FALSE(fs::exists("other.txt"));
     EXPECT_FALSE(fs::exists("d.txt"));
@@ -592,6 +608,12 @@ TEST(PlannerTest, SlipsInTheFilesAreSaid)
          "wh/Input.txt's error scale is -0.02: values are negative and lowest where the directions spread least, so "
          "a lower figure no longer means a better layout; the planner's figures expect a finite scale above 0, "
          "such as 0.02"},
+        // How Input.txt was read, as the runner warns of it.
+        {"wh/Input.txt", "\n6 ", "\n8 ", nullptr, {"score", "wh"},
+         "wh/Input.txt line 11: the file ends after 6 of the 8 reference points: the missing ones read as (0, 0, 0)"},
+        {"wh/Input.txt", "\n40 20 16 ", "\n40 0 10 ", nullptr, {"robust", "wh"},
+         "wh/Input.txt line 10: reference point 6 lies at (40, 0, 10), where reference point 5 on line 9 lies: it "
+         "adds nothing to the spread"},
         {"wh/Room.toml", "height = [2.0, 4.0]", "height = [5.0, 6.0]", nullptr, {"suggest", "wh"},
          "wh/Room.toml: mounts.height 5 to 6 m takes in no row of wall candidates (the walls are 4 m high, "
          "candidates every 0.5 m): only the ceiling gives candidates"},

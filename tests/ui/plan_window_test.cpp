@@ -305,7 +305,8 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
 
 // Slips in the files that the plan still opens with are said as it opens
 // (an error scale that turns the figures about, walls without a row of
-// candidates), and the second also when a change of the room makes it.
+// candidates, anchors at one place), and the second also when a change of
+// the room makes it.
 TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
 {
     const struct {
@@ -325,6 +326,21 @@ TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
         Open(room, input);
         EXPECT_TRUE(window_->NoteLabel()->text().startsWith(c.Note)) << window_->NoteLabel()->text().toStdString();
     }
+    // How Input.txt was read, as the runner warns of it: the first said,
+    // every one of them where the note is pointed at.
+    std::string input = HallInput;
+    input.replace(input.find("20 12 5"), 7, "20 0 5");
+    input.replace(input.find("0 12 5"), 6, "0 0 5");
+    Open(HallRoom, input);
+    const QString first = "Input.txt line 7: reference point 3 lies at (20, 0, 5), where reference point 2 on line 6 "
+                          "lies: it adds nothing to the spread";
+    EXPECT_EQ(window_->NoteLabel()->text(), first + " (and 1 more)");
+    EXPECT_EQ(window_->NoteLabel()->toolTip(),
+              first + "\nInput.txt line 8: reference point 4 lies at (0, 0, 5), where reference point 1 on line 5 "
+                      "lies: it adds nothing to the spread");
+    window_->Action(TPlanAction::CopyAnchors)->trigger();
+    EXPECT_EQ(window_->NoteLabel()->toolTip(), "") << "the next note has none";
+
     // And when the Room dialog's change leaves the walls without a row.
     Open(HallRoom, HallInput);
     TRoomSettings settings = Room().Settings;
