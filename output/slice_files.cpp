@@ -1,5 +1,6 @@
 #include "output/slice_files.h"
 
+#include "core/interrupt.h"
 #include "core/run_error.h"
 #include "core/shared_file.h"
 #include "output/slice_value_format.h"
@@ -241,6 +242,8 @@ void WriteSliceFiles(const TWorkState& state)
     const int fileCount = 3 * n;
     TSliceFormatter formatter(state, fileCount);
     for (int file = 0; file < fileCount; ++file) {
+        if (Interrupted())
+            throw TRunInterrupted{file, fileCount};
         WriteSliceFile(SliceFileName(file / n, file % n), formatter.Take(file));
         formatter.Release(file);
     }

@@ -10,5 +10,6 @@ std::string SliceFileName(int axis, int k);
 
 // Writes X000.txt .. X<N-1>.txt, then the Y files, then the Z files, each
 // complete before the next is created. Throws TIoError; files finished before
-// a failure stay, later ones are not created.
+// a failure stay, later ones are not created. Once Ctrl+C was caught
+// (CatchInterrupt) it throws TRunInterrupted before the next file instead.
 void WriteSliceFiles(const TWorkState& state);

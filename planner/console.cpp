@@ -4,9 +4,7 @@
 #include "planner/plan_command.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
@@ -17,11 +15,6 @@ namespace {
 constexpr std::chrono::seconds QuietWork{1};
 constexpr int BarWidth = 30;
 
-std::atomic<bool> InterruptAsked{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-extern "C" void OnInterrupt(int) { InterruptAsked.store(true); }
-
 }  // namespace
 
 int Fail(const std::string& text)
@@ -31,20 +24,6 @@ int Fail(const std::string& text)
 }
 
 void Warn(const std::string& text) { std::fprintf(stderr, "%s: warning: %s\n", PlanProgram, text.c_str()); }
-
-void CatchInterrupt()
-{
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    // The handler goes after its first call: a second Ctrl+C ends the
-    // program. Files are written through a temporary file that takes the
-    // name once complete, so even then none is left half written.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-}
-
-bool Interrupted() { return InterruptAsked.load(); }
 
 int ReportInterrupted()
 {

@@ -3,23 +3,17 @@
 // Ctrl+C, which stops the work instead of killing the program halfway.
 #pragma once
 
+#include "core/interrupt.h"
 #include "plan/progress.h"
 
 #include <chrono>
 #include <string>
-
-// A shell's status for a program ended by Ctrl+C (128 + SIGINT).
-inline constexpr int ExitInterrupted = 130;
 
 // "axismap-plan: TEXT" on standard error; returns ExitFailed.
 int Fail(const std::string& text);
 // "axismap-plan: warning: TEXT" on standard error.
 void Warn(const std::string& text);
 
-// From here on the first Ctrl+C only asks the work to stop (Interrupted
-// turns true); a second one ends the program at once.
-void CatchInterrupt();
-bool Interrupted();
 // Says that the work was stopped and that nothing was written; returns
 // ExitInterrupted.
 int ReportInterrupted();

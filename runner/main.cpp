@@ -1,14 +1,17 @@
 // axismap-run: one run in the working directory, without a window.
 #include "app/input_check.h"
 #include "app/run_report.h"
+#include "core/interrupt.h"
 #include "core/run_error.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
+#include "output/slice_files.h"
 #include "runner/exports.h"
 #include "runner/options.h"
 #include "runner/output_paths.h"
 #include "runner/picture_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +81,26 @@ void PrintDone(const std::vector<std::string>& written)
                 3 * (state.GridSize > 0 ? state.GridSize : 0), also.c_str());
 }
 
+std::string LastFileWritten(const TRunInterrupted& stopped)
+{
+    const int perAxis = stopped.FileCount / 3, last = stopped.FilesWritten - 1;
+    return SliceFileName(last / perAxis, last % perAxis);
+}
+
+// Ctrl+C came between two files: the files before are this run's and whole,
+// the others as they were.
+int ReportInterrupted(const TRunInterrupted& stopped)
+{
+    std::string done = "no slice file was written";
+    if (stopped.FilesWritten == stopped.FileCount)
+        done = "the slice files were written, the exports were not";
+    else if (stopped.FilesWritten > 0)
+        done = std::to_string(stopped.FilesWritten) + " of the " + std::to_string(stopped.FileCount) +
+               " slice files were written (X000.txt to " + LastFileWritten(stopped) + "); the rest are not this run's";
+    std::fprintf(stderr, "axismap-run: stopped by Ctrl+C: %s\n", done.c_str());
+    return ExitInterrupted;
+}
+
 int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
 {
     TDiscardingSurface discarded;
@@ -86,6 +109,8 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
     TRunReport report;
     try {
         RunAndReport(WorkState(), status, picture, {.PictureShown = pictures != nullptr}, report);
+    } catch (const TRunInterrupted& stopped) {
+        return ReportInterrupted(stopped);
     } catch (const std::exception& error) {
         if (report.FailureMessage.empty())
             report.FailureMessage = WithFullStop(error.what());
@@ -94,6 +119,8 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
         return RunFailed;
     }
     PrintReport(report, options.Quiet);
+    if (Interrupted() && !options.ExportsAsked().empty())
+        return ReportInterrupted({3 * std::max(WorkState().GridSize, 0), 3 * std::max(WorkState().GridSize, 0)});
     std::vector<std::string> written;
     if (!WriteExports(options, pictures, WorkState(), report, written))
         return RunFailed;
@@ -125,6 +152,7 @@ int RunnerMain(int argc, char** argv)
 
     if (options.Check)
         return CheckOnly(options);
+    CatchInterrupt();
     return RunAndExport(options, pictures.get());
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -194,6 +196,40 @@ TEST(RunnerOptionsTest, AnAnswerThatCannotBeWrittenFails)
     const TRunnerResult run = RunRunner({}, toFullDisk);
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Stderr, "");
+}
+
+// Ctrl+C, here one already pending when the runner starts: it stops before
+// the next file, so no file is left half written, says so, and writes no
+// export; the files of the run before stay as they were. A runner started
+// ignoring Ctrl+C (in a script's background) goes on ignoring it.
+TEST(RunnerOptionsTest, CtrlCStopsBetweenFiles)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", SmallInput);
+    ASSERT_EQ(RunRunner().ExitCode, 0);
+    TScratchFolder::WriteFile("X000.txt", "from before\n");
+    const auto interrupted = [] {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        if (::sigprocmask(SIG_BLOCK, &interrupt, nullptr) != 0 || ::raise(SIGINT) != 0)
+            ::_exit(120);
+    };
+    TRunnerResult run = RunRunner({"--summary", "s.csv"}, interrupted);
+    EXPECT_EQ(run.ExitCode, 130);
+    EXPECT_EQ(run.Stderr, "axismap-run: stopped by Ctrl+C: no slice file was written\n");
+    EXPECT_EQ(FileText("X000.txt"), "from before\n");
+    EXPECT_FALSE(fs::exists("s.csv"));
+    EXPECT_EQ(FolderEntries().size(), 1u + 3 * 4) << "no temporary file is left";
+
+    const auto ignoring = [interrupted] {
+        ::signal(SIGINT, SIG_IGN);
+        interrupted();
+    };
+    run = RunRunner({"--summary", "s.csv"}, ignoring);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_NE(FileText("X000.txt"), "from before\n");
+    EXPECT_TRUE(fs::exists("s.csv"));
 }
 
 // The run reads and writes in the -C folder; the options' files are named
