@@ -53,11 +53,21 @@ fs::path InResolvedFolder(const fs::path& path)
     return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
 }
 
-// The file itself, a link followed: what an image writer may write through.
-fs::path Resolved(const fs::path& path)
+// Links followed this many times at most: a loop of links ends somewhere.
+constexpr int LinksFollowed = 40;
+
+// The file itself, links followed even where they lead to no file yet:
+// what an image writer may write through.
+fs::path Resolved(fs::path path)
 {
-    std::error_code ignored;
-    return fs::weakly_canonical(path, ignored);
+    std::error_code failed;
+    for (int hop = 0; hop < LinksFollowed && fs::is_symlink(path, failed); ++hop) {
+        const fs::path target = fs::read_symlink(path, failed);
+        if (failed)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return InResolvedFolder(path.lexically_normal());
 }
 
 // Input.txt or a slice file of the folder the run works in, by its own name
@@ -95,6 +105,9 @@ std::string CheckFile(const TFileOption& option, const std::string& file, const 
         return problem;
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
         return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
+    std::error_code ignored;
+    if (Resolved(path).filename() == "Input.txt" && fs::exists(path, ignored))
+        return "'" + std::string(option.Name) + " " + file + "' would overwrite an Input.txt";
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
         return "'--vti' writes VTK image data, which needs a file name ending in .vti";
     if (option.File == &TRunnerOptions::Picture || option.File == &TRunnerOptions::Annotated)

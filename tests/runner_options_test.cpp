@@ -90,6 +90,10 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         {"a slice file of the -C folder", {"-C", "sub", "--summary", "sub/../sub/Y000.txt"},
          "axismap-run: '--summary sub/../sub/Y000.txt' would overwrite the run's own Y000.txt"},
         {"one file for two exports", {"--vti", "g.vti", "--summary", "./g.vti"}, "is named by two options"},
+        {"one file for two exports, one by a link to where no file is yet", {"--vti", "g.vti", "--summary", "to-g.csv"},
+         "'to-g.csv' is named by two options"},
+        {"the Input.txt of the folder started in, the run elsewhere", {"-C", "sub", "--summary", "Input.txt"},
+         "axismap-run: '--summary Input.txt' would overwrite an Input.txt"},
         {"a link to the input as an export", {"--summary", "link.csv"}, "would overwrite the run's own Input.txt"},
         {"an export named like a slice file that links elsewhere", {"--summary", "Z001.txt"},
          "would overwrite the run's own Z001.txt"},
@@ -110,6 +114,7 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         TScratchFolder::WriteFile("sub/Input.txt", SmallInput);
         fs::create_symlink("Input.txt", "link.csv");
         fs::create_symlink("sub/Z001.txt", "Z001.txt");
+        fs::create_symlink("g.vti", "to-g.csv");
         const std::set<std::string> before = FolderEntries(), beforeSub = FolderEntries("sub");
 
         TRunnerResult run = RunRunner(c.Arguments);
