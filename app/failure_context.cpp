@@ -1,6 +1,7 @@
 #include "app/failure_context.h"
 
 #include "app/input_warnings.h"
+#include "core/number_syntax.h"
 #include "core/run_error.h"
 #include "core/shared_file.h"
 
@@ -87,6 +88,22 @@ std::string ArithmeticWhere(const TRunTrace& trace, const TArithmeticError& erro
            " gives values too large to colour: twice a value overflows";
 }
 
+// Why a value is no number: no integer, one beyond an integer's range
+// (with the limit that holds where it stands), no real number.
+std::string NotANumberText(const TInputReading& reading, const TInputValue& failed)
+{
+    if (!failed.Integer)
+        return " is not a real number";
+    if (!IsIntegerBeyondRange(failed.Token->Text))
+        return " is not an integer";
+    std::string text = " is beyond the integers a file may give (-2147483648 to 2147483647)";
+    if (failed.Token == &reading.Input.GridSizeToken)
+        return text + "; the grid size can be at most " + std::to_string(MaxGridSize);
+    if (failed.Token == &reading.Input.RefCountToken)
+        return text + "; the reference point count can be at most " + std::to_string(MaxRefPoints);
+    return text;
+}
+
 }  // namespace
 
 std::string ReadingWhere(const TInputReading& reading, const std::exception& error, const std::string& fileName,
@@ -98,8 +115,7 @@ std::string ReadingWhere(const TInputReading& reading, const std::exception& err
         if (io->Code() == IoCode::InvalidNumber) {
             if (failed == nullptr)
                 return {};
-            return At(*failed->Token) + Quoted(*failed->Token) +
-                   (failed->Integer ? " is not an integer" : " is not a real number");
+            return At(*failed->Token) + Quoted(*failed->Token) + NotANumberText(reading, *failed);
         }
         if (!reading.Opened)
             return std::string(InputFileName) + ": " + PathCause(io->Code(), fileName, folder, false);

@@ -144,6 +144,18 @@ std::optional<std::int32_t> ConvertInteger(std::string_view token)
     return ConvertDecimalDigits(token, negative);
 }
 
+bool IsIntegerBeyondRange(std::string_view token)
+{
+    std::string_view magnitude = token;
+    TakeSign(magnitude);
+    const std::size_t prefix = HexPrefixLength(magnitude);
+    const std::string_view digits = magnitude.substr(prefix);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [&](char c) {
+        return prefix > 0 ? HexDigitValue(c) >= 0 : IsDigit(c);
+    });
+    return allDigits && !ConvertInteger(token);
+}
+
 std::optional<TExtendedReal> ConvertReal(std::string_view token)
 {
     bool negative = TakeSign(token);

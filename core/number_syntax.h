@@ -18,6 +18,9 @@ inline constexpr int InfiniteExponent = 5120;
 // "0X" and one to eight significant digits, two's complement) with an
 // optional sign. Empty for anything else.
 std::optional<std::int32_t> ConvertInteger(std::string_view token);
+// Whether the token is written as an integer but its value lies beyond
+// what ConvertInteger takes (2147483648, or nine significant hex digits).
+bool IsIntegerBeyondRange(std::string_view token);
 
 // A real in extended precision, before it is rounded to double.
 struct TExtendedReal {

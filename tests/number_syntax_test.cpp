@@ -84,6 +84,17 @@ TEST(ConvertIntegerTest, DecimalAndHexadecimalAtEveryLimit)
         EXPECT_EQ(ConvertInteger(c.Token), c.Expected) << "token \"" << c.Token << "\"";
 }
 
+// An integer's syntax with a value beyond the range, told apart from what
+// is no integer at all.
+TEST(ConvertIntegerTest, BeyondTheRangeIsToldApartFromNoInteger)
+{
+    for (const char* beyond : {"2147483648", "-2147483649", "+99999999999999999999", "$100000000", "-0x100000000"})
+        EXPECT_TRUE(IsIntegerBeyondRange(beyond)) << beyond;
+    for (const char* not_beyond : {"2147483647", "-2147483648", "$FFFFFFFF", "$", "0x", "-", "", "2.5", "1e3",
+                                   "20abc", "$G", "12 ", "--1", "0xx1"})
+        EXPECT_FALSE(IsIntegerBeyondRange(not_beyond)) << not_beyond;
+}
+
 // ------------------------------------------------------------------- reals
 
 enum class TRealOutcome { Value, Invalid, Overflow };

@@ -197,6 +197,14 @@ TEST(RunDiagnosticsTest, AFailedRunSaysWhereBeforeItsMessage)
          "Invalid numeric input."},
         {"the first of two bad numbers on a point line", "t\n2\n0.02\n1\n1;5 x 3\n",
          "Input.txt line 5: '1;5' is not a real number", "Invalid numeric input."},
+        {"a grid size beyond an integer", "t\n2147483648\n0.02\n1\n0 0 0\n",
+         "Input.txt line 2: '2147483648' is beyond the integers a file may give (-2147483648 to 2147483647); the grid "
+         "size can be at most 100",
+         "Invalid numeric input."},
+        {"a reference count of nine hex digits", "t\n2\n0.02\n-0x100000000\n",
+         "Input.txt line 4: '-0x100000000' is beyond the integers a file may give (-2147483648 to 2147483647); the "
+         "reference point count can be at most 50",
+         "Invalid numeric input."},
         {"a bad number shifted by an empty line", "t\n2\n\n0.02\n\nfive\n",
          "Input.txt line 6: 'five' is not an integer", "Invalid numeric input."},
         {"bytes beyond ASCII in a token", "t\n2\n0.0\xE9\n1\n0 0 0\n", "Input.txt line 3: '0.0\\xE9' is not a real number",
