@@ -6,6 +6,8 @@
 #include "output/vti_file.h"
 #include "plan/layout.h"
 
+#include <cmath>
+
 namespace {
 
 // One row's values in VTK's point order (i fastest) from the evaluator's
@@ -46,11 +48,29 @@ std::string DifferenceText(const TScore& a, const TScore& b)
                     (points == 1 || points == -1 ? " point)" : " points)");
         return text;
     }
+    // A change that rounds to nothing shows no sign.
     const double difference = b.Value - a.Value;
-    return (difference > 0 ? "+" : "") + ValueText(difference);
+    const std::string magnitude = ValueText(std::fabs(difference));
+    if (magnitude == ValueText(0))
+        return magnitude;
+    return (difference > 0 ? "+" : "-") + magnitude;
 }
 
 }  // namespace
+
+bool SameGrid(const TRoom& a, const TRoom& b) { return a.Step == b.Step && a.Region == b.Region; }
+
+std::optional<std::string> DifferentRegionsNote(const TRoom& a, const TRoom& b)
+{
+    if (SameGrid(a, b))
+        return std::nullopt;
+    auto over = [](const TRoom& room) {
+        return std::to_string(room.Region.Points()) + " grid points at " + MetresText(room.Step) + " m in a room of " +
+               SizeText(room.Size);
+    };
+    return "A and B are scored over different regions, A over " + over(a) + ", B over " + over(b) +
+           ": their figures speak of different places";
+}
 
 TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const TRoom& roomB, const TInput& b)
 {
@@ -61,7 +81,7 @@ TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const 
     if (!layoutB)
         return Problem("B: " + layoutB.Why());
     TComparison c;
-    c.SameGrid = roomA.Step == roomB.Step && roomA.Region == roomB.Region;
+    c.SameGrid = SameGrid(roomA, roomB);
     c.Region = roomA.Region;
     c.Step = roomA.Step;
     std::vector<double> valuesA, valuesB;
@@ -112,7 +132,7 @@ std::string ComparisonText(const std::string& nameA, const std::string& nameB, c
 TOutcome<void> WriteDifferenceVti(const std::string& path, const TComparison& c)
 {
     if (!c.SameGrid)
-        return Problem("the two rooms differ in step or region, so B - A has no common grid");
+        return Problem(NoCommonGrid);
     TVtiImage image;
     image.Points = {int(c.Region.Width()), int(c.Region.Depth()), int(c.Region.Height())};
     for (int axis = 0; axis < 3; ++axis)

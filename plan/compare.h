@@ -7,6 +7,7 @@
 #include "plan/room.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct TComparison {
     double Step = 0;
     std::array<std::vector<double>, 5> Difference;
 };
+
+// Whether B - A has a grid: the same step and region in both rooms.
+bool SameGrid(const TRoom& a, const TRoom& b);
+inline constexpr const char* NoCommonGrid = "the two rooms differ in step or region, so B - A has no common grid";
+// What a reader of the figures must know when the regions differ: they
+// speak of different places. Nothing where both rooms share their grid.
+std::optional<std::string> DifferentRegionsNote(const TRoom& a, const TRoom& b);
 
 TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const TRoom& roomB, const TInput& b);
 

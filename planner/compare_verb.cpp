@@ -14,6 +14,10 @@ int RunCompare(const TPlanCommandLine& line)
     const std::optional<TPlanFolder> b = LoadFolder(line.Folders[1]);
     if (!b)
         return ExitFailed;
+    if (!line.Vti.empty() && !SameGrid(a->Room, b->Room))
+        return Fail("--vti: " + std::string(NoCommonGrid));
+    if (const std::optional<std::string> note = DifferentRegionsNote(a->Room, b->Room))
+        Warn(*note);
     const TOutcome<TComparison> comparison = CompareLayouts(a->Room, a->Input, b->Room, b->Input);
     if (Interrupted())
         return ReportInterrupted();

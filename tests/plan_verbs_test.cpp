@@ -650,6 +650,16 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
     ASSERT_TRUE(apart.Ok());
     EXPECT_FALSE(apart.Value().SameGrid);
     EXPECT_FALSE(WriteDifferenceVti("never.vti", apart.Value()).Ok());
+
+    // Changes too small for 4 decimals show no sign; the others theirs.
+    TComparison tiny = c;
+    tiny.A[RowXYZ].Values.P95 = 0.5;
+    tiny.B[RowXYZ].Values.P95 = 0.5 - 1e-9;
+    tiny.A[RowXYZ].Values.Median = 0.25;
+    tiny.B[RowXYZ].Values.Median = 0.25 - 0.001;
+    const std::string tinyText = ComparisonText("a", "b", tiny);
+    EXPECT_NE(tinyText.find("XYZ p95       0.5000      0.5000      0.0000\n"), std::string::npos) << tinyText;
+    EXPECT_NE(tinyText.find("XYZ median    0.2500      0.2490      -0.0010\n"), std::string::npos) << tinyText;
 }
 
 }  // namespace

@@ -323,6 +323,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     TScratchFolder::WriteFile("outside.tsv", "door\t1\t2\t3\npost\t21\t2\t3\n");
     fs::create_directory("coarse");
     TScratchFolder::WriteFile("coarse/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = 0.5\n");
+    CopyWarehouse("whole");
+    TScratchFolder::WriteFile("whole/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = 0.25\n");
     const std::string before = FileText("wh/Input.txt"), room = FileText("wh/Room.toml");
     const std::string list = FileText("outside.tsv");
 
@@ -371,6 +373,9 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"suggest", "--write", "nowhere/out.txt", "wh"}, 2, "no folder 'nowhere' for '--write'"},
         {{"improve", "--write", "wh", "wh"}, 2, "'wh' is a folder; '--write' needs a file name"},
         {{"compare", "wh", "wh", "--vti", "nowhere/d.vti"}, 2, "no folder 'nowhere' for '--vti'"},
+        // Before the work: the table would only go with it.
+        {{"compare", "wh", "whole", "--vti", "d.vti"}, 1,
+         "axismap-plan: --vti: the two rooms differ in step or region, so B - A has no common grid"},
         {{"wh", "--export", "nowhere/plan.png"}, 2, "axismap-plan: no folder 'nowhere' for '--export'"},
         {{"wh", "--home"}, 2, "give FOLDER or --home, not both"},
         {{"score", "--home"}, 2, "unknown option '--home'"},
@@ -411,6 +416,14 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     EXPECT_FALSE(fs::exists("fresh"));
     EXPECT_FALSE(fs::exists("other.txt"));
     EXPECT_FALSE(fs::exists("d.txt"));
+    EXPECT_FALSE(fs::exists("d.vti"));
+
+    // Figures over different regions compare, and say so.
+    const TRunnerResult compared = Plan({"compare", "wh", "whole"});
+    EXPECT_EQ(compared.ExitCode, 0) << Shown(compared);
+    EXPECT_EQ(compared.Stderr, "axismap-plan: warning: A and B are scored over different regions, A over 23247 grid "
+                               "points at 0.25 m in a room of 20 x 10 x 4 m, B over 56457 grid points at 0.25 m in a "
+                               "room of 20 x 10 x 4 m: their figures speak of different places\n");
     EXPECT_FALSE(fs::exists("nowhere"));
 }
 
