@@ -168,16 +168,16 @@ char SeparatorOf(std::string_view text, const std::vector<TTextLine>& lines)
     return ' ';
 }
 
-// A name from elsewhere stays on its line and shows as text.
+// A name from elsewhere stays on its line and shows as text. Of several
+// fields, a leading number (the anchor's number in a copied table) is
+// dropped.
 std::string NameOf(const std::vector<std::string>& fields)
 {
     std::size_t first = 0;
-    const std::size_t count = fields.size() - 3;
-    if (count >= 2 && !fields[0].empty() &&
-        std::all_of(fields[0].begin(), fields[0].end(), IsDigit))
+    if (fields.size() >= 2 && !fields[0].empty() && std::all_of(fields[0].begin(), fields[0].end(), IsDigit))
         first = 1;
     std::string name;
-    for (std::size_t f = first; f < count; ++f) {
+    for (std::size_t f = first; f < fields.size(); ++f) {
         if (fields[f].empty())
             continue;
         if (!name.empty())
@@ -188,6 +188,106 @@ std::string NameOf(const std::vector<std::string>& fields)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = ' ';
     return std::string(Trimmed(name));
+}
+
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lowered;
+}
+
+// What a heading's cell says of a column of places: the axis it names
+// ("x", "X (m)", "y [m]", "z_m"), with the unit in brackets where one is
+// given; -1 for a column of something else.
+struct THeadingCell {
+    int Axis = -1;
+    std::string Unit;
+};
+
+THeadingCell HeadingCellOf(std::string_view cell)
+{
+    const std::string text = Lowered(Trimmed(cell));
+    if (text.empty() || text[0] < 'x' || text[0] > 'z')
+        return {};
+    const int axis = text[0] - 'x';
+    const std::string_view rest = Trimmed(std::string_view(text).substr(1));
+    if (rest.empty() || rest == "m" || rest == "_m" || rest == "/m")
+        return {axis, ""};
+    if ((rest.front() == '(' && rest.back() == ')') || (rest.front() == '[' && rest.back() == ']'))
+        return {axis, std::string(Trimmed(rest.substr(1, rest.size() - 2)))};
+    return {};
+}
+
+// The columns a heading of cells names: x, y and z (the first of each), and
+// a column headed "name". Where it does not name all three, the places are
+// a line's last three fields.
+struct THeadingColumns {
+    std::size_t Place[3] = {};
+    std::string PlaceHeading[3];
+    std::optional<std::size_t> Name;
+};
+
+std::optional<THeadingColumns> ColumnsOf(const std::vector<std::string>& heading)
+{
+    THeadingColumns columns;
+    bool found[3] = {};
+    for (std::size_t c = 0; c < heading.size(); ++c) {
+        const THeadingCell cell = HeadingCellOf(heading[c]);
+        if (cell.Axis >= 0 && !found[cell.Axis]) {
+            found[cell.Axis] = true;
+            columns.Place[cell.Axis] = c;
+            columns.PlaceHeading[cell.Axis] = heading[c];
+        } else if (!columns.Name && Lowered(Trimmed(heading[c])) == "name") {
+            columns.Name = c;
+        }
+    }
+    if (!found[0] || !found[1] || !found[2])
+        return std::nullopt;
+    return columns;
+}
+
+// A heading that names a place's column in another unit than metres.
+std::optional<std::string> HeadingUnitProblem(const std::vector<std::string>& heading)
+{
+    for (const std::string& cell : heading) {
+        const std::string unit = HeadingCellOf(cell).Unit;
+        if (!unit.empty() && unit != "m" && unit != "metres" && unit != "meters")
+            return "the heading's '" + cell.substr(0, 40) + "' is not in metres: the list takes places in metres";
+    }
+    return std::nullopt;
+}
+
+// A line's place fields and name fields: in the heading's columns, or the
+// last three fields and those before them.
+struct TLineFields {
+    std::string Place[3];
+    std::vector<std::string> Name;
+};
+
+TLineFields SplitByColumns(const std::vector<std::string>& fields, const THeadingColumns& columns)
+{
+    TLineFields split;
+    for (int axis = 0; axis < 3; ++axis)
+        split.Place[axis] = fields[columns.Place[axis]];
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const bool place = f == columns.Place[0] || f == columns.Place[1] || f == columns.Place[2];
+        if (columns.Name ? f == *columns.Name : !place)
+            split.Name.push_back(fields[f]);
+    }
+    return split;
+}
+
+TLineFields SplitAtTheEnd(const std::vector<std::string>& fields)
+{
+    TLineFields split;
+    const std::size_t names = fields.size() - 3;
+    for (int axis = 0; axis < 3; ++axis)
+        split.Place[axis] = fields[names + std::size_t(axis)];
+    split.Name.assign(fields.begin(), fields.begin() + std::ptrdiff_t(names));
+    return split;
 }
 
 // "anchor N" after the number the anchor gets, unless another has that
@@ -231,24 +331,37 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
     const char separator = SeparatorOf(text, lines);
     std::vector<TNamedAnchor> anchors = layout.Anchors();
     const std::size_t before = anchors.size();
-    bool first = true;
-    for (const TTextLine& line : lines) {
-        const bool heading = first && IsHeading(line.Text);
-        first = false;
-        if (heading)
-            continue;
+    std::optional<THeadingColumns> columns;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const TTextLine& line = lines[l];
         const std::vector<std::string> fields = FieldsOf(line.Text, separator);
-        if (fields.size() < 3)
+        if (l == 0 && IsHeading(line.Text)) {
+            // Blanks also part a heading's "x (m)", so only cells have columns.
+            if (separator == ' ')
+                continue;
+            if (const std::optional<std::string> problem = HeadingUnitProblem(fields))
+                return Problem(*problem);
+            columns = ColumnsOf(fields);
+            continue;
+        }
+        if (columns) {
+            for (int axis = 0; axis < 3; ++axis)
+                if (columns->Place[axis] >= fields.size())
+                    return Problem(LineLabel(line, "") + " has no cell under '" +
+                                   columns->PlaceHeading[axis].substr(0, 40) + "'");
+        } else if (fields.size() < 3) {
             return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
-        // "door, 1, 2": a name and two numbers, no z.
-        if (fields.size() == 3 && !MetresOfText(fields[0]) && MetresOfText(fields[1]) && MetresOfText(fields[2]))
+        } else if (fields.size() == 3 && !MetresOfText(fields[0]) && MetresOfText(fields[1]) &&
+                   MetresOfText(fields[2])) {
+            // "door, 1, 2": a name and two numbers, no z.
             return Problem(LineLabel(line, "") + " gives no x, y and z in metres: two numbers after '" +
                            fields[0].substr(0, 40) + "'");
-        const auto place = fields.end() - 3;
-        const std::string name = NameOf(fields);
+        }
+        const TLineFields split = columns ? SplitByColumns(fields, *columns) : SplitAtTheEnd(fields);
+        const std::string name = NameOf(split.Name);
         TPoint3 metres = {};
         for (int axis = 0; axis < 3; ++axis) {
-            const TOutcome<double> value = AxisMetresOfText(layout.Room(), axis, place[axis]);
+            const TOutcome<double> value = AxisMetresOfText(layout.Room(), axis, split.Place[axis]);
             if (!value)
                 return Problem(LineLabel(line, name) + ": " + value.Why());
             metres[std::size_t(axis)] = value.Value();

@@ -66,6 +66,13 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
         {"a name in UTF-8", "Tür Süd\t1\t2\t3", {{"Tür Süd", {1, 2, 3}}}},
         {"a control byte in a name", std::string("a\x01") + "b\t1\t2\t3", {{"a b", {1, 2, 3}}}},
         {"a place on the walls within the tolerance", "door\t10.0000000001\t6\t3", {{"door", {10, 6, 3}}}},
+        // A heading of cells that names the columns is followed.
+        {"a column after z", "name,x,y,z,id\na,1,2,3,2\n", {{"a", {1, 2, 3}}}},
+        {"the columns in another order, a name column", "Z (m);id;Name;X [m];y\n3;7;door;1;2\n0;8;;4;5",
+         {{"door", {1, 2, 3}}, {"anchor 3", {4, 5, 0}}}},
+        {"no name column: the other cells", "wall\tx\ty\tz\tnote\nnorth\t1\t2\t3\tby the door",
+         {{"north by the door", {1, 2, 3}}}},
+        {"a heading of blanks has no columns", "x (m) y (m) z (m) id\n1 2 3 1", {{"1", {2, 3, 1}}}},
     };
     for (const auto& c : cases) {
         const TLayoutEditor layout = Hall();
@@ -109,6 +116,9 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"more than a layout holds", tooMany,
          "the layout has 1 anchor and the list at least 50 more, but a layout holds at most 50"},
         {"a name and two numbers", "door, 1, 2", "line 1 gives no x, y and z in metres: two numbers after 'door'"},
+        {"a line short of the heading's columns", "name,id,x,y,z\ndoor,1,2,3", "line 2 has no cell under 'z'"},
+        {"a heading in centimetres", "name\tx (cm)\ty (cm)\tz (cm)\ndoor\t100\t200\t300",
+         "the heading's 'x (cm)' is not in metres: the list takes places in metres"},
     };
     for (const auto& c : cases) {
         const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(Hall(), c.Text);
