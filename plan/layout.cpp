@@ -95,6 +95,25 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
            std::to_string(room.GridSize);
 }
 
+std::optional<std::string> ThinRegionNote(const TRoom& room)
+{
+    constexpr long long FewestPointsAcross = 3;
+    static constexpr const char* Names[] = {"x", "y", "z"};
+    std::string thin;
+    for (int c = 0; c < 3; ++c) {
+        const long long points = room.Region.Extent(c);
+        if (points >= FewestPointsAcross)
+            continue;
+        thin += (thin.empty() ? "" : " and ") + std::to_string(points) + (points == 1 ? " grid point" : " grid points") +
+                " across along " + Names[c];
+    }
+    if (thin.empty())
+        return std::nullopt;
+    return "the region is " + thin + " at " + MetresText(room.Step) +
+           " m per grid unit (the step the room's longest side takes): the figures can hardly tell places apart "
+           "there, so plan such a room in parts";
+}
+
 std::optional<std::string> ErrorScaleNote(double errorScale)
 {
     const std::string lead = "Input.txt's error scale is " + ShortestNumberText(errorScale) + ": ";

@@ -40,6 +40,8 @@ std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& 
         warnings.push_back(within + warning);
     if (std::optional<std::string> note = GridCoverageNote(room, input))
         warnings.push_back(within + *note + "; what is written carries that size");
+    if (std::optional<std::string> note = ThinRegionNote(room))
+        warnings.push_back(FileInFolder(folder, RoomFileName) + ": " + *note);
     if (std::optional<std::string> note = ErrorScaleNote(input.ErrorScale))
         warnings.push_back(within + *note);
     if (std::optional<std::string> note = AnchorsOutsideNote(room, input))

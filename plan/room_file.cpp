@@ -68,7 +68,7 @@ public:
                 const std::string path = std::string(table->Name) + "." + std::string(name.str());
                 if (!Allowed(*table, name.str()))
                     Fail(name.source(), Shown(path) + ": unknown key; allowed in [" + table->Name +
-                                            "]: " + KeyList(*table));
+                                            "]: " + KeyList(*table) + TableOfKeyHint(name.str()));
                 keyLines_[path] = value.source();
                 sized |= path == "room.size";
                 ReadKey(path, value, settings);
@@ -125,6 +125,16 @@ private:
         for (const char* key : table.Keys)
             list += (list.empty() ? "" : ", ") + std::string(key);
         return list;
+    }
+
+    // A key of another table, as a key uncommented without its table's
+    // line gets: where it belongs.
+    static std::string TableOfKeyHint(std::string_view key)
+    {
+        for (const TRoomTable& table : RoomTables())
+            if (Allowed(table, key))
+                return " ('" + std::string(key) + "' belongs in [" + table.Name + "], which needs its own line)";
+        return "";
     }
 
     static std::string TableList()

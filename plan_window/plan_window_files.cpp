@@ -173,6 +173,8 @@ void TPlanWindow::NoteSlipsInTheFiles()
         Note(Text("Input.txt: " + *outside + ": see the anchors table"));
     else if (const std::optional<std::string> mounts = MountsNote(room))
         Note(Text("Room.toml: " + *mounts));
+    else if (const std::optional<std::string> thin = ThinRegionNote(room))
+        Note(Text("Room.toml: " + *thin));
     else if (document_->InputMissing())
         Note(QStringLiteral("No Input.txt yet: Save writes one"));
 }

@@ -117,6 +117,9 @@ TEST(PlanRoomTest, RefusalsNameTheLineTheKeyAndWhatIsAllowed)
         {"", "Room.toml: room.size: is required; it must be three positive lengths in metres, e.g. [20.0, 10.0, 4.0]"},
         {"[room]\nsize = [20, 10, 4]\n\n[mounts]\nspaceing = 0.5\n",
          "Room.toml line 5: mounts.spaceing: unknown key; allowed in [mounts]: surfaces, height, spacing"},
+        {"[room]\nsize = [20, 10, 4]\n# [goal]\nmeasure = \"median\"\n",
+         "Room.toml line 4: room.measure: unknown key; allowed in [room]: size, step ('measure' belongs in [goal], "
+         "which needs its own line)"},
         {"[rooms]\nsize = [20, 10, 4]\n",
          "Room.toml line 1: rooms: unknown; allowed here: the tables [room], [region], [mounts], [goal]"},
         {"size = [20, 10, 4]\n",

@@ -353,7 +353,14 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"new", "fresh"}, 2, "needs the room's size"},
         {{"new", "--size", "20x10", "fresh"}, 2, "not '20x10'"},
         {{"new", "--size", "0x10x4", "fresh"}, 2, "three lengths in metres above 0, as 20x10x4, not '0x10x4'"},
-        {{"new", "--size", "200x10x4", "--step", "0.25", "fresh"}, 1, "a step of 2.5 m fits"},
+        {{"new", "--size", "200x10x4", "--step", "0.25", "fresh"}, 2,
+         "axismap-plan new: '--step 0.25': a room of 200 x 10 x 4 m needs 801 grid points per axis at a step of "
+         "0.25 m, more than 100; a step of 2.5 m fits"},
+        // Made, and told what it cannot show.
+        {{"new", "--size", "120x3x3", "thin"}, 0,
+         "axismap-plan: warning: thin/Room.toml: the region is 2 grid points across along y and 2 grid points "
+         "across along z at 2 m per grid unit (the step the room's longest side takes): the figures can hardly "
+         "tell places apart there, so plan such a room in parts\n"},
         {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Room.toml exists already"},
         {{"new", "--size", "20x10x4", "badinput"}, 1, "badinput/Room.toml exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
