@@ -177,6 +177,9 @@ void ParseSliceFile(std::string_view bytes, const std::string& name, int axis, i
     std::size_t pos = 0;
     std::size_t number = 0;
     TLinePrefix prefix;
+    // Said as such, rather than as a file that ends after line 0.
+    if (bytes.empty())
+        Bad(name + " is empty.");
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             ++number;
@@ -201,8 +204,6 @@ void ParseSliceFile(std::string_view bytes, const std::string& name, int axis, i
 // the whole file then tells whether it holds N x N lines.
 int GridSizeOf(std::string_view bytes, const std::string& name)
 {
-    if (bytes.empty())
-        Bad(name + " is empty.");
     int rows = 0;
     std::size_t pos = 0;
     while (pos < bytes.size() && bytes.substr(pos, 3) == "  0") {
@@ -215,7 +216,8 @@ int GridSizeOf(std::string_view bytes, const std::string& name)
             break;
         pos = end + 1;
     }
-    // A first line without i 0 is reported by the reading of the file.
+    // An empty file, or a first line without i 0, is reported by the
+    // reading of the file.
     return std::max(rows, 1);
 }
 

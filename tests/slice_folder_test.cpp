@@ -179,6 +179,7 @@ TEST(SliceFolderTest, BrokenFoldersNameTheFileAndLine)
     } const cases[] = {
         {"good", "", "", TSliceFolderStatus::Read, ""},
         {"empty first file", "X000.txt", "", TSliceFolderStatus::Bad, "X000.txt is empty."},
+        {"empty later file", "Z001.txt", "", TSliceFolderStatus::Bad, "Z001.txt is empty."},
         {"cut inside a line", "Z001.txt", good.substr(0, good.size() - 5), TSliceFolderStatus::Bad,
          "Z001.txt line 4: cut short: the line has no line end."},
         {"cut after a line", "Z001.txt", good.substr(0, 3 * 17), TSliceFolderStatus::Bad,
