@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -579,10 +580,20 @@ void TViewerWindow::AskToSave()
         throw std::runtime_error("There is no view to save: " + NoViewMessage(folder_).toStdString());
     const QString suggested = QDir(folder_.Path).filePath(
         QStringLiteral("%1-slice-%2.png").arg(QString::fromLatin1(AxisOption(choice_.Row))).arg(choice_.Slice, 3, 10, QLatin1Char('0')));
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), suggested,
-                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.ppm *.tif *.tiff);;All files (*)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), suggested, SaveImageFilter());
     if (!file.isEmpty())
         SaveImage(file);
+}
+
+// The formats SaveImage takes are those the image writers know, by their
+// extension; PNG first, as the name suggested has it.
+QString SaveImageFilter()
+{
+    QStringList patterns{QStringLiteral("*.png")};
+    for (const QByteArray& format : QImageWriter::supportedImageFormats())
+        if (format != "png")
+            patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Images (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 // In the format the name's extension names, as --export saves it; a name

@@ -149,6 +149,9 @@ private:
     bool heightShared_ = false;
 };
 
+// The Save image dialog's filter: the picture formats SaveImage can write.
+QString SaveImageFilter();
+
 // The viewer's window on `folder` until it is closed, its exit status; or 0
 // at once when the viewer already open on the folder shows what `line`
 // asks for instead.

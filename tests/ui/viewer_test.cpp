@@ -21,10 +21,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -851,6 +853,24 @@ TEST_F(ViewerWindowTest, SavedImageIsTheView)
     for (const char* refused : {"saved", "saved.gif"}) {
         EXPECT_THROW(Window().SaveImage(refused), std::runtime_error) << refused;
         EXPECT_FALSE(fs::exists(refused)) << refused;
+    }
+}
+
+// The Save image dialog offers no extension that SaveImage would refuse.
+TEST_F(ViewerWindowTest, SaveDialogOffersOnlyFormatsItWrites)
+{
+    WriteSliceFiles(*TestGrid(3, 16));
+    Open();
+    const QString images = SaveImageFilter().section(QStringLiteral(";;"), 0, 0);
+    QStringList offered;
+    const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(images))
+        offered << match.captured(1);
+    ASSERT_TRUE(offered.startsWith(QStringLiteral("png"))) << images.toStdString();
+    for (const QString& extension : offered) {
+        const QString name = QStringLiteral("offered.") + extension;
+        EXPECT_NO_THROW(Window().SaveImage(name)) << name.toStdString();
+        EXPECT_GT(QFileInfo(name).size(), 0) << name.toStdString();
     }
 }
 
