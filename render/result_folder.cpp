@@ -3,6 +3,7 @@
 #include "app/input_loading.h"
 #include "app/results_match.h"
 #include "core/input_file.h"
+#include "core/input_model.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,16 @@ QString PositionText(const std::array<TInputToken, 3>& tokens)
     return QLatin1Char('(') + coordinates.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// On one line of a list: tabs and other control bytes become blanks.
+QString NameText(const TInputPoint& point)
+{
+    QString name = QString::fromLocal8Bit(PointName(point));
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return name;
+}
+
 void ReadPoints(TResultFolder& folder)
 {
     const QString file = QDir(folder.Path).filePath(QString::fromUtf8(InputFileName));
@@ -37,7 +48,8 @@ void ReadPoints(TResultFolder& folder)
     const std::vector<TInputPoint>& points = input.Value().Points;
     for (std::size_t s = 0; s < points.size(); ++s) {
         const TPoint3& pos = points[s].Pos;
-        folder.Points.push_back({int(s) + 1, pos[0], pos[1], pos[2], PositionText(points[s].Tokens)});
+        folder.Points.push_back(
+            {int(s) + 1, pos[0], pos[1], pos[2], PositionText(points[s].Tokens), NameText(points[s])});
     }
     folder.InputNote = QString::fromStdString(InputResultsNote(input.Value(), folder.Slices.Grid, path));
 }

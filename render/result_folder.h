@@ -12,6 +12,7 @@ struct TReferencePoint {
     int Number = 0;         // 1, 2, ... in the order of Input.txt
     double X = 0, Y = 0, Z = 0;  // in grid units
     QString Position;       // "(10, 20, 5.5)", the coordinates as the file writes them
+    QString Name;           // the rest of its line ("north-west corner"), or ""
 };
 
 struct TResultFolder {

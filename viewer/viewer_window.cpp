@@ -61,9 +61,11 @@ constexpr int ProfileMinHeight = 250;
 // window of its own.
 constexpr int HandOverWaitMs = 5000;
 
+// "2  (20, 0, 8) "north-east corner"", quoted as axismap-run --check names it.
 QString PointLine(const TReferencePoint& point)
 {
-    return QStringLiteral("%1  %2").arg(point.Number).arg(point.Position);
+    const QString line = QStringLiteral("%1  %2").arg(point.Number).arg(point.Position);
+    return point.Name.isEmpty() ? line : line + QStringLiteral(" \"%1\"").arg(point.Name);
 }
 
 QAction* AddAction(QMenu& menu, const QString& text, const QKeySequence& keys, std::function<void()> handler)

@@ -316,7 +316,7 @@ std::vector<TReferencePoint> EdgePoints(int n)
     std::vector<TReferencePoint> points;
     for (const auto& [x, y] : places)
         if (x >= 0 && x <= last && y <= last)
-            points.push_back({int(points.size()) + 1, x, y, 4, QString()});
+            points.push_back({int(points.size()) + 1, x, y, 4, QString(), QString()});
     return points;
 }
 
@@ -824,7 +824,8 @@ TEST_F(ViewerWindowTest, WaitsForAFileHeldByItsWriter)
 TEST_F(ViewerWindowTest, StartBeyondTheGridAndPointsOnAndOffTheSlice)
 {
     WriteSliceFiles(*TestGrid(5, 15));
-    TScratchFolder::WriteFile("Input.txt", "pts\n5\n0.02\n3\n1 1 4\n2 3 0\n-3 2 4.5\n");
+    TScratchFolder::WriteFile("Input.txt",
+                              "pts\n5\n0.02\n3\n1 1 4   north-west corner\n2 3 0\tby\tthe door \n-3 2 4.5\n");
     Open({AxisX, 24, 5});
     EXPECT_EQ(Window().Choice().Slice, 4);
     EXPECT_TRUE(Status().startsWith("Slice 24 is beyond grid 5 of these results; showing slice 4."))
@@ -832,8 +833,8 @@ TEST_F(ViewerWindowTest, StartBeyondTheGridAndPointsOnAndOffTheSlice)
     QStringList lines;
     for (int row = 0; row < Window().PointList()->count(); ++row)
         lines << Window().PointList()->item(row)->text();
-    EXPECT_EQ(lines, QStringList({"On slice 4 (marked)", "1  (1, 1, 4)", "3  (-3, 2, 4.5), outside the grid",
-                                  "Elsewhere", "2  (2, 3, 0)"}));
+    EXPECT_EQ(lines, QStringList({"On slice 4 (marked)", "1  (1, 1, 4) \"north-west corner\"",
+                                  "3  (-3, 2, 4.5), outside the grid", "Elsewhere", "2  (2, 3, 0) \"by the door\""}));
 }
 
 TEST_F(ViewerWindowTest, SavedImageIsTheView)
