@@ -356,7 +356,8 @@ void TViewerWindow::OpenFolder(const QString& path)
     profile_->Clear();
     // Shown as it is, even while a run writes it: the watcher and the retry
     // read it again.
-    Apply(LoadResultFolder(path), false);
+    stamps_ = StampFolder(path);
+    Apply(LoadResultFolder(path));
     if (folder_.Slices.Status == TSliceFolderStatus::Busy)
         settle_.start(BusyRetryMs);
     if (ShowsResults())
@@ -365,6 +366,9 @@ void TViewerWindow::OpenFolder(const QString& path)
 
 void TViewerWindow::Reload()
 {
+    // Taken first: a file written while the folder is read counts as new
+    // at the next reload.
+    TFolderStamps stamps = StampFolder(folder_.Path);
     TResultFolder folder = LoadResultFolder(folder_.Path);
     if (folder.Slices.Status == TSliceFolderStatus::Busy) {
         settle_.start(BusyRetryMs);
@@ -377,14 +381,17 @@ void TViewerWindow::Reload()
         Watch();
         return;
     }
-    Apply(std::move(folder), ShowsResults());
+    const QString news = ShowsResults() ? ReloadNews(stamps_, stamps) : QString();
+    stamps_ = std::move(stamps);
+    Apply(std::move(folder), news);
 }
 
-void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
+void TViewerWindow::Apply(TResultFolder folder, const QString& reloadNews)
 {
     folder_ = std::move(folder);
     setWindowTitle(QStringLiteral("axismap-view — %1").arg(folder_.Path));
     Watch();
+    statusBar()->clearMessage();  // it spoke of the results shown before
     if (!ShowsResults()) {
         message_->setText(NoViewMessage(folder_));
         pages_->setCurrentWidget(message_);
@@ -399,7 +406,7 @@ void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
         wantedSlice_.reset();
     }
     if (choice_.Slice >= n) {
-        note = QStringLiteral("Slice %1 is beyond grid %2 of these results; showing slice %3. ")
+        note = QStringLiteral("Slice %1 is beyond grid %2 of these results; showing slice %3.")
                    .arg(choice_.Slice)
                    .arg(n)
                    .arg(n - 1);
@@ -429,14 +436,13 @@ void TViewerWindow::Apply(TResultFolder folder, bool reloaded)
     }
     const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
     notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
-    statusBar()->clearMessage();
     ShowChoice();  // reads the cell under the cursor into the status bar
     // A note about what was read wins over the cell readout until the
     // cursor moves.
-    const QString news =
-        note + (reloaded ? QStringLiteral("Reloaded: the files were rewritten. ") : QString()) + ignored;
+    QStringList news{note, reloadNews, ignored};
+    news.removeAll(QString());
     if (!news.isEmpty())
-        statusBar()->showMessage(news);
+        statusBar()->showMessage(news.join(QLatin1Char(' ')));
 }
 
 void TViewerWindow::Watch()

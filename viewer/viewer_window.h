@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "viewer/folder_stamps.h"
 #include "viewer/profile_chart.h"
 #include "render/slice_picture.h"
 #include "render/result_folder.h"
@@ -115,9 +116,9 @@ private:
     QWidget* BuildView();
     void BuildShortcuts();
     void Help(const QString& title, const QString& text);
-    // Shows a folder read; `reloaded` when it replaces the same folder's
-    // results on view.
-    void Apply(TResultFolder folder, bool reloaded);
+    // Shows a folder read; `reloadNews` says what changed when it replaces
+    // the same folder's results on view.
+    void Apply(TResultFolder folder, const QString& reloadNews = {});
     void Watch();
     void ShowChoice();
     void ShowPoints();
@@ -127,6 +128,7 @@ private:
     void AskToSave();
 
     TResultFolder folder_;
+    TFolderStamps stamps_;  // taken before folder_ was read
     TSliceChoice choice_;
     std::optional<int> wantedSlice_;  // from the command line, until a grid is read
     std::optional<QPoint> profileCell_;

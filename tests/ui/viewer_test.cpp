@@ -41,6 +41,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -691,6 +692,35 @@ TEST_F(ViewerWindowTest, ReloadsWhenARunRewritesTheFiles)
     EXPECT_EQ(Window().Slider()->maximum(), 2);
     EXPECT_EQ(Window().Choice().Zoom, 7);
     EXPECT_TRUE(Status().contains("Ignored 9 slice files")) << Status().toStdString();
+}
+
+// The status bar says which files a reload found written, and nothing of
+// them once another folder is opened.
+TEST_F(ViewerWindowTest, ReloadSaysWhichFilesChanged)
+{
+    fs::create_directory("broken");
+    TScratchFolder::WriteFile("broken/X000.txt", "  0   0 0,0500\r\n");
+    RunOn(RunInput);
+    Open();
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        QString Status;
+    } const steps[] = {
+        {"Input.txt edited", [] { TScratchFolder::WriteFile("Input.txt", MovedPoint); },
+         "Reloaded: Input.txt changed; the slice files did not."},
+        {"slice files written", [] { WriteSliceFiles(*TestGrid(12, 30)); },
+         "Reloaded: the slice files were rewritten."},
+        {"a run", [] { RunOn(RunInput); }, "Reloaded: the slice files were rewritten, and Input.txt changed."},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == step.Status; }, 10000)) << Status().toStdString();
+    }
+    Window().OpenFolder(QString::fromStdString((folder_.Path() / "broken").string()));
+    ASSERT_FALSE(Window().ShowsResults());
+    EXPECT_EQ(Status(), "") << Status().toStdString();
 }
 
 TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
