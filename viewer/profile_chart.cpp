@@ -2,6 +2,7 @@
 
 #include "core/value_rules.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QPen>
@@ -26,12 +27,11 @@ TProfileChart::TProfileChart(QWidget* parent) : QChartView(new QChart, parent)
     mark_->setPen(QPen(Qt::gray, 1, Qt::DashLine));
     chart->addSeries(mark_);
 
-    auto* slices = new QValueAxis(chart);
+    // Labels where SliceTicks puts them, which a value axis's even ticks
+    // cannot do: the last slice is labelled whatever the grid.
+    auto* slices = new QCategoryAxis(chart);
     slices->setTitleText(QStringLiteral("slice k"));
-    slices->setLabelFormat(QStringLiteral("%d"));
-    slices->setTickType(QValueAxis::TicksDynamic);
-    slices->setTickAnchor(0);
-    slices->setTickInterval(10);
+    slices->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     auto* values = new QValueAxis(chart);
     values->setTitleText(QStringLiteral("axis error"));
     // Short labels whatever the values: a run with a huge error scale
@@ -76,6 +76,23 @@ QString CappedSlices(const char* axis, const QList<int>& slices)
 }
 
 }  // namespace
+
+std::vector<int> SliceTicks(int gridSize)
+{
+    const int last = std::max(gridSize - 1, 0);
+    int step = 1;
+    for (int nice : {2, 5, 10, 20})
+        if (last > 10 * step)
+            step = nice;
+    std::vector<int> ticks;
+    for (int k = 0; k < last; k += step)
+        ticks.push_back(k);
+    // The last slice takes the place of a tick too close for both labels.
+    if (ticks.size() > 1 && 2 * (last - ticks.back()) <= step)
+        ticks.pop_back();
+    ticks.push_back(last);
+    return ticks;
+}
 
 void TProfileChart::ShowProfile(const TSliceGrid& grid, int i, int j, int k)
 {
@@ -153,10 +170,13 @@ void TProfileChart::FitAxes(int gridSize)
     const QList<QAbstractAxis*> horizontal = chart()->axes(Qt::Horizontal);
     const QList<QAbstractAxis*> vertical = chart()->axes(Qt::Vertical);
     if (!horizontal.isEmpty()) {
-        auto* slices = static_cast<QValueAxis*>(horizontal.front());
+        auto* slices = static_cast<QCategoryAxis*>(horizontal.front());
         slices->setRange(0, std::max(gridSize - 1, 1));
-        // A labelled tick every tenth of the grid, on whole slices.
-        slices->setTickInterval(std::max(1, (gridSize + 9) / 10));
+        for (const QString& label : slices->categoriesLabels())
+            slices->remove(label);
+        slices->setStartValue(0);
+        for (int k : SliceTicks(gridSize))
+            slices->append(QString::number(k), k);
     }
     if (!vertical.isEmpty()) {
         auto* values = static_cast<QValueAxis*>(vertical.front());

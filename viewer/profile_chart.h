@@ -8,6 +8,11 @@
 #include <QLineSeries>
 
 #include <optional>
+#include <vector>
+
+// The slices labelled on the profile's k axis of a grid of `gridSize`: from
+// 0 every 1, 2, 5 or 10 slices, at most eleven or so, and the last one.
+std::vector<int> SliceTicks(int gridSize);
 
 class TProfileChart : public QChartView {
 public:

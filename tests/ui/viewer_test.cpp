@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QCategoryAxis>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -669,6 +670,37 @@ TEST_F(ViewerWindowTest, ProfileScaleLeavesTheCapAboveTheChart)
     EXPECT_EQ(Window().Profile()->Line(AxisZ)->points().back(), QPointF(8, 99.9999));
     EXPECT_TRUE(Window().Profile()->chart()->title().endsWith("above the chart: Z at k 8"))
         << Window().Profile()->chart()->title().toStdString();
+}
+
+// The k axis labels both ends, with even steps between, never crowded: for
+// every grid size.
+TEST(ViewerProfileTest, SliceAxisLabelsTheFirstAndTheLastSlice)
+{
+    for (int n = 1; n <= MaxGridSize; ++n) {
+        SCOPED_TRACE(testing::Message() << "grid " << n);
+        const std::vector<int> ticks = SliceTicks(n);
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_EQ(ticks.front(), 0);
+        EXPECT_EQ(ticks.back(), n - 1);
+        EXPECT_LE(ticks.size(), 12u);
+        if (ticks.size() < 2)
+            continue;
+        const int step = ticks[1] - ticks[0];
+        EXPECT_TRUE(step == 1 || step == 2 || step == 5 || step == 10) << step;
+        for (std::size_t t = 1; t + 1 < ticks.size(); ++t)
+            EXPECT_EQ(ticks[t] - ticks[t - 1], step);
+        const int lastGap = ticks.back() - ticks[ticks.size() - 2];
+        EXPECT_GT(2 * lastGap, step);
+        EXPECT_LE(2 * lastGap, 3 * step);
+    }
+    TProfileChart chart;
+    chart.Clear(21);
+    auto* slices = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).front());
+    ASSERT_NE(slices, nullptr);
+    EXPECT_EQ(slices->categoriesLabels(),
+              QStringList({"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
+    EXPECT_EQ(slices->endValue("20"), 20);
+    EXPECT_EQ(slices->max(), 20);
 }
 
 TEST_F(ViewerWindowTest, ReloadsWhenARunRewritesTheFiles)
