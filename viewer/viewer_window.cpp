@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -54,9 +55,12 @@ constexpr int SidePanelWidth = 260;
 constexpr QSize PreferredSize(1180, 1000);
 // Room for the window manager's frame, unknown until the window is shown.
 constexpr QSize FrameAllowance(16, 48);
-// The profile's least height: its title and axes and a plot of about 150
-// pixels, enough to tell the lines apart.
-constexpr int ProfileMinHeight = 250;
+// The profile's height where the window has room for it: its title and axes
+// and a plot of about 180 pixels.
+constexpr int ProfileRoomyHeight = 250;
+// Its least: a plot of about 110 pixels, still enough to tell the lines
+// apart, so that a small window leaves the slice rows enough to read.
+constexpr int ProfileMinHeight = 180;
 // How long a second viewer waits for the first to answer before it opens a
 // window of its own.
 constexpr int HandOverWaitMs = 5000;
@@ -84,6 +88,22 @@ void AddHeading(QListWidget& list, const QString& text)
     bold.setBold(true);
     item->setFont(bold);
 }
+
+// A splitter that calls Resized after each resize, once its panes have
+// their new sizes.
+class TResizedSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+    std::function<void()> Resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QSplitter::resizeEvent(event);
+        if (Resized)
+            Resized();
+    }
+};
 
 }  // namespace
 
@@ -188,21 +208,30 @@ void TViewerWindow::closeEvent(QCloseEvent* event)
 void TViewerWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!heightShared_ && pages_->currentIndex() == 1) {
-        heightShared_ = true;
-        ShareHeight();
-    }
+    ShareHeight();
 }
 
-// The slice gets the height it needs where that leaves the profile its
-// least, and never less than half (the list of points shares it); the
-// profile gets the rest. Done once the window is laid out at its size.
+// The height the slice's pane needs to show the whole slice.
+int TViewerWindow::SliceHeight() const
+{
+    const int frames = 2 * scroll_->frameWidth();
+    const bool scrollsSideways = view_->width() + frames > scroll_->width();
+    return view_->height() + frames + (scrollsSideways ? scroll_->horizontalScrollBar()->sizeHint().height() : 0);
+}
+
+// The slice gets the height it needs first, as far as that leaves the
+// profile its roomy height, and never less than half (the list of points
+// shares it); the profile gets the rest. Shared anew whenever the window or
+// the slice changes size, until the user drags the bar between them.
 void TViewerWindow::ShareHeight()
 {
+    if (sizesDragged_ || !split_->isVisible())
+        return;
     const int total = split_->height() - split_->handleWidth();
-    const int slice = view_->height() + 2 * scroll_->frameWidth();
-    const int top = std::max(std::min(slice, total - ProfileMinHeight), total / 2);
-    split_->setSizes({top, total - top});
+    const int top = std::max(std::min(SliceHeight(), total - ProfileRoomyHeight), total / 2);
+    const QList<int> sizes{top, total - top};
+    if (split_->sizes() != sizes)
+        split_->setSizes(sizes);
 }
 
 QWidget* TViewerWindow::BuildView()
@@ -260,14 +289,17 @@ QWidget* TViewerWindow::BuildView()
     top->setSizes({1000, SidePanelWidth});
     profile_ = new TProfileChart(page);
     profile_->setMinimumHeight(ProfileMinHeight);
-    split_ = new QSplitter(Qt::Vertical, page);
+    auto* split = new TResizedSplitter(Qt::Vertical, page);
+    split->Resized = [this] { ShareHeight(); };
+    split_ = split;
     split_->addWidget(top);
     split_->addWidget(profile_);
     split_->setChildrenCollapsible(false);
-    // The slice keeps the height it was given (it scrolls); a taller
-    // window makes the profile taller.
+    // Once the user has shared the height, a taller window makes the
+    // profile taller; the slice keeps its height (it scrolls).
     split_->setStretchFactor(0, 0);
     split_->setStretchFactor(1, 1);
+    connect(split_, &QSplitter::splitterMoved, this, [this] { sizesDragged_ = true; });
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(controls);
@@ -424,16 +456,12 @@ void TViewerWindow::Apply(TResultFolder folder, const QString& reloadNews)
     else
         profile_->Clear(n);
     // Results that replace a message (a run finished, a folder mended or
-    // opened) get the height shared as at the start: while the message
-    // showed, the slice's pane had none to keep.
+    // opened) are laid out now, so that the share is of the page's own
+    // height: while the message showed, the slice's pane had none.
     const bool fromMessage = pages_->currentIndex() != 1;
     pages_->setCurrentIndex(1);
-    if (fromMessage && isVisible()) {
-        // Laid out now, so that the share is of the page's own height.
+    if (fromMessage && isVisible())
         pages_->currentWidget()->layout()->activate();
-        heightShared_ = true;
-        ShareHeight();
-    }
     const QString ignored = QString::fromStdString(IgnoredFilesNote(folder_.Slices));
     notes_->setText(QStringList({ignored, folder_.InputNote}).join(QLatin1Char('\n')).trimmed());
     ShowChoice();  // reads the cell under the cursor into the status bar
@@ -526,6 +554,7 @@ void TViewerWindow::ShowChoice()
     view_->Show(folder_, choice_, profileCell_);
     profile_->MarkSlice(choice_.Slice);
     ShowPoints();
+    ShareHeight();  // another zoom or grid needs another height
 }
 
 void TViewerWindow::ShowPoints()

@@ -111,6 +111,7 @@ protected:
 
 private:
     void FitScreen();
+    int SliceHeight() const;
     void ShareHeight();
     void BuildMenus();
     QWidget* BuildView();
@@ -148,7 +149,7 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_;
     TViewerInstance instance_;
-    bool heightShared_ = false;
+    bool sizesDragged_ = false;  // by the user, who then keeps the share
 };
 
 // The Save image dialog's filter: the picture formats SaveImage can write.

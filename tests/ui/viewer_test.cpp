@@ -937,9 +937,9 @@ TEST_F(ViewerWindowTest, SaveDialogOffersOnlyFormatsItWrites)
     }
 }
 
-// The window fits the screen's room for windows, the slice gets the room
-// it needs, and the profile keeps a plot tall enough to read; it grows with
-// the window.
+// The window fits the screen's room for windows, and the profile keeps a
+// plot tall enough to read; it grows with the window once the slice is
+// whole.
 TEST_F(ViewerWindowTest, FitsTheScreenWithAReadableProfile)
 {
     WriteSliceFiles(*TestGrid(100, 21));
@@ -960,11 +960,51 @@ TEST_F(ViewerWindowTest, FitsTheScreenWithAReadableProfile)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Window().Profile()->height() == Window().Profile()->minimumHeight(); }, 5000));
     QTest::qWait(100);  // the chart lays itself out on its next events
-    EXPECT_GE(plotHeight(), 150) << "with the profile " << Window().Profile()->height() << " pixels tall";
-    // It grows with the window.
+    EXPECT_GE(plotHeight(), 100) << "with the profile " << Window().Profile()->height() << " pixels tall";
+    // Tall enough for the whole slice and more, the window makes the
+    // profile taller.
     const double smallest = plotHeight();
-    Window().resize(Window().width(), Window().height() + 300);
+    Window().resize(Window().width(), Window().height() + 900);
     ASSERT_TRUE(QTest::qWaitFor([&] { return plotHeight() >= smallest + 250; }, 5000)) << plotHeight();
+}
+
+// The slice gets the height first, in a small window and a large one, at a
+// zoom that needs more than the window has and one that needs less; the
+// profile takes the rest. A share the user drags stays.
+TEST_F(ViewerWindowTest, SliceGetsTheHeightFirst)
+{
+    WriteSliceFiles(*TestGrid(40, 24));
+    Open({AxisY, 0, 32});
+    auto* split = qobject_cast<QSplitter*>(Window().Profile()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    const auto sliceShown = [&] { return Window().View()->visibleRegion().boundingRect().height(); };
+    const auto profile = [&] { return Window().Profile()->height(); };
+
+    // Small: half each, which shows rows enough to read at zoom 32.
+    Window().resize(640, 460);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return split->height() < 400; }, 5000));
+    EXPECT_GE(split->sizes()[0], split->sizes()[1]);
+    EXPECT_GE(sliceShown() - Window().View()->Layout().Block.top(), 3 * 32);
+    // Large: the profile keeps its roomy height, the slice the rest.
+    Window().resize(1600, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return split->height() > 800; }, 5000));
+    EXPECT_LE(profile(), 260);
+    EXPECT_GE(split->sizes()[0], 2 * split->sizes()[1]);
+    // A slice that needs less is shown whole, and the profile takes the rest.
+    Window().SetZoom(12);
+    EXPECT_EQ(sliceShown(), Window().View()->height());
+    EXPECT_GT(profile(), 300);
+
+    // Dragged by the user, the share stays at another zoom.
+    const QList<int> shared = split->sizes();
+    QSplitterHandle* handle = split->handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(handle->width() / 2, 1));
+    QTest::mouseMove(handle, QPoint(handle->width() / 2, -100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(handle->width() / 2, -100));
+    const QList<int> dragged = split->sizes();
+    ASSERT_NE(dragged, shared);
+    Window().SetZoom(32);
+    EXPECT_EQ(split->sizes(), dragged);
 }
 
 // Closed and opened again, the window comes back where it was left, at its
