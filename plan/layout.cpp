@@ -158,6 +158,10 @@ std::optional<std::string> OutsideText(const TRoom& room, const std::vector<std:
 
 constexpr std::size_t NamedOutside = 3;
 
+// How many of `count` anchors are named: NamedOutside, or all where
+// "and 1 more" would say no less.
+std::size_t OutsideNamed(std::size_t count) { return count <= NamedOutside + 1 ? count : NamedOutside; }
+
 // The anchors (from 0, in file order) outside the room.
 std::vector<int> AnchorsOutsideRoom(const TRoom& room, const TInput& input)
 {
@@ -175,7 +179,7 @@ std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& i
 {
     const std::vector<int> outside = AnchorsOutsideRoom(room, input);
     std::vector<std::string> named;
-    for (std::size_t n = 0; n < outside.size() && n < NamedOutside; ++n) {
+    for (std::size_t n = 0; n < OutsideNamed(outside.size()); ++n) {
         const int a = outside[n];
         const std::string name = PointName(input.Points[std::size_t(a)]);
         named.push_back("anchor " + std::to_string(a + 1) + (name.empty() ? "" : " '" + name + "'") + " at " +
@@ -189,7 +193,7 @@ std::optional<std::string> AnchorsOutsideShortNote(const TRoom& room, const TInp
     const std::vector<int> outside = AnchorsOutsideRoom(room, input);
     std::vector<std::string> named;
     const std::string lead = outside.size() == 1 ? "anchor " : "anchors ";
-    for (std::size_t n = 0; n < outside.size() && n < NamedOutside; ++n)
+    for (std::size_t n = 0; n < OutsideNamed(outside.size()); ++n)
         named.push_back((n == 0 ? lead : "") + std::to_string(outside[n] + 1));
     return OutsideText(room, named, outside.size());
 }

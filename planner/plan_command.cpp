@@ -212,7 +212,7 @@ TCommand SuggestVerb(TPlanCommandLine& line)
             .About = "Adds K anchors one at a time, each at the mount candidate that gives the best\n"
                      "goal measure once added (ties: the first in order of x, then y, then z).\n",
             .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
-                        {{"--add"}, "K", "the number of anchors to add (default 1)", "a number of anchors",
+                        {{"--add"}, "K", "the number of anchors to add, 1 to 50 (default 1)", "a number of anchors",
                          AnchorsToAdd(line.Add)},
                         WriteOption(line), InPlaceOption(line)}};
 }
@@ -224,7 +224,7 @@ TCommand ImproveVerb(TPlanCommandLine& line)
             .About = "Moves one anchor at a time to the mount candidate that improves the goal most,\n"
                      "until no single move improves it.\n",
             .Options = {FolderOperand(line, "the folder with Input.txt and Room.toml"),
-                        {{"--time"}, "S", "stop after S seconds", "a number of seconds", SecondsInto(line.Seconds)},
+                        {{"--time"}, "S", "stop after S seconds (default: when no single move helps)", "a number of seconds", SecondsInto(line.Seconds)},
                         {{"--keep"}, "LIST",
                          "keep these anchors where they are (already mounted): their numbers in file order, as "
                          "1,3-5",

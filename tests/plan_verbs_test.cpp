@@ -557,13 +557,20 @@ TEST(PlanVerbsTest, RefusesWhatItCannotPlan)
     EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 0}, {12, 8, 8}})), std::nullopt);
     EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 0}, {12.5, 8, 8}, {-1, 0, 0}})).value_or(""),
               "anchor 2 at 3.125 m, 2 m, 2 m and anchor 3 at -0.25 m, 0 m, 0 m lie outside the room of 3 x 2 x 2 m");
-    EXPECT_EQ(AnchorsOutsideNote(room, PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}})),
-              "anchor 1 at 0 m, 0 m, 2.25 m, anchor 2 at 0 m, 2.25 m, 0 m, anchor 3 at 3.25 m, 0 m, 0 m and 1 more "
+    // Three are named and the rest counted, unless one would be.
+    const TInput fourOutside = PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}});
+    EXPECT_EQ(AnchorsOutsideNote(room, fourOutside),
+              "anchor 1 at 0 m, 0 m, 2.25 m, anchor 2 at 0 m, 2.25 m, 0 m, anchor 3 at 3.25 m, 0 m, 0 m and anchor 4 "
+              "at 0 m, 0 m, -0.25 m lie outside the room of 3 x 2 x 2 m");
+    const TInput fiveOutside = PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 0, -2}});
+    EXPECT_EQ(AnchorsOutsideNote(room, fiveOutside),
+              "anchor 1 at 0 m, 0 m, 2.25 m, anchor 2 at 0 m, 2.25 m, 0 m, anchor 3 at 3.25 m, 0 m, 0 m and 2 more "
               "lie outside the room of 3 x 2 x 2 m");
     EXPECT_EQ(AnchorsOutsideShortNote(room, PlanInputOf({{0, 0, 0}, {12.5, 8, 8}})),
               "anchor 2 lies outside the room of 3 x 2 x 2 m");
-    EXPECT_EQ(AnchorsOutsideShortNote(room, PlanInputOf({{0, 0, 9}, {0, 9, 0}, {13, 0, 0}, {0, 0, -1}, {1, 1, 1}})),
-              "anchors 1, 2, 3 and 1 more lie outside the room of 3 x 2 x 2 m");
+    EXPECT_EQ(AnchorsOutsideShortNote(room, fourOutside), "anchors 1, 2, 3 and 4 lie outside the room of 3 x 2 x 2 m");
+    EXPECT_EQ(AnchorsOutsideShortNote(room, fiveOutside),
+              "anchors 1, 2, 3 and 2 more lie outside the room of 3 x 2 x 2 m");
 }
 
 // A scale that is not positive and finite leaves "lower is better" behind:
