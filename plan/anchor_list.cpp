@@ -290,15 +290,6 @@ TLineFields SplitAtTheEnd(const std::vector<std::string>& fields)
     return split;
 }
 
-// "anchor N" after the number the anchor gets, unless another has that
-// name.
-std::string NumberedName(const std::vector<TNamedAnchor>& anchors)
-{
-    const std::string name = "anchor " + std::to_string(anchors.size() + 1);
-    const bool taken = std::any_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == name; });
-    return taken ? UnusedName(anchors, "anchor") : name;
-}
-
 std::string LineLabel(const TTextLine& line, const std::string& name)
 {
     std::string label = "line " + std::to_string(line.Number);
@@ -370,7 +361,8 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
             return Problem("the layout has " + std::to_string(before) + (before == 1 ? " anchor" : " anchors") +
                            " and the list at least " + std::to_string(anchors.size() + 1 - before) +
                            " more, but a layout holds at most " + std::to_string(MaxRefPoints));
-        anchors.push_back({name.empty() ? NumberedName(anchors) : name, GridOf(layout.Room(), metres)});
+        const std::string named = name.empty() ? NumberedName(anchors, int(anchors.size())) : name;
+        anchors.push_back({named, GridOf(layout.Room(), metres)});
     }
     if (anchors.size() == before)
         return Problem("the text holds no anchor: a line each with x, y and z in "

@@ -9,6 +9,29 @@
 namespace {
 
 const char* const AxisNames[] = {"x", "y", "z"};
+// What the window names the anchors it adds, after their numbers.
+const char* const NewAnchorPrefix = "anchor";
+
+bool NameTaken(const std::vector<TNamedAnchor>& anchors, const std::string& name)
+{
+    return std::any_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == name; });
+}
+
+struct TNumberedName {
+    std::string Prefix;
+    int Number;
+};
+
+// "post 3": "post" and 3; nullopt for a name without a number of at most
+// six digits after its last blank.
+std::optional<TNumberedName> NumberAtEnd(const std::string& name)
+{
+    const std::size_t blank = name.find_last_of(' ');
+    if (blank == std::string::npos || blank == 0 || blank + 1 == name.size() || name.size() - blank > 7 ||
+        name.find_first_not_of("0123456789", blank + 1) != std::string::npos)
+        return std::nullopt;
+    return TNumberedName{name.substr(0, blank), std::stoi(name.substr(blank + 1))};
+}
 
 }  // namespace
 
@@ -180,28 +203,32 @@ TOutcome<double> AxisMetresOfText(const TRoom& room, int axis, std::string_view 
 
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix)
 {
-    for (int n = 1;; ++n) {
-        const std::string name = prefix + " " + std::to_string(n);
-        if (std::none_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == name; }))
+    for (int n = 1;; ++n)
+        if (const std::string name = prefix + " " + std::to_string(n); !NameTaken(anchors, name))
             return name;
-    }
 }
 
-std::string CopyName(const std::vector<TNamedAnchor>& anchors, const std::string& name)
+std::string NumberedName(const std::vector<TNamedAnchor>& anchors, int index)
 {
-    const auto taken = [&](const std::string& candidate) {
-        return std::any_of(anchors.begin(), anchors.end(), [&](const TNamedAnchor& a) { return a.Name == candidate; });
-    };
-    if (name.empty())
-        return UnusedName(anchors, "anchor");
-    // "anchor 3" is followed by the next free number, not by "anchor 3 1".
-    const std::size_t blank = name.find_last_of(' ');
-    if (blank != std::string::npos && blank > 0 && blank + 1 < name.size() &&
-        name.find_first_not_of("0123456789", blank + 1) == std::string::npos)
-        return UnusedName(anchors, name.substr(0, blank));
-    if (!taken(name + " (copy)"))
+    const std::string name = std::string(NewAnchorPrefix) + " " + std::to_string(index + 1);
+    return NameTaken(anchors, name) ? UnusedName(anchors, NewAnchorPrefix) : name;
+}
+
+std::string CopyName(const std::vector<TNamedAnchor>& anchors, int copied)
+{
+    const std::string& name = anchors[std::size_t(copied)].Name;
+    const std::optional<TNumberedName> numbered = NumberAtEnd(name);
+    if (name.empty() || (numbered && numbered->Prefix == NewAnchorPrefix))
+        return NumberedName(anchors, copied + 1);
+    // "post 3" is followed by "post 4", not by "post 3 (copy)".
+    if (numbered) {
+        for (int n = numbered->Number + 1;; ++n)
+            if (std::string candidate = numbered->Prefix + " " + std::to_string(n); !NameTaken(anchors, candidate))
+                return candidate;
+    }
+    if (!NameTaken(anchors, name + " (copy)"))
         return name + " (copy)";
     for (int n = 2;; ++n)
-        if (const std::string candidate = name + " (copy " + std::to_string(n) + ")"; !taken(candidate))
+        if (const std::string candidate = name + " (copy " + std::to_string(n) + ")"; !NameTaken(anchors, candidate))
             return candidate;
 }

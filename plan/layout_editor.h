@@ -97,7 +97,12 @@ TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, 
 
 // "prefix N" with the least N from 1 on that no anchor is named.
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix);
-// The name of a copy of the anchor named `name`: the next free number after
-// a name that ends in one ("anchor 2" of "anchor 1"), else "NAME (copy)",
-// "NAME (copy 2)" ...; "anchor N" for no name.
-std::string CopyName(const std::vector<TNamedAnchor>& anchors, const std::string& name);
+// The name of an anchor the window or a list adds at `index` (0-based):
+// after its number, "anchor 7", unless another has that name; then the
+// least unused "anchor N".
+std::string NumberedName(const std::vector<TNamedAnchor>& anchors, int index);
+// The name of a copy of anchor `copied`, which goes in after it: a nameless
+// or numbered anchor's copy is named as a new anchor there (NumberedName);
+// another name that ends in a number is followed by the next free one
+// ("post 4" of "post 3"), else "NAME (copy)", "NAME (copy 2)" ...
+std::string CopyName(const std::vector<TNamedAnchor>& anchors, int copied);

@@ -605,7 +605,7 @@ bool TPlanWindow::AddAnchor()
         return false;
     }
     const TPoint3 grid = {double(slices_[0]), double(slices_[1]), double(slices_[2])};
-    const std::string name = UnusedName(layout.Anchors(), "anchor");
+    const std::string name = NumberedName(layout.Anchors(), layout.AnchorCount());
     undo_->push(TAnchorListCommand::Add(*document_, layout.AnchorCount(), NewPoint(grid, name),
                                          "Add " + Text(name)));
     Select(document_->Layout().AnchorCount() - 1);
@@ -626,7 +626,7 @@ bool TPlanWindow::DuplicateAnchor(int anchor)
     TPoint3 grid = layout.Point(anchor).Pos;
     const double lastX = RoomPointsAlong(layout.Room(), 0) - 1;
     grid[0] += grid[0] + 1 <= lastX ? 1 : -1;
-    const std::string name = CopyName(layout.Anchors(), layout.Anchor(anchor).Name);
+    const std::string name = CopyName(layout.Anchors(), anchor);
     undo_->push(TAnchorListCommand::Add(*document_, anchor + 1, NewPoint(grid, name),
                                          "Duplicate " + AnchorLabel(layout, anchor)));
     Select(anchor + 1);

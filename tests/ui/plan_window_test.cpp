@@ -193,23 +193,23 @@ TEST_F(TPlanWindowTest, EditsFollowTheKernelAndUndoAndRedoStepByStep)
              return w.AddAnchor();
          },
          {{"south-west", {3, 0, 5}}, {"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, HallAnchors[3],
-          {"anchor 1", {10, 6, 4}}}},
+          {"anchor 5", {10, 6, 4}}}},
         {"duplicated beside the last grid point along x", [](TPlanWindow& w) { return w.DuplicateAnchor(2); },
          {{"south-west", {3, 0, 5}}, {"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}},
-          {"north-east (copy)", {19, 12, 6}}, HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
+          {"north-east (copy)", {19, 12, 6}}, HallAnchors[3], {"anchor 5", {10, 6, 4}}}},
         {"deleted", [](TPlanWindow& w) { return w.DeleteAnchor(0); },
          {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
-          HallAnchors[3], {"anchor 1", {10, 6, 4}}}},
+          HallAnchors[3], {"anchor 5", {10, 6, 4}}}},
         {"moved", [](TPlanWindow& w) { return w.MoveAnchor(4, {10, 12, 6}); },
          {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
-          HallAnchors[3], {"anchor 1", {10, 12, 6}}}},
+          HallAnchors[3], {"anchor 5", {10, 12, 6}}}},
         {"pasted from a spreadsheet, two in one step",
          [](TPlanWindow& w) {
              QGuiApplication::clipboard()->setText("name\tx (m)\ty (m)\tz (m)\ndoor\t1\t2\t3\n\t4.5\t5\t1\n");
              return w.PasteAnchors();
          },
          {{"south-east, high", {20, 0, 5}}, {"north-east", {20, 12, 6}}, {"north-east (copy)", {19, 12, 6}},
-          HallAnchors[3], {"anchor 1", {10, 12, 6}}, {"door", {2, 4, 6}}, {"anchor 7", {9, 10, 2}}}},
+          HallAnchors[3], {"anchor 5", {10, 12, 6}}, {"door", {2, 4, 6}}, {"anchor 7", {9, 10, 2}}}},
     };
     const TInput original = Input();
     ASSERT_TRUE(FiguresAreTheKernels(*window_));
@@ -449,6 +449,23 @@ TEST_F(TPlanWindowTest, DeleteTakesOnlyTheChosenAnchor)
     EXPECT_EQ(Anchors(), HallAnchors);
     table->clearSelection();
     EXPECT_FALSE(window_->Action(TPlanAction::DeleteAnchor)->isEnabled());
+}
+
+// An anchor the window adds is named after its row, as a pasted one is,
+// so that "anchor 1" means one anchor.
+TEST_F(TPlanWindowTest, AddedAnchorsAreNamedAfterTheirNumber)
+{
+    Open(HallRoom, std::string(HallInput).replace(std::string(HallInput).find("north-west"), 10, "anchor 1"));
+    window_->Action(TPlanAction::AddAnchor)->trigger();
+    window_->Action(TPlanAction::DuplicateAnchor)->trigger();
+    window_->Action(TPlanAction::AddAnchor)->trigger();
+    window_->Select(0);
+    window_->Action(TPlanAction::DuplicateAnchor)->trigger();
+    std::vector<std::string> names;
+    for (const TNamedAnchor& anchor : Anchors())
+        names.push_back(anchor.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"south-west", "south-west (copy)", "south-east", "north-east",
+                                               "anchor 1", "anchor 5", "anchor 6", "anchor 7"}));
 }
 
 TEST_F(TPlanWindowTest, SavedFilesReadBackBitForBit)
