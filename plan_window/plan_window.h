@@ -54,9 +54,9 @@ public:
     explicit TPlanWindow(const QString& folder);
     ~TPlanWindow() override;
 
-    // Opens the plan of `folder`, once unsaved changes are saved or let go.
-    // False when it stays on the plan it had: asked not to, or the folder
-    // holds no plan (why is shown).
+    // Opens the plan of `folder`, once unsaved changes are saved or let go;
+    // a folder that does not open is refused first, with why, and nothing
+    // asked. False when it stays on the plan it had.
     bool OpenFolder(const QString& folder);
     const TPlanDocument* Document() const { return document_.get(); }
     // Why the last folder asked for did not open, or "".

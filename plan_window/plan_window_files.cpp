@@ -56,12 +56,23 @@ bool TPlanWindow::OpenFolder(const QString& folder) { return OpenPlan(folder, fa
 
 bool TPlanWindow::OpenPlan(const QString& folder, bool again)
 {
-    if (!AskToLetGo())
-        return false;
+    // A folder that does not open is refused before anything is asked, so
+    // that letting the changes go means the plan goes.
     TOutcome<std::unique_ptr<TPlanDocument>> loaded = TPlanDocument::Load(folder);
     if (!loaded) {
         ShowOpenProblem(folder, Text(loaded.Why()));
         return false;
+    }
+    const bool unsaved = document_ && !undo_->isClean();
+    if (!AskToLetGo())
+        return false;
+    // Saved into the folder asked for: what was read there is old now.
+    if (unsaved && undo_->isClean() && SameFolder(folder, document_->Folder())) {
+        loaded = TPlanDocument::Load(folder);
+        if (!loaded) {
+            ShowOpenProblem(folder, Text(loaded.Why()));
+            return false;
+        }
     }
     openProblem_.clear();
     unopenedFolder_.clear();

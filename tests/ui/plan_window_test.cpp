@@ -1557,6 +1557,55 @@ TEST_F(TPlanWindowTest, AFolderDroppedOnTheWindowOpens)
     EXPECT_FALSE(DropUrls(*window_, {QUrl("https://example.org/plan")}));
 }
 
+// A folder that does not open is refused with why before unsaved changes
+// are asked about, however it is opened: letting them go would let go
+// nothing, as the plan and its changes stay.
+TEST_F(TPlanWindowTest, AFolderThatDoesNotOpenIsRefusedBeforeAnythingIsAsked)
+{
+    fs::create_directory("notaplan");
+    TScratchFolder::WriteFile("notaplan/readme.txt", "not a plan\n");
+    fs::create_directory("broken");
+    TScratchFolder::WriteFile("broken/Room.toml", HallRoom);
+    TScratchFolder::WriteFile("broken/Input.txt", "Broken\n21\nno scale\n");
+    const QString notAPlan = Folder() + "/notaplan", broken = Folder() + "/broken";
+    const struct {
+        const char* How;
+        std::function<void(TPlanWindow&)> Open;
+    } ways[] = {
+        {"Open folder", [&](TPlanWindow& w) {
+             w.AskFolder = [&] { return notAPlan; };
+             w.Action(TPlanAction::Open)->trigger();
+         }},
+        {"dropped", [&](TPlanWindow& w) { DropUrls(w, {QUrl::fromLocalFile(notAPlan)}); }},
+        {"a recent plan that no longer reads", [&](TPlanWindow& w) {
+             TRecentFolders(QStringLiteral("axismap-plan")).Remember(broken);
+             emit w.RecentMenu()->aboutToShow();
+             w.RecentMenu()->actions()[0]->trigger();
+         }},
+    };
+    ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::NameColumn, "renamed"));
+    window_->AskUnsaved = [] {
+        ADD_FAILURE() << "asked about changes for a folder that does not open";
+        return TPlanWindow::TUnsavedAnswer::Discard;
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.How);
+        way.Open(*window_);
+        EXPECT_EQ(window_->Document()->Folder(), Folder());
+        EXPECT_EQ(Anchors()[0].Name, "renamed");
+        EXPECT_TRUE(window_->isWindowModified());
+        EXPECT_FALSE(window_->OpenProblem().isEmpty());
+        EXPECT_EQ(window_->NoteLabel()->text(), window_->OpenProblem());
+    }
+    EXPECT_TRUE(window_->OpenProblem().contains("Input.txt")) << window_->OpenProblem().toStdString();
+
+    // Saved on the way to its own folder, the plan opens as saved.
+    window_->AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Save; };
+    EXPECT_TRUE(window_->OpenFolder(Folder()));
+    EXPECT_EQ(Anchors()[0].Name, "renamed");
+    EXPECT_FALSE(window_->isWindowModified());
+}
+
 TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
 {
     TScratchFolder scratch;
