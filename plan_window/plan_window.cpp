@@ -969,8 +969,9 @@ bool TPlanWindow::PasteAnchors()
     const QString what = count == 1 ? QStringLiteral("Paste 1 anchor") : QString("Paste %1 anchors").arg(count);
     undo_->push(AppendAnchorsCommand(*document_, pasted.Value(), what));
     Select(first);
-    Note(count == 1 ? QString("Pasted 1 anchor, number %1").arg(first + 1)
-                    : QString("Pasted %1 anchors, numbers %2 to %3").arg(count).arg(first + 1).arg(first + count));
+    // An answer, so that Where to add, worked out anew, does not hide it.
+    Answer(count == 1 ? QString("Pasted 1 anchor, number %1").arg(first + 1)
+                      : QString("Pasted %1 anchors, numbers %2 to %3").arg(count).arg(first + 1).arg(first + count));
     return true;
 }
 

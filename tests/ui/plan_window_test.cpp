@@ -414,6 +414,16 @@ TEST_F(TPlanWindowTest, PastedAnchorsComeFromAnotherPlanOrAreRefusedWithTheLine)
     EXPECT_EQ(window_->NoteLabel()->text(), "Nothing pasted: line 2 (post): x must lie within the room, from 0 to 10 m");
     EXPECT_EQ(Anchors(), HallAnchors);
     EXPECT_EQ(window_->UndoStack()->count(), 1);
+
+    // Where to add, worked out anew for the anchors pasted, leaves what the
+    // paste said standing.
+    window_->ShowWhereToAdd(true);
+    ASSERT_TRUE(WaitFor([&] { return window_->Overlay() != nullptr; }));
+    QGuiApplication::clipboard()->setText("door\t1\t2\t3\n");
+    ASSERT_TRUE(window_->PasteAnchors());
+    ASSERT_TRUE(WaitFor([&] { return window_->Overlay() != nullptr; }));
+    EXPECT_EQ(window_->NoteLabel()->text(), "Pasted 1 anchor, number 5")
+        << window_->NoteLabel()->text().toStdString();
 }
 
 // The colours chosen are those the next window opens in; the perceptual
