@@ -60,7 +60,11 @@ double DistanceSquared(const TPoint3& a, const TPoint3& b)
 TPlanWindow::TPlanWindow(const QString& folder)
 {
     undo_ = new QUndoStack(this);
-    connect(undo_, &QUndoStack::cleanChanged, this, [this] { RefreshTitle(); });
+    connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (!clean && noteOfSaved_)
+            ClearNote();
+        RefreshTitle();
+    });
     connect(undo_, &QUndoStack::indexChanged, this, [this] { RefreshActions(); });
     pages_ = new QStackedWidget(this);
     pages_->addWidget(BuildStartPage());
@@ -978,6 +982,7 @@ bool TPlanWindow::PasteAnchors()
 void TPlanWindow::Note(const QString& text)
 {
     answerStands_ = false;
+    noteOfSaved_ = false;
     note_->setStyleSheet(QString());
     note_->setToolTip(QString());
     note_->setText(text);
@@ -987,6 +992,7 @@ void TPlanWindow::Note(const QString& text)
 void TPlanWindow::ClearNote()
 {
     answerStands_ = false;
+    noteOfSaved_ = false;
     note_->setStyleSheet(QString());
     note_->setToolTip(QString());
     note_->clear();
@@ -1003,6 +1009,7 @@ void TPlanWindow::Answer(const QString& text)
 void TPlanWindow::Refuse(const QString& why)
 {
     answerStands_ = false;
+    noteOfSaved_ = false;
     note_->setStyleSheet(QStringLiteral("color: #c01010"));
     note_->setToolTip(QString());
     note_->setText(why);

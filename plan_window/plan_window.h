@@ -282,6 +282,7 @@ private:
     std::optional<THovered> hovered_;  // the cursor over a view
     TElidedLabel* note_ = nullptr;
     bool answerStands_ = false;  // the note is an answer (Answer) no edit has followed
+    bool noteOfSaved_ = false;   // the note says the plan was saved: the next edit ends it
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QUndoStack* undo_ = nullptr;

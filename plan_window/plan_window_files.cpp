@@ -363,6 +363,7 @@ void TPlanWindow::Saved(const QString& note)
     undo_->setClean();
     diskNoted_.reset();
     Note(note);
+    noteOfSaved_ = true;
     RefreshTitle();
 }
 

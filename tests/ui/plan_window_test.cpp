@@ -503,6 +503,10 @@ TEST_F(TPlanWindowTest, SavedFilesReadBackBitForBit)
     const TOutcome<TRegionValues> saved = TRegionValues::Compute(Room(), read.Input);
     ASSERT_TRUE(saved.Ok());
     EXPECT_TRUE(SameFigures(window_->Document()->Figures()[RowXYZ], FiguresOfRow(saved.Value(), RowXYZ, 0.1)));
+    // "Saved" goes with the next edit, as the title's '*' comes back.
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Saved ")) << window_->NoteLabel()->text().toStdString();
+    ASSERT_TRUE(window_->EditCell(0, TColumn::NameColumn, "renamed after saving"));
+    EXPECT_EQ(window_->NoteLabel()->text(), "") << window_->NoteLabel()->text().toStdString();
 
     // A room without its Input.txt opens with no anchors, unsaved; Save
     // writes one that reads back.
