@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -43,11 +44,15 @@ public:
     void SetText(const std::string&) override {}
 };
 
-// Asks before a save writes over files; Cancel is the default.
-bool AskSaveOrCancel(QWidget* parent, const QString& question)
+// Asks before a save writes over files, the button named for what it does;
+// Cancel is the default.
+bool AskOrCancel(QWidget* parent, const QString& question, const QString& doIt)
 {
-    return QMessageBox::warning(parent, QStringLiteral("axismap-plan"), question, QMessageBox::Save | QMessageBox::Cancel,
-                                QMessageBox::Cancel) == QMessageBox::Save;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("axismap-plan"), question, QMessageBox::Cancel, parent);
+    const QAbstractButton* yes = box.addButton(doIt, QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 }  // namespace
@@ -268,9 +273,11 @@ bool TPlanWindow::WriteOverChanges()
         return true;
     if (AskWriteOver)
         return AskWriteOver(changed);
-    return AskSaveOrCancel(this, QString("%1 in %2 changed on disk since the window read or saved it, by another "
-                                         "program. Save the plan as the window has it all the same?")
-                                     .arg(changed.join(QStringLiteral(" and ")), document_->Folder()));
+    return AskOrCancel(this,
+                       QString("%1 in %2 changed on disk since the window read or saved it, by another program. Save "
+                               "the plan as the window has it all the same?")
+                           .arg(changed.join(QStringLiteral(" and ")), document_->Folder()),
+                       QStringLiteral("&Save"));
 }
 
 bool TPlanWindow::AskToLetGo()
@@ -354,8 +361,9 @@ bool TPlanWindow::ReplacePlanIn(const QString& folder)
         return true;
     if (AskReplacePlan)
         return AskReplacePlan(folder);
-    return AskSaveOrCancel(
-        this, QString("%1 already holds %2. Replace them with this plan?").arg(folder, there.join(QStringLiteral(" and "))));
+    const QString question =
+        QString("%1 already holds %2. Replace them with this plan?").arg(folder, there.join(QStringLiteral(" and ")));
+    return AskOrCancel(this, question, QStringLiteral("&Replace"));
 }
 
 void TPlanWindow::Saved(const QString& note)

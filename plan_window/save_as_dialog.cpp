@@ -15,16 +15,20 @@ QString NextVariantFolder(const QString& folder)
 {
     const QFileInfo info(QDir::cleanPath(folder));
     QString stem = info.fileName();
+    // No blank of our own: the folder is typed in shell commands next.
+    QString apart = QStringLiteral("-");
     int number = 2;
-    const QRegularExpressionMatch numbered = QRegularExpression(QStringLiteral("^(.*\\S) (\\d{1,6})$")).match(stem);
+    const QRegularExpressionMatch numbered =
+        QRegularExpression(QStringLiteral("^(.*\\S)([ _-])(\\d{1,6})$")).match(stem);
     if (numbered.hasMatch()) {
         stem = numbered.captured(1);
-        number = numbered.captured(2).toInt() + 1;
+        apart = numbered.captured(2);
+        number = numbered.captured(3).toInt() + 1;
     }
     const QDir parent = info.dir();
     QString next;
     do
-        next = parent.filePath(QString("%1 %2").arg(stem).arg(number++));
+        next = parent.filePath(stem + apart + QString::number(number++));
     while (QFileInfo::exists(next));
     return next;
 }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-// The first of "NAME 2", "NAME 3" … beside `folder` that does not exist;
-// a name that ends in a number counts on from it ("hall 2": "hall 3").
+// The first of "NAME-2", "NAME-3" … beside `folder` that does not exist;
+// a name that ends in a number after '-', '_' or a blank counts on from it
+// as it is written ("hall-2": "hall-3", "hall 2": "hall 3").
 QString NextVariantFolder(const QString& folder);
 
 // The folder typed or chosen (absolute; a relative one lies beside

@@ -38,6 +38,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 
 #include <QFileInfo>
 
@@ -48,6 +49,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -698,6 +700,21 @@ TEST_F(TPlanWindowTest, SaveAsGoesOnInTheNewFolder)
     EXPECT_TRUE(window_->SaveAs(variantFolder));
     EXPECT_NE(FileText((variant / "Input.txt").string()).find("fourth"), std::string::npos);
     EXPECT_EQ(window_->Document()->Folder(), variantFolder);
+    // The window's own question names its button for what it does, with
+    // Cancel the default.
+    const auto askReplace = std::exchange(window_->AskReplacePlan, nullptr);
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(window_->SaveAs(QString::fromStdString(third.string())));
+    EXPECT_TRUE(buttons.contains("&Replace")) << buttons.join(", ").toStdString();
+    window_->AskReplacePlan = askReplace;
 
     // The dialog offers a new folder beside the plan's; a name typed
     // without a path lies there too.
@@ -723,8 +740,10 @@ TEST_F(TPlanWindowTest, SaveAsGoesOnInTheNewFolder)
     EXPECT_EQ(NextVariantFolder(variantFolder), variantFolder.chopped(1) + "3");
     fs::create_directory(scratch_.Path() / "hall 4");
     EXPECT_EQ(NextVariantFolder(QString::fromStdString(third.string())), Folder() + "/hall 5");
-    EXPECT_EQ(NextVariantFolder(Folder() + "/plan/"), Folder() + "/plan 2");
-    EXPECT_EQ(NextVariantFolder(Folder() + "/room 12b"), Folder() + "/room 12b 2");
+    EXPECT_EQ(NextVariantFolder(Folder() + "/plan/"), Folder() + "/plan-2");
+    EXPECT_EQ(NextVariantFolder(Folder() + "/room 12b"), Folder() + "/room 12b-2");
+    EXPECT_EQ(NextVariantFolder(Folder() + "/wh-2"), Folder() + "/wh-3");
+    EXPECT_EQ(NextVariantFolder(Folder() + "/hall_7"), Folder() + "/hall_8");
 
     // Its own folder is a plain save; a folder that cannot be made is
     // refused with the plan still unsaved where it was.
