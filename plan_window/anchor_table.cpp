@@ -2,7 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
-
+#include <QKeyEvent>
 
 TAnchorTableModel::TAnchorTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -112,4 +112,14 @@ bool TAnchorTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::EditRole || !index.isValid() || !Edited)
         return false;
     return Edited(index.row(), index.column(), value.toString());
+}
+
+void TAnchorTableView::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || !(event->modifiers() & Qt::ControlModifier))
+        return QTableView::keyPressEvent(event);
+    // Past the view's own Tab, which keeps to its cells.
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QWidget::focusNextPrevChild(!back);
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTableView>
 
 #include <functional>
 #include <optional>
@@ -42,4 +43,15 @@ private:
     QStringList without_;
     QString withoutTip_;
     bool editable_ = true;
+};
+
+// The table's view: Tab moves from cell to cell, as in a spreadsheet, and
+// Ctrl+Tab (Ctrl+Shift+Tab) leaves it for the next (previous) control, the
+// way out without a mouse.
+class TAnchorTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

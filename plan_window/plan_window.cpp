@@ -337,7 +337,9 @@ QString TPlanWindow::KeysAndMouseText() const
            {QStringLiteral("Middle button drag"), QStringLiteral("Pan")},
            {QStringLiteral("Page Up, Page Down"), QStringLiteral("The view's own slice, a step up or down")}}},
          {QStringLiteral("In the anchors' table"),
-          {{QStringLiteral("Double click a cell, F2"), QStringLiteral("Edit the anchor's name or place in metres")}}}});
+          {{QStringLiteral("Double click a cell, F2"), QStringLiteral("Edit the anchor's name or place in metres")},
+           {QStringLiteral("Tab, Shift+Tab"), QStringLiteral("The next or the previous cell")},
+           {QStringLiteral("Ctrl+Tab, Ctrl+Shift+Tab"), QStringLiteral("Leave the table, forward or back")}}}});
 }
 
 void TPlanWindow::Help(const QString& title, const QString& text)
@@ -444,7 +446,7 @@ QWidget* TPlanWindow::BuildSidePanel()
     figures_ = new TFiguresPanel(panel);
     model_ = new TAnchorTableModel(this);
     model_->Edited = [this](int anchor, int column, const QString& text) { return EditCell(anchor, column, text); };
-    table_ = new QTableView(panel);
+    table_ = new TAnchorTableView(panel);
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -635,6 +635,39 @@ TEST_F(TPlanWindowTest, EveryActionHasTheKeyTheManualGives)
         }
 }
 
+// Tab keeps to the anchors' table's cells; Ctrl+Tab leaves it, both ways,
+// as Help > Keys and mouse says.
+TEST_F(TPlanWindowTest, CtrlTabLeavesTheAnchorTable)
+{
+    QString help;
+    window_->ShowHelp = [&](const QString&, const QString& text) { help = text; };
+    window_->Action(TPlanAction::KeysHelp)->trigger();
+    EXPECT_TRUE(help.contains("Ctrl+Tab, Ctrl+Shift+Tab")) << help.toStdString();
+
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTableView* table = window_->AnchorTable();
+    const struct {
+        Qt::KeyboardModifiers Modifiers;
+        bool Leaves;
+    } cases[] = {{Qt::NoModifier, false}, {Qt::ShiftModifier, false},
+                 {Qt::ControlModifier, true}, {Qt::ControlModifier | Qt::ShiftModifier, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Modifiers));
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, c.Modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget() != table, c.Leaves);
+        if (c.Modifiers == Qt::ControlModifier) {
+            auto* next = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->text(), "Add");
+        }
+    }
+}
+
 // Save as: a variant of the plan in a folder of its own, for compare, with
 // the window going on there and the plan it came from left as saved.
 TEST_F(TPlanWindowTest, SaveAsGoesOnInTheNewFolder)
