@@ -198,6 +198,12 @@ std::optional<std::string> AnchorsOutsideShortNote(const TRoom& room, const TInp
     return OutsideText(room, named, outside.size());
 }
 
+std::string AnchorLabel(int anchor, const std::string& name)
+{
+    const std::string numbered = "anchor " + std::to_string(anchor + 1);
+    return name.empty() || name == numbered ? numbered : numbered + " (" + name + ")";
+}
+
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)
 {
     std::vector<double> values;

@@ -60,6 +60,10 @@ std::optional<std::string> ErrorScaleNote(double errorScale);
 std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& input);
 std::optional<std::string> AnchorsOutsideShortNote(const TRoom& room, const TInput& input);
 
+// "anchor 3 (door)": an anchor (0-based, file order) as the tables name
+// it, its name left out where it has none or says no more ("anchor 3").
+std::string AnchorLabel(int anchor, const std::string& name);
+
 // The figures of row `row` of a layout.
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold);
 TFigures FiguresOfRow(const TRegionValues& values, int row, double threshold);

@@ -59,9 +59,7 @@ std::string RobustText(const std::vector<std::string>& anchorNames, const TRobus
         return text + "No anchor can fail: the layout has none.\n";
     text += "When one fails (the worst first):\n";
     for (const TRobustRow& row : result.Rows) {
-        const std::string name = NameOf(anchorNames, row.Anchor);
-        text += "  anchor " + std::to_string(row.Anchor + 1) + (name.empty() ? "" : " (" + name + ")") + ": " +
-                ScoreText(row.Score) + "\n";
+        text += "  " + AnchorLabel(row.Anchor, NameOf(anchorNames, row.Anchor)) + ": " + ScoreText(row.Score) + "\n";
     }
     return text;
 }

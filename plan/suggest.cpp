@@ -285,8 +285,7 @@ std::string ImproveText(const TRoom& room, const std::vector<std::string>& ancho
     std::string text;
     auto label = [&](int anchor) {
         const std::size_t a = std::size_t(anchor);
-        return "anchor " + std::to_string(anchor + 1) +
-               (a < anchorNames.size() && !anchorNames[a].empty() ? " (" + anchorNames[a] + ")" : "");
+        return AnchorLabel(anchor, a < anchorNames.size() ? anchorNames[a] : "");
     };
     if (!result.Kept.empty()) {
         text += "Kept where they are:";

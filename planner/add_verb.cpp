@@ -61,8 +61,7 @@ std::string AddedText(const TLayoutEditor& layout, int first, const TFigures& be
     std::vector<std::string> labels;
     std::size_t width = 0;
     for (int a = first; a < layout.AnchorCount(); ++a) {
-        const std::string number = "anchor " + std::to_string(a + 1), name = layout.Anchor(a).Name;
-        labels.push_back(name == number ? number : number + " (" + name + ")");
+        labels.push_back(AnchorLabel(a, layout.Anchor(a).Name));
         width = std::max(width, ShownWidth(labels.back()) + 2);
     }
     for (int a = first; a < layout.AnchorCount(); ++a)

@@ -265,6 +265,22 @@ TEST(PlanVerbsTest, RobustWithoutAnchorsSaysThereIsNoneToLose)
                                               "No anchor can fail: the layout has none.\n");
 }
 
+// A table names an anchor by its number, and by its name where that says
+// more.
+TEST(PlanVerbsTest, AnchorsAreNamedOnceInTheTables)
+{
+    const struct {
+        int Anchor;
+        const char* Name;
+        const char* Label;
+    } cases[] = {
+        {0, "door", "anchor 1 (door)"}, {7, "", "anchor 8"}, {7, "anchor 8", "anchor 8"},
+        {7, "anchor 3", "anchor 8 (anchor 3)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnchorLabel(c.Anchor, c.Name), c.Label);
+}
+
 // The CSV line of a row equals the summary's statistics of the kernel's
 // values over the region; with the whole grid as region, the summary
 // table's own "all" rows.
