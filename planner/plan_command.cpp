@@ -309,13 +309,31 @@ std::string VerbNames()
     return names;
 }
 
+// An option of a verb given before it ("--csv score"): where it goes.
+std::optional<TCommandLineEnd> OptionBeforeItsVerb(const std::vector<std::string>& arguments,
+                                                   const TCommandLineEnd& end)
+{
+    if (end.Exit != ExitBadOption || arguments.empty() || !arguments[0].starts_with("-") ||
+        end.Errors.find("unknown option '" + arguments[0] + "'") == std::string::npos)
+        return std::nullopt;
+    TPlanCommandLine unused;
+    for (const TCommand& verb : PlanCommand(unused).Verbs)
+        if (std::find(arguments.begin() + 1, arguments.end(), verb.Name) != arguments.end())
+            return BadOption(PlanProgram, "unknown option '" + arguments[0] + "': a verb's options come after it, as " +
+                                              PlanProgram + " " + verb.Name + " " + arguments[0]);
+    return std::nullopt;
+}
+
 }  // namespace
 
 TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
 {
     TCommandLineEnd end = ReadCommandLine(PlanCommand(line), arguments);
-    if (end.Ends())
+    if (end.Ends()) {
+        if (std::optional<TCommandLineEnd> misplaced = OptionBeforeItsVerb(arguments, end))
+            return *misplaced;
         return end;
+    }
     line.Verb = end.Verb;
     // A word that names neither a verb nor a folder is a verb mistyped.
     std::error_code error;

@@ -340,6 +340,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"suggest", "--add=51", "wh"}, 2, "not '51'"},
         {{"score", "--csv", "--csv", "wh"}, 2, "'--csv' is given twice"},
         {{"score", "--version"}, 2, "unknown option '--version'"},
+        {{"--csv", "score", "wh"}, 2,
+         "axismap-plan: unknown option '--csv': a verb's options come after it, as axismap-plan score --csv"},
         {{"robust", "wh", "wh"}, 2, "one folder at most"},
         {{"compare", "wh"}, 2, "needs two folders, A and B"},
         {{"compare", "wh", "wh", "--vti", "d.txt"}, 2, "needs a file name ending in .vti, not 'd.txt'"},
