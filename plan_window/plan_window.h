@@ -217,7 +217,8 @@ private:
     // where nothing would be lost, said otherwise.
     // `again`: the plan of the folder open, read again (where its room
     // keeps its size and step, it is seen as it was).
-    bool OpenPlan(const QString& folder, bool again);
+    // `asked`: the unsaved changes were let go already.
+    bool OpenPlan(const QString& folder, bool again, bool asked = false);
     void ShowOpenProblem(const QString& folder, const QString& why);
     // How the plan was seen before it was read again.
     struct TSeen {

@@ -59,7 +59,7 @@ bool AskOrCancel(QWidget* parent, const QString& question, const QString& doIt)
 
 bool TPlanWindow::OpenFolder(const QString& folder) { return OpenPlan(folder, false); }
 
-bool TPlanWindow::OpenPlan(const QString& folder, bool again)
+bool TPlanWindow::OpenPlan(const QString& folder, bool again, bool asked)
 {
     // A folder that does not open is refused before anything is asked, so
     // that letting the changes go means the plan goes.
@@ -69,7 +69,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again)
         return false;
     }
     const bool unsaved = document_ && !undo_->isClean();
-    if (!AskToLetGo())
+    if (!asked && !AskToLetGo())
         return false;
     // Saved into the folder asked for: what was read there is old now.
     if (unsaved && undo_->isClean() && SameFolder(folder, document_->Folder())) {
@@ -388,12 +388,15 @@ void TPlanWindow::NewPlan()
     std::optional<TNewPlanAnswer> answer = AskNewPlan ? AskNewPlan(suggested) : ::AskNewPlan(this, suggested);
     if (!answer)
         return;
+    // Asked before the folder is made, so that Cancel leaves no new folder.
+    if (!AskToLetGo())
+        return;
     // An Input.txt without its room gets the room, its anchors kept.
     const QString folder = QDir(answer->Folder).absolutePath();
     if (const TOutcome<TCreatedPlan> created = CreatePlanFolder(folder.toStdString(), answer->Size, answer->Step);
         !created)
         return Refuse(Text(created.Why()));
-    OpenFolder(folder);
+    OpenPlan(folder, false, true);
 }
 
 // The plans opened or saved last; one no longer there is shown, not offered.

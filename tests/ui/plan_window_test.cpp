@@ -1389,6 +1389,28 @@ TEST_F(TPlanWindowTest, NewPlanMakesTheFolderAndOpensIt)
     EXPECT_EQ(window_->Document()->Folder(), folder);
     EXPECT_TRUE(window_->NoteLabel()->text().contains("exists already")) << window_->NoteLabel()->text().toStdString();
     EXPECT_EQ(FileText((scratch_.Path() / "Input.txt").string()), HallInput);
+
+    // Unsaved changes are asked about before the folder is made: Cancel
+    // leaves none, and the answer is asked once.
+    window_->Action(TPlanAction::AddAnchor)->trigger();
+    ASSERT_TRUE(window_->isWindowModified());
+    int asked = 0;
+    TPlanWindow::TUnsavedAnswer answer = TPlanWindow::TUnsavedAnswer::Cancel;
+    window_->AskUnsaved = [&] {
+        ++asked;
+        return answer;
+    };
+    window_->AskNewPlan = [&](const QString&) {
+        return std::optional<TNewPlanAnswer>({{4, 4, 3}, std::nullopt, Folder() + "/second"});
+    };
+    window_->Action(TPlanAction::NewPlan)->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(fs::exists(scratch_.Path() / "second"));
+    EXPECT_EQ(window_->Document()->Folder(), folder);
+    answer = TPlanWindow::TUnsavedAnswer::Discard;
+    window_->Action(TPlanAction::NewPlan)->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window_->Document()->Folder(), Folder() + "/second");
 }
 
 // A window asked to open a folder that holds only an Input.txt offers that
