@@ -9,6 +9,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 QString Metres(double metres) { return QString::fromStdString(MetresText(metres)); }
@@ -110,6 +113,24 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
     layout->addWidget(buttons);
 }
 
+namespace {
+
+// A problem of the room as the file's keys name it, told with the fields
+// of the dialog instead ("Region To: must not lie below Region From ...").
+QString InTheDialogsWords(std::string text)
+{
+    static const std::pair<const char*, const char*> Fields[] = {
+        {"region.min", "Region From"}, {"region.max", "Region To"},   {"mounts.surfaces", "Surfaces"},
+        {"mounts.height", "On walls"},  {"mounts.spacing", "Spacing"}, {"goal.axis", "Axis"},
+        {"goal.measure", "Measure"},    {"goal.threshold", "Threshold"}};
+    for (const auto& [key, field] : Fields)
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+            text.replace(at, std::strlen(key), field);
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
 std::optional<TRoomSettings> TRoomDialog::Settings()
 {
     auto refuse = [this](const QString& why) -> std::optional<TRoomSettings> {
@@ -153,7 +174,7 @@ std::optional<TRoomSettings> TRoomDialog::Settings()
         return refuse(QStringLiteral("The threshold must be a number"));
     SetKey(settings.Threshold, *threshold, room_.Goal.Threshold);
     if (const std::optional<TRoomProblem> problem = RoomProblem(settings))
-        return refuse(QString::fromStdString(problem->Key + ": " + problem->Why));
+        return refuse(InTheDialogsWords(problem->Key + ": " + problem->Why));
     return settings;
 }
 

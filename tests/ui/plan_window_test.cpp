@@ -1459,7 +1459,13 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
     EXPECT_FALSE(settings->GoalRow.has_value()) << "a key left as it was stays unset";
     dialog.RegionField(1, 0)->setText("12");
     EXPECT_FALSE(dialog.Settings().has_value());
-    EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("region.max: "))
+    // Told in the dialog's words, not the file's keys.
+    EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("Region To: must be three lengths in metres within the room"))
+        << dialog.ProblemLabel()->text().toStdString();
+    dialog.RegionField(1, 0)->setText("10");
+    dialog.RegionField(1, 2)->setText("0.25");
+    EXPECT_FALSE(dialog.Settings().has_value());
+    EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("Region To: must not lie below Region From; along z it does"))
         << dialog.ProblemLabel()->text().toStdString();
 
     // In the window: the region and the figures follow, as one undo step.
