@@ -84,8 +84,11 @@ std::string PositiveRangeText(double errorScale)
                        ", and the cap 99.9999 where the points show no spread along an axis; ";
     if (smallest >= MapRampEnd)
         return text + "the picture is all blue (blue from 0.5 on): an error scale below 0.2 gives it contrast";
+    // A scale so small that no computed value comes near blue uses only the
+    // red end.
+    const std::string top = largest < MapRampEnd ? "about " + ValueText(double(largest)) : std::string("0.5");
     return text + "the picture's colours run from red at 0 to blue at 0.5, so this scale uses " +
-           ValueText(smallest) + " to 0.5 of them";
+           ValueText(smallest) + " to " + top + " of them";
 }
 
 }  // namespace

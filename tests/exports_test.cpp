@@ -297,6 +297,10 @@ TEST(ExportsTest, ValueRangeOfAnErrorScale)
          "values: from 0.0003 (2.5 x the error scale) up to about 10.0000, and the cap 99.9999 where the points "
          "show no spread along an axis; the picture's colours run from red at 0 to blue at 0.5, so this scale "
          "uses 0.0003 to 0.5 of them"},
+        {1e-320,
+         "values: from 0.0000 (2.5 x the error scale) up to about 0.0000, and the cap 99.9999 where the points "
+         "show no spread along an axis; the picture's colours run from red at 0 to blue at 0.5, so this scale "
+         "uses 0.0000 to about 0.0000 of them"},
         {40,
          "values: every one is the cap 99.9999, since even the smallest possible, 2.5 x the error scale, is above "
          "99.999; the picture is all blue"},
