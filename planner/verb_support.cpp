@@ -115,8 +115,10 @@ std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& ex
 
 int WriteLayout(const TLayoutWork& work, const TInput& layout)
 {
-    if (work.Target.empty())
+    if (work.Target.empty()) {
+        std::printf("Not written: --write FILE or --in-place writes this layout.\n");
         return ExitSucceeded;
+    }
     if (Interrupted())
         return ReportInterrupted();
     if (const TOutcome<void> written = WriteInputFile(work.Target, layout); !written)

@@ -32,6 +32,6 @@ struct TLayoutWork {
 std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& exit);
 
 // Writes the new layout where the work's target says (whole or not at all)
-// and says so; returns the exit status. Nothing is written once Ctrl+C was
-// pressed.
+// and says so, or says how to where it has none; returns the exit status.
+// Nothing is written once Ctrl+C was pressed.
 int WriteLayout(const TLayoutWork& work, const TInput& layout);

@@ -106,6 +106,10 @@ TEST(PlannerTest, EveryVerbOnTheWarehouse)
     run = Plan({"suggest", "hall"});
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
     EXPECT_EQ(run.Stdout.find("every candidate ties"), std::string::npos) << Shown(run);
+    EXPECT_EQ(run.Stdout.find("no candidate improves"), std::string::npos) << Shown(run);
+    // Shown only, and said so.
+    EXPECT_TRUE(run.Stdout.ends_with("\nNot written: --write FILE or --in-place writes this layout.\n")) << Shown(run);
+    EXPECT_EQ(ReadInputFile("hall/Input.txt").Input.RefCount, 3);
 
     run = Plan({"compare", "wh", "hall", "--vti", "gain.vti"});
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
