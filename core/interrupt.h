@@ -1,6 +1,6 @@
 // Ctrl+C in a command-line program: the first only asks the work to stop
 // where it can stop cleanly (between two files, between two candidates); a
-// second one ends the program at once.
+// second one, half a second or more later, ends the program at once.
 #pragma once
 
 // A shell's status for a program ended by Ctrl+C (128 + SIGINT).

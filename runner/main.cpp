@@ -96,7 +96,8 @@ int ReportInterrupted(const TRunInterrupted& stopped)
         done = "the slice files were written, the exports were not";
     else if (stopped.FilesWritten > 0)
         done = std::to_string(stopped.FilesWritten) + " of the " + std::to_string(stopped.FileCount) +
-               " slice files were written (X000.txt to " + LastFileWritten(stopped) + "); the rest are not this run's";
+               " slice files " + (stopped.FilesWritten == 1 ? "was" : "were") + " written (X000.txt to " +
+               LastFileWritten(stopped) + "); the rest are not this run's";
     std::fprintf(stderr, "axismap-run: stopped by Ctrl+C: %s\n", done.c_str());
     return ExitInterrupted;
 }
