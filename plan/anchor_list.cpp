@@ -3,6 +3,7 @@
 #include "core/value_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -280,14 +281,44 @@ TLineFields SplitByColumns(const std::vector<std::string>& fields, const THeadin
     return split;
 }
 
-TLineFields SplitAtTheEnd(const std::vector<std::string>& fields)
+// Which of a line's last three fields is x, y and z.
+using TEndOrder = std::array<std::size_t, 3>;
+constexpr TEndOrder InOrder = {0, 1, 2};
+
+TLineFields SplitAtTheEnd(const std::vector<std::string>& fields, const TEndOrder& order = InOrder)
 {
     TLineFields split;
     const std::size_t names = fields.size() - 3;
     for (int axis = 0; axis < 3; ++axis)
-        split.Place[axis] = fields[names + std::size_t(axis)];
+        split.Place[axis] = fields[names + order[std::size_t(axis)]];
     split.Name.assign(fields.begin(), fields.begin() + std::ptrdiff_t(names));
     return split;
+}
+
+// A heading apart by blanks: "x (m)" is one cell.
+std::vector<std::string> BlankApartHeadingCells(const std::vector<std::string>& fields)
+{
+    std::vector<std::string> cells;
+    for (const std::string& field : fields) {
+        if (!cells.empty() && (field.starts_with('(') || field.starts_with('[')))
+            cells.back() += " " + field;
+        else
+            cells.push_back(field);
+    }
+    return cells;
+}
+
+// The order of x, y and z where a heading of `cells` cells names them last
+// ("name z y x"); nullopt where another column follows one of them.
+std::optional<TEndOrder> EndOrderOf(const THeadingColumns& columns, std::size_t cells)
+{
+    TEndOrder order = {};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (columns.Place[axis] + 3 < cells)
+            return std::nullopt;
+        order[axis] = columns.Place[axis] + 3 - cells;
+    }
+    return order;
 }
 
 std::string LineLabel(const TTextLine& line, const std::string& name)
@@ -323,16 +354,23 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
     std::vector<TNamedAnchor> anchors = layout.Anchors();
     const std::size_t before = anchors.size();
     std::optional<THeadingColumns> columns;
+    std::optional<TEndOrder> endOrder;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const TTextLine& line = lines[l];
         const std::vector<std::string> fields = FieldsOf(line.Text, separator);
         if (l == 0 && IsHeading(line.Text)) {
-            // Blanks also part a heading's "x (m)", so only cells have columns.
-            if (separator == ' ')
-                continue;
-            if (const std::optional<std::string> problem = HeadingUnitProblem(fields))
+            const std::vector<std::string> cells = separator == ' ' ? BlankApartHeadingCells(fields) : fields;
+            if (const std::optional<std::string> problem = HeadingUnitProblem(cells))
                 return Problem(*problem);
-            columns = ColumnsOf(fields);
+            columns = ColumnsOf(cells);
+            if (columns && separator == ' ') {
+                endOrder = EndOrderOf(*columns, cells.size());
+                if (!endOrder)
+                    return Problem("the heading names x, y and z before another column, but in a list apart by "
+                                   "blanks a name may hold blanks, so the places must come last (or part the "
+                                   "cells by tabs, semicolons or commas)");
+                columns.reset();
+            }
             continue;
         }
         if (columns) {
@@ -348,7 +386,9 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
             return Problem(LineLabel(line, "") + " gives no x, y and z in metres: two numbers after '" +
                            fields[0].substr(0, 40) + "'");
         }
-        const TLineFields split = columns ? SplitByColumns(fields, *columns) : SplitAtTheEnd(fields);
+        const TLineFields split = columns    ? SplitByColumns(fields, *columns)
+                                  : endOrder ? SplitAtTheEnd(fields, *endOrder)
+                                             : SplitAtTheEnd(fields);
         const std::string name = NameOf(split.Name);
         TPoint3 metres = {};
         for (int axis = 0; axis < 3; ++axis) {

@@ -72,7 +72,9 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
          {{"door", {1, 2, 3}}, {"anchor 3", {4, 5, 0}}}},
         {"no name column: the other cells", "wall\tx\ty\tz\tnote\nnorth\t1\t2\t3\tby the door",
          {{"north by the door", {1, 2, 3}}}},
-        {"a heading of blanks has no columns", "x (m) y (m) z (m) id\n1 2 3 1", {{"1", {2, 3, 1}}}},
+        {"a heading of blanks orders the last three", "name z y x\nnorth door 3 2 1",
+         {{"north door", {1, 2, 3}}}},
+        {"a heading of blanks with units", "name  x (m)  z [m]  y (m)\npost 1 3 2\n", {{"post", {1, 2, 3}}}},
     };
     for (const auto& c : cases) {
         const TLayoutEditor layout = Hall();
@@ -119,6 +121,11 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"a line short of the heading's columns", "name,id,x,y,z\ndoor,1,2,3", "line 2 has no cell under 'z'"},
         {"a heading in centimetres", "name\tx (cm)\ty (cm)\tz (cm)\ndoor\t100\t200\t300",
          "the heading's 'x (cm)' is not in metres: the list takes places in metres"},
+        {"a heading of blanks in centimetres", "name x(cm) y z\ndoor 100 200 300",
+         "the heading's 'x(cm)' is not in metres"},
+        {"a heading of blanks with a column after the places", "x y z name\n1 2 3 door",
+         "the heading names x, y and z before another column, but in a list apart by blanks a name may hold "
+         "blanks, so the places must come last"},
     };
     for (const auto& c : cases) {
         const TOutcome<std::vector<TNamedAnchor>> pasted = AnchorsOfListText(Hall(), c.Text);
