@@ -109,9 +109,12 @@ std::optional<std::string> ThinRegionNote(const TRoom& room)
     }
     if (thin.empty())
         return std::nullopt;
-    return "the region is " + thin + " at " + MetresText(room.Step) +
-           " m per grid unit (the step the room's longest side takes): the figures can hardly tell places apart "
-           "there, so plan such a room in parts";
+    // The smallest step that fits is no choice: a smaller one would not fit.
+    const bool smallest = room.Step == DefaultStep(room.Size);
+    return "the region is " + thin + " at " + MetresText(room.Step) + " m per grid unit" +
+           (smallest ? " (the smallest step the room's longest side allows)" : "") +
+           ": the figures can hardly tell places apart there, so " +
+           (smallest ? "plan such a room in parts" : "choose a smaller step, or plan such a room in parts");
 }
 
 std::optional<std::string> ErrorScaleNote(double errorScale)

@@ -210,8 +210,10 @@ std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::stri
 
 std::string NumberedName(const std::vector<TNamedAnchor>& anchors, int index)
 {
-    const std::string name = std::string(NewAnchorPrefix) + " " + std::to_string(index + 1);
-    return NameTaken(anchors, name) ? UnusedName(anchors, NewAnchorPrefix) : name;
+    // Never a lower number: "anchor 1" in row 7 would point at row 1.
+    for (int n = index + 1;; ++n)
+        if (std::string name = std::string(NewAnchorPrefix) + " " + std::to_string(n); !NameTaken(anchors, name))
+            return name;
 }
 
 std::string CopyName(const std::vector<TNamedAnchor>& anchors, int copied)

@@ -99,7 +99,7 @@ TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, 
 std::string UnusedName(const std::vector<TNamedAnchor>& anchors, const std::string& prefix);
 // The name of an anchor the window or a list adds at `index` (0-based):
 // after its number, "anchor 7", unless another has that name; then the
-// least unused "anchor N".
+// least unused "anchor N" above it.
 std::string NumberedName(const std::vector<TNamedAnchor>& anchors, int index);
 // The name of a copy of anchor `copied`, which goes in after it: a nameless
 // or numbered anchor's copy is named as a new anchor there (NumberedName);

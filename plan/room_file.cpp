@@ -59,7 +59,8 @@ public:
         for (const auto& [key, node] : root) {
             const TRoomTable* table = TableNamed(key.str());
             if (table == nullptr)
-                Fail(key.source(), Shown(key.str()) + ": unknown; allowed here: " + TableList());
+                Fail(key.source(), Shown(key.str()) + ": unknown; allowed here: " + TableList() +
+                                       TableOfKeyHint(key.str(), root));
             const toml::table* values = node.as_table();
             if (values == nullptr)
                 Fail(node.source(), Shown(key.str()) + ": must be a table, [" + table->Name + "]");
@@ -68,7 +69,7 @@ public:
                 const std::string path = std::string(table->Name) + "." + std::string(name.str());
                 if (!Allowed(*table, name.str()))
                     Fail(name.source(), Shown(path) + ": unknown key; allowed in [" + table->Name +
-                                            "]: " + KeyList(*table) + TableOfKeyHint(name.str()));
+                                            "]: " + KeyList(*table) + TableOfKeyHint(name.str(), root));
                 keyLines_[path] = value.source();
                 sized |= path == "room.size";
                 ReadKey(path, value, settings);
@@ -127,13 +128,16 @@ private:
         return list;
     }
 
-    // A key of another table, as a key uncommented without its table's
-    // line gets: where it belongs.
-    static std::string TableOfKeyHint(std::string_view key)
+    // A key of a table given elsewhere, as a key uncommented without its
+    // table's line, or before the first table, gets: where it belongs.
+    static std::string TableOfKeyHint(std::string_view key, const toml::table& root)
     {
-        for (const TRoomTable& table : RoomTables())
-            if (Allowed(table, key))
-                return " ('" + std::string(key) + "' belongs in [" + table.Name + "], which needs its own line)";
+        for (const TRoomTable& table : RoomTables()) {
+            if (!Allowed(table, key))
+                continue;
+            const std::string belongs = " ('" + std::string(key) + "' belongs in [" + table.Name + "]";
+            return belongs + (root.contains(table.Name) ? ": move it under that line)" : ": give it that line above)");
+        }
         return "";
     }
 

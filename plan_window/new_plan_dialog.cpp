@@ -3,6 +3,7 @@
 #include "plan/new_plan.h"
 #include "plan/room.h"
 #include "plan/layout_editor.h"
+#include "plan_window/plan_window_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -50,7 +51,7 @@ void TNewPlanDialog::ShowStep()
     const std::optional<double> step = MetresOfText(step_->text().toStdString());
     const TOutcome<TNewPlan> plan = NewPlan(size.Value(), step_->text().trimmed().isEmpty() ? std::nullopt : step);
     if (!plan) {
-        stepNote_->setText(QString::fromStdString(plan.Why()));
+        stepNote_->setText(InTheDialogsWords(plan.Why()));
         return;
     }
     stepNote_->setText(QString("%1 m per grid unit, grid size %2")
@@ -75,7 +76,7 @@ std::optional<TNewPlanAnswer> TNewPlanDialog::Answer()
             return refuse(QStringLiteral("The step must be a number of metres above 0, as 0.25"));
     }
     if (const TOutcome<TNewPlan> plan = NewPlan(answer.Size, answer.Step); !plan)
-        return refuse(QString::fromStdString(plan.Why()));
+        return refuse(InTheDialogsWords(plan.Why()));
     answer.Folder = folder_->Folder();
     if (answer.Folder.isEmpty())
         return refuse(QStringLiteral("Choose the folder to make the plan in"));

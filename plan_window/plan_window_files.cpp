@@ -193,6 +193,12 @@ void TPlanWindow::NoteSlipsInTheFiles()
         Note(Text("Room.toml: " + *thin));
     else if (document_->InputMissing())
         Note(QStringLiteral("No Input.txt yet: Save writes one"));
+    else
+        return;
+    // Said of the files as they are: it stands until the next edit, as an
+    // answer does, so that it is read however long the plan is looked at.
+    noteTimer_.stop();
+    answerStands_ = true;
 }
 
 // The first of them, and all of them when the note is pointed at.

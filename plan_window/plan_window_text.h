@@ -12,6 +12,11 @@ inline QString PlanSettingsName() { return QStringLiteral("axismap-plan"); }
 
 inline QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A problem of the room as Room.toml's keys name it ("region.max: must not
+// lie below region.min ..., e.g. [20.0, 10.0, 2.0]"), told with the dialogs'
+// fields instead and without the file's examples.
+QString InTheDialogsWords(std::string text);
+
 inline QString FolderName(const QString& folder)
 {
     const QString name = QDir(folder).dirName();

@@ -2,15 +2,13 @@
 
 #include "output/map_rows.h"
 #include "plan/layout_editor.h"
+#include "plan_window/plan_window_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-#include <cstring>
-#include <utility>
 
 namespace {
 
@@ -113,24 +111,6 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
     layout->addWidget(buttons);
 }
 
-namespace {
-
-// A problem of the room as the file's keys name it, told with the fields
-// of the dialog instead ("Region To: must not lie below Region From ...").
-QString InTheDialogsWords(std::string text)
-{
-    static const std::pair<const char*, const char*> Fields[] = {
-        {"region.min", "Region From"}, {"region.max", "Region To"},   {"mounts.surfaces", "Surfaces"},
-        {"mounts.height", "On walls"},  {"mounts.spacing", "Spacing"}, {"goal.axis", "Axis"},
-        {"goal.measure", "Measure"},    {"goal.threshold", "Threshold"}};
-    for (const auto& [key, field] : Fields)
-        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
-            text.replace(at, std::strlen(key), field);
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
 std::optional<TRoomSettings> TRoomDialog::Settings()
 {
     auto refuse = [this](const QString& why) -> std::optional<TRoomSettings> {
@@ -143,7 +123,9 @@ std::optional<TRoomSettings> TRoomDialog::Settings()
         for (int axis = 0; axis < 3; ++axis) {
             const std::optional<double> metres = NumberOf(region_[std::size_t(corner)][std::size_t(axis)]);
             if (!metres)
-                return refuse(QString("The region's %1 must be a number of metres").arg(QChar("xyz"[axis])));
+                return refuse(QString("Region %1 %2 must be a number of metres")
+                                  .arg(corner == 0 ? QStringLiteral("From") : QStringLiteral("To"))
+                                  .arg(QChar("xyz"[axis])));
             corners[std::size_t(corner)][std::size_t(axis)] = *metres;
         }
     }

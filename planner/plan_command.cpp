@@ -316,11 +316,20 @@ std::optional<TCommandLineEnd> OptionBeforeItsVerb(const std::vector<std::string
     if (end.Exit != ExitBadOption || arguments.empty() || !arguments[0].starts_with("-") ||
         end.Errors.find("unknown option '" + arguments[0] + "'") == std::string::npos)
         return std::nullopt;
+    // "--add=2" is the option "--add".
+    const std::string option = arguments[0].substr(0, arguments[0].find('='));
+    const auto takes = [&](const TCommand& verb) {
+        return std::any_of(verb.Options.begin(), verb.Options.end(), [&](const TOption& o) {
+            return std::find(o.Names.begin(), o.Names.end(), option) != o.Names.end();
+        });
+    };
     TPlanCommandLine unused;
     for (const TCommand& verb : PlanCommand(unused).Verbs)
         if (std::find(arguments.begin() + 1, arguments.end(), verb.Name) != arguments.end())
-            return BadOption(PlanProgram, "unknown option '" + arguments[0] + "': a verb's options come after it, as " +
-                                              PlanProgram + " " + verb.Name + " " + arguments[0]);
+            return takes(verb) ? std::optional(BadOption(PlanProgram, "unknown option '" + arguments[0] +
+                                                                          "': a verb's options come after it, as " +
+                                                                          PlanProgram + " " + verb.Name + " " + option))
+                               : std::nullopt;
     return std::nullopt;
 }
 

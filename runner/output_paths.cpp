@@ -105,9 +105,10 @@ std::string CheckFile(const TFileOption& option, const std::string& file, const 
         return problem;
     if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
         return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
-    std::error_code ignored;
-    if (Resolved(path).filename() == "Input.txt" && fs::exists(path, ignored))
-        return "'" + std::string(option.Name) + " " + file + "' would overwrite an Input.txt";
+    // Any Input.txt is some run's input: one an export made would be read
+    // as one by the next run there.
+    if (path.filename() == "Input.txt" || Resolved(path).filename() == "Input.txt")
+        return "'" + std::string(option.Name) + " " + file + "' names an Input.txt, a run's input, not an export";
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
         return "'--vti' writes VTK image data, which needs a file name ending in .vti";
     if (option.File == &TRunnerOptions::Picture || option.File == &TRunnerOptions::Annotated)

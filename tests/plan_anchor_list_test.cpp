@@ -37,7 +37,7 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
         {"tabs, a name", "door\t1\t2\t3\n", {{"door", {1, 2, 3}}}},
         {"no name: its number", "1.5\t2\t0.5", {{"anchor 2", {1.5, 2, 0.5}}}},
         {"no name, its number taken", "anchor 3\t1\t1\t1\n1.5\t2\t0.5",
-         {{"anchor 3", {1, 1, 1}}, {"anchor 2", {1.5, 2, 0.5}}}},
+         {{"anchor 3", {1, 1, 1}}, {"anchor 4", {1.5, 2, 0.5}}}},
         {"no name, its number taken after", "1.5\t2\t0.5\nanchor 2\t1\t1\t1",
          {{"anchor 2", {1.5, 2, 0.5}}, {"anchor 2", {1, 1, 1}}}},
         {"the window's own copy",

@@ -29,13 +29,13 @@ TEST(PlanLayoutEditorTest, CopyNames)
         {{"north-east", "north-east (copy)"}, "north-east", "north-east (copy 2)"},
         {{"north-east", "north-east (copy)", "north-east (copy 2)"}, "north-east (copy)", "north-east (copy) (copy)"},
         {{"anchor 1"}, "anchor 1", "anchor 2"},
-        {{"anchor 1", "anchor 2", "anchor 4"}, "anchor 4", "anchor 3"},
+        {{"anchor 1", "anchor 2", "anchor 4"}, "anchor 4", "anchor 5"},
         {{"south-east corner, 3.5 m up"}, "south-east corner, 3.5 m up", "south-east corner, 3.5 m up (copy)"},
         {{"12"}, "12", "12 (copy)"},
         {{"", "anchor 1"}, "", "anchor 2"},
         // A numbered anchor's copy is named as a new anchor in its row.
         {{"door", "anchor 1", "anchor 5"}, "anchor 5", "anchor 4"},
-        {{"door", "anchor 1", "anchor 4", "anchor 5"}, "anchor 5", "anchor 2"},
+        {{"door", "anchor 1", "anchor 4", "anchor 5"}, "anchor 5", "anchor 6"},
         {{"post 3"}, "post 3", "post 4"},
         {{"post 3", "post 4", "post 1"}, "post 3", "post 5"},
         {{"post 1234567"}, "post 1234567", "post 1234567 (copy)"},
@@ -56,8 +56,10 @@ TEST(PlanLayoutEditorTest, NewAnchorsAreNamedAfterTheirNumber)
         {{}, 0, "anchor 1"},
         {{"south-west", "south-east", "anchor 1"}, 3, "anchor 4"},
         {{"south-west", "anchor 1", "anchor 3"}, 3, "anchor 4"},
-        {{"south-west", "anchor 1", "anchor 3"}, 2, "anchor 2"},
+        // Never a lower number, which would point at another row.
+        {{"south-west", "anchor 1", "anchor 3"}, 2, "anchor 4"},
         {{"anchor 2", "anchor 1", "anchor 3"}, 1, "anchor 4"},
+        {{"a", "b", "c", "d", "e", "anchor 7"}, 6, "anchor 8"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumberedName(Named(c.Existing), c.Index), c.Name) << c.Index;

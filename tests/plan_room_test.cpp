@@ -118,12 +118,16 @@ TEST(PlanRoomTest, RefusalsNameTheLineTheKeyAndWhatIsAllowed)
         {"[room]\nsize = [20, 10, 4]\n\n[mounts]\nspaceing = 0.5\n",
          "Room.toml line 5: mounts.spaceing: unknown key; allowed in [mounts]: surfaces, height, spacing"},
         {"[room]\nsize = [20, 10, 4]\n# [goal]\nmeasure = \"median\"\n",
-         "Room.toml line 4: room.measure: unknown key; allowed in [room]: size, step ('measure' belongs in [goal], "
-         "which needs its own line)"},
+         "Room.toml line 4: room.measure: unknown key; allowed in [room]: size, step ('measure' belongs in [goal]: "
+         "give it that line above)"},
+        {"[room]\nsize = [20, 10, 4]\n[goal]\nstep = 0.25\n",
+         "Room.toml line 4: goal.step: unknown key; allowed in [goal]: axis, measure, threshold ('step' belongs in "
+         "[room]: move it under that line)"},
         {"[rooms]\nsize = [20, 10, 4]\n",
          "Room.toml line 1: rooms: unknown; allowed here: the tables [room], [region], [mounts], [goal]"},
         {"size = [20, 10, 4]\n",
-         "Room.toml line 1: size: unknown; allowed here: the tables [room], [region], [mounts], [goal]"},
+         "Room.toml line 1: size: unknown; allowed here: the tables [room], [region], [mounts], [goal] ('size' "
+         "belongs in [room]: give it that line above)"},
         {"room = 5\n", "Room.toml line 1: room: must be a table, [room]"},
         {"[room]\nsize = [30, 10, 4]\nstep = 0.25\n",
          "Room.toml line 3: room.step: a room of 30 x 10 x 4 m needs 121 grid points per axis at a step of 0.25 m, "

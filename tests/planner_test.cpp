@@ -346,6 +346,7 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"score", "--version"}, 2, "unknown option '--version'"},
         {{"--csv", "score", "wh"}, 2,
          "axismap-plan: unknown option '--csv': a verb's options come after it, as axismap-plan score --csv"},
+        {{"--add", "2", "score", "wh"}, 2, "axismap-plan: unknown option '--add'\n"},
         {{"robust", "wh", "wh"}, 2, "one folder at most"},
         {{"compare", "wh"}, 2, "needs two folders, A and B"},
         {{"compare", "wh", "wh", "--vti", "d.txt"}, 2, "needs a file name ending in .vti, not 'd.txt'"},
@@ -365,8 +366,12 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         // Made, and told what it cannot show.
         {{"new", "--size", "120x3x3", "thin"}, 0,
          "axismap-plan: warning: thin/Room.toml: the region is 2 grid points across along y and 2 grid points "
-         "across along z at 2 m per grid unit (the step the room's longest side takes): the figures can hardly "
-         "tell places apart there, so plan such a room in parts\n"},
+         "across along z at 2 m per grid unit (the smallest step the room's longest side allows): the figures can "
+         "hardly tell places apart there, so plan such a room in parts\n"},
+        {{"new", "--size", "20x10x4", "--step", "2.5", "coarser"}, 0,
+         "axismap-plan: warning: coarser/Room.toml: the region is 2 grid points across along z at 2.5 m per grid "
+         "unit: the figures can hardly tell places apart there, so choose a smaller step, or plan such a room in "
+         "parts\n"},
         {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Room.toml exists already"},
         {{"new", "--size", "20x10x4", "badinput"}, 1, "badinput/Room.toml exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},

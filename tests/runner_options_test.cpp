@@ -93,7 +93,9 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         {"one file for two exports, one by a link to where no file is yet", {"--vti", "g.vti", "--summary", "to-g.csv"},
          "'to-g.csv' is named by two options"},
         {"the Input.txt of the folder started in, the run elsewhere", {"-C", "sub", "--summary", "Input.txt"},
-         "axismap-run: '--summary Input.txt' would overwrite an Input.txt"},
+         "axismap-run: '--summary Input.txt' names an Input.txt, a run's input, not an export"},
+        {"an Input.txt that is not there yet", {"--summary", "empty/Input.txt"},
+         "axismap-run: '--summary empty/Input.txt' names an Input.txt, a run's input, not an export"},
         {"a link to the input as an export", {"--summary", "link.csv"}, "would overwrite the run's own Input.txt"},
         {"an export named like a slice file that links elsewhere", {"--summary", "Z001.txt"},
          "would overwrite the run's own Z001.txt"},
@@ -115,6 +117,7 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         fs::create_symlink("Input.txt", "link.csv");
         fs::create_symlink("sub/Z001.txt", "Z001.txt");
         fs::create_symlink("g.vti", "to-g.csv");
+        fs::create_directory("empty");
         const std::set<std::string> before = FolderEntries(), beforeSub = FolderEntries("sub");
 
         TRunnerResult run = RunRunner(c.Arguments);

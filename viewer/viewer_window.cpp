@@ -617,9 +617,15 @@ void TViewerWindow::AskToSave()
         throw std::runtime_error("There is no view to save: " + NoViewMessage(folder_).toStdString());
     const QString suggested = QDir(folder_.Path).filePath(
         QStringLiteral("%1-slice-%2.png").arg(QString::fromLatin1(AxisOption(choice_.Row))).arg(choice_.Slice, 3, 10, QLatin1Char('0')));
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), suggested, SaveImageFilter());
-    if (!file.isEmpty())
-        SaveImage(file);
+    QString file = AskImageName ? AskImageName(suggested)
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("Save image"), suggested,
+                                                               SaveImageFilter());
+    if (file.isEmpty())
+        return;
+    // A name typed without an extension is saved as the name suggested is.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".png");
+    SaveImage(file);
 }
 
 // The formats SaveImage takes are those the image writers know, by their

@@ -101,6 +101,9 @@ public:
     // Help > Keys and mouse, About: shows a title and its rich text; tests
     // take it instead of a box.
     std::function<void(const QString& title, const QString& text)> ShowHelp;
+    // File > Save image: the name chosen for the image suggested (empty: none);
+    // tests answer instead of the dialog.
+    std::function<QString(const QString& suggested)> AskImageName;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "plan_window/anchor_table.h"
 #include "plan_window/improve_dialog.h"
 #include "plan_window/plan_window.h"
+#include "plan_window/plan_window_text.h"
 #include "plan_window/room_dialog.h"
 #include "plan_window/save_as_dialog.h"
 #include "widgets/dropped_folder.h"
@@ -340,6 +341,10 @@ TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
     EXPECT_EQ(window_->NoteLabel()->toolTip(),
               first + "\nInput.txt line 8: reference point 4 lies at (0, 0, 5), where reference point 1 on line 5 "
                       "lies: it adds nothing to the spread");
+    // It stands, as an answer, until the next edit.
+    ASSERT_TRUE(window_->MoveAnchor(0, {2, 2, 5}));
+    EXPECT_EQ(window_->NoteLabel()->text(), "");
+    Open(HallRoom, input);
     window_->Action(TPlanAction::CopyAnchors)->trigger();
     EXPECT_EQ(window_->NoteLabel()->toolTip(), "") << "the next note has none";
 
@@ -1438,6 +1443,26 @@ TEST_F(TPlanWindowTest, NewPlanOffersTheFolderThatHadNoRoom)
     EXPECT_EQ(window_->Document()->Layout().AnchorCount(), int(HallAnchors.size()));
     EXPECT_TRUE(fs::exists(scratch_.Path() / "anchors only/Room.toml"));
     EXPECT_FALSE(fs::exists(scratch_.Path() / "elsewhere/Room.toml"));
+}
+
+// The dialogs tell Room.toml's problems with their own fields and without
+// the file's way of writing a value.
+TEST(PlanWindowTextTest, RoomProblemsInTheDialogsWords)
+{
+    const struct {
+        const char* File;
+        const char* Dialog;
+    } cases[] = {
+        {"region.max: must not lie below region.min; along z it does ([20, 10, 2] below [0, 0, 3])",
+         "Region To: must not lie below Region From; along z it does ([20, 10, 2] below [0, 0, 3])"},
+        {"mounts.height: must be two heights in metres, the lower first, e.g. [2.0, 4.0]",
+         "On walls: must be two heights in metres, the lower first"},
+        {"mounts.surfaces: must list one or more of \"walls\", e.g. [\"walls\", \"ceiling\"] (x)",
+         "Surfaces: must list one or more of \"walls\" (x)"},
+        {"room.step: a room of 20 x 10 x 4 m needs 201 grid points", "Step: a room of 20 x 10 x 4 m needs 201 grid points"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InTheDialogsWords(c.File).toStdString(), c.Dialog);
 }
 
 TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)

@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -935,6 +937,29 @@ TEST_F(ViewerWindowTest, SaveDialogOffersOnlyFormatsItWrites)
         EXPECT_NO_THROW(Window().SaveImage(name)) << name.toStdString();
         EXPECT_GT(QFileInfo(name).size(), 0) << name.toStdString();
     }
+}
+
+// A name typed without an extension is saved as PNG, as the name the
+// dialog suggests; one with an extension no writer knows is refused.
+TEST_F(ViewerWindowTest, SaveImageWithoutAnExtensionSavesAPng)
+{
+    WriteSliceFiles(*TestGrid(3, 16));
+    Open();
+    QString answer = QStringLiteral("named");
+    Window().AskImageName = [&](const QString& suggested) {
+        EXPECT_TRUE(suggested.endsWith(QStringLiteral("X-slice-000.png"))) << suggested.toStdString();
+        return answer;
+    };
+    QAction* save = nullptr;
+    for (QAction* action : Window().findChildren<QAction*>())
+        if (action->shortcut() == QKeySequence(QKeySequence::Save))
+            save = action;
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_EQ(QImageReader(QStringLiteral("named.png")).format(), "png");
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("named")));
+    answer.clear();  // Cancel
+    save->trigger();
 }
 
 // The window fits the screen's room for windows, and the profile keeps a
