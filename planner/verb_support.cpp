@@ -51,20 +51,44 @@ std::optional<std::string> WriteOverProblem(const TPlanCommandLine& line, const 
 
 // The room beside a --write target in another folder, when its grid units
 // mean other metres than the plan's: the anchors would land elsewhere.
-std::optional<std::string> TargetRoomProblem(const std::string& target, const TPlanFolder& plan)
+// The Room.toml beside a --write target in another folder than the plan's;
+// empty where there is none.
+std::string RoomBesideTarget(const std::string& target, const TPlanFolder& plan)
 {
     if (target.empty())
-        return std::nullopt;
-    const fs::path beside = fs::path(target).parent_path() / RoomFileName;
+        return "";
+    const std::string beside = (fs::path(target).parent_path() / RoomFileName).string();
     std::error_code error;
-    if (!fs::exists(beside, error) || SameFile(beside.string(), FileInFolder(plan.Folder, RoomFileName)))
+    if (!fs::exists(beside, error) || SameFile(beside, FileInFolder(plan.Folder, RoomFileName)))
+        return "";
+    return beside;
+}
+
+std::optional<std::string> TargetRoomProblem(const std::string& target, const TPlanFolder& plan)
+{
+    const std::string beside = RoomBesideTarget(target, plan);
+    if (beside.empty())
         return std::nullopt;
-    const TOutcome<TRoom> room = ReadRoomFile(beside.string());
+    const TOutcome<TRoom> room = ReadRoomFile(beside);
     if (!room || room.Value().Step == plan.Room.Step)
         return std::nullopt;
     return "'--write' names " + target + ", whose room takes " + MetresText(room.Value().Step) +
            " m per grid unit; this layout's grid units are " + MetresText(plan.Room.Step) +
            " m, so its anchors would land elsewhere in that room: write into a folder with the same step";
+}
+
+// What the plan written into another plan's folder means there: anchors
+// outside that room, or a room file that does not read.
+void WarnOfTheRoomThere(const TLayoutWork& work, const TInput& layout)
+{
+    const std::string beside = RoomBesideTarget(work.Target, work.Plan);
+    if (beside.empty())
+        return;
+    const TOutcome<TRoom> room = ReadRoomFile(beside);
+    if (!room)
+        return Warn(room.Why() + "; so what was written was not checked against that room");
+    if (const std::optional<std::string> outside = AnchorsOutsideNote(room.Value(), layout))
+        Warn(work.Target + " beside " + beside + ": " + *outside);
 }
 
 }  // namespace
@@ -124,5 +148,6 @@ int WriteLayout(const TLayoutWork& work, const TInput& layout)
     if (const TOutcome<void> written = WriteInputFile(work.Target, layout); !written)
         return Fail(written.Why());
     std::printf("Wrote %s.\n", work.Target.c_str());
+    WarnOfTheRoomThere(work, layout);
     return ExitSucceeded;
 }

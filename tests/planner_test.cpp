@@ -327,6 +327,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     TScratchFolder::WriteFile("outside.tsv", "door\t1\t2\t3\npost\t21\t2\t3\n");
     fs::create_directory("coarse");
     TScratchFolder::WriteFile("coarse/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = 0.5\n");
+    fs::create_directory("smaller");
+    TScratchFolder::WriteFile("smaller/Room.toml", "[room]\nsize = [10, 5, 4]\nstep = 0.25\n");
     CopyWarehouse("whole");
     TScratchFolder::WriteFile("whole/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = 0.25\n");
     const std::string before = FileText("wh/Input.txt"), room = FileText("wh/Room.toml");
@@ -383,6 +385,10 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
          "'--write' names badroom/Room.toml, a room file: the layout is an Input.txt"},
         {{"add", "--write", "outside.tsv", "outside.tsv", "wh"}, 2,
          "'--write' names outside.tsv, the list of anchors being added"},
+        // Written, and told what it means in the room there.
+        {{"suggest", "--write", "smaller/Input.txt", "wh"}, 0,
+         "axismap-plan: warning: smaller/Input.txt beside smaller/Room.toml: anchor 2 'south-east corner, 3.5 m up' "
+         "at 20 m, 0 m, 3.5 m,"},
         {{"suggest", "--write", "coarse/Input.txt", "wh"}, 2,
          "'--write' names coarse/Input.txt, whose room takes 0.5 m per grid unit; this layout's grid units are "
          "0.25 m, so its anchors would land elsewhere in that room"},
