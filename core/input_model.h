@@ -102,6 +102,11 @@ TInputReading ReadInputFile(const std::string& fileName);
 // text is checked with it and lengthened where needed): "10", "0.02",
 // "-0", "1e9999" for infinity. Empty for NaN, which no text reads as.
 std::string InputNumberText(double value);
+// The text a value was read from where it still reads back as the value
+// ("2e-2", "80.000", "$10": a file written back keeps what it said), else
+// InputNumberText or the integer's decimal.
+std::string NumberTextAsRead(double value, const TInputToken& token);
+std::string IntegerTextAsRead(std::int32_t value, const TInputToken& token);
 
 // Writes `input` so that reading the file gives the same title, values (bit
 // for bit), points, rests of lines and tail, with its line ends. Through a

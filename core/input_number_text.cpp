@@ -198,3 +198,17 @@ std::string InputNumberText(double value)
     const std::string text = PositiveText(std::fabs(value));
     return text.empty() ? text : sign + text;
 }
+
+std::string NumberTextAsRead(double value, const TInputToken& token)
+{
+    if (!token.Text.empty() && !std::isnan(value) && ReadsAs(token.Text, value))
+        return token.Text;
+    return InputNumberText(value);
+}
+
+std::string IntegerTextAsRead(std::int32_t value, const TInputToken& token)
+{
+    if (token.Text.size() <= std::size_t(IntegerTokenLimit) && ConvertInteger(token.Text) == value)
+        return token.Text;
+    return std::to_string(value);
+}

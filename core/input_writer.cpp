@@ -1,6 +1,7 @@
 // Writing an input back as Input.txt: every text checked to read back as
-// itself, every number in a text that reads back as its double, and the file
-// replaced only once the new one is complete.
+// itself, every number in the text it was read from or, where it changed, in
+// one that reads back as its double, and the file replaced only once the new
+// one is complete.
 #include "core/input_model.h"
 
 #include "core/file_beside.h"
@@ -96,13 +97,13 @@ TOutcome<std::string> InputText(const TInput& input)
         if (std::string why = RestProblem(line.Rest, end); !why.empty())
             return Problem("the text after " + line.Label + " " + why);
 
-    std::vector<std::string> numbers = {InputNumberText(input.ErrorScale)};
+    std::vector<std::string> numbers = {NumberTextAsRead(input.ErrorScale, input.ErrorScaleToken)};
     if (numbers.back().empty())
         return Problem("the error scale " + NumberProblem(input.ErrorScale));
     static constexpr const char* Axes[] = {"x", "y", "z"};
     for (std::size_t p = 0; p < input.Points.size(); ++p) {
         for (std::size_t c = 0; c < 3; ++c) {
-            numbers.push_back(InputNumberText(input.Points[p].Pos[c]));
+            numbers.push_back(NumberTextAsRead(input.Points[p].Pos[c], input.Points[p].Tokens[c]));
             if (numbers.back().empty())
                 return Problem("the " + std::string(Axes[c]) + " of " + PointLabel(p) + " " +
                                NumberProblem(input.Points[p].Pos[c]));
@@ -110,9 +111,9 @@ TOutcome<std::string> InputText(const TInput& input)
     }
 
     std::string text = input.Title + eol;
-    text += std::to_string(input.GridSize) + input.GridSizeRest.Text + eol;
+    text += IntegerTextAsRead(input.GridSize, input.GridSizeToken) + input.GridSizeRest.Text + eol;
     text += numbers[0] + input.ErrorScaleRest.Text + eol;
-    text += std::to_string(input.RefCount) + input.RefCountRest.Text + eol;
+    text += IntegerTextAsRead(input.RefCount, input.RefCountToken) + input.RefCountRest.Text + eol;
     for (std::size_t p = 0; p < input.Points.size(); ++p) {
         for (std::size_t c = 0; c < 3; ++c)
             text += (c > 0 ? " " : "") + numbers[1 + 3 * p + c];

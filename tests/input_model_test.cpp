@@ -391,6 +391,28 @@ TEST(InputWriterTest, KeepsTheFilesLineEndsAndLayout)
               "Warehouse\n20 grid\n0.02\n2\n0.1 0 15   north-west corner\n19.5 0 4   north-east\nnotes\r\n");
 }
 
+// Each number keeps the text it was read from while its value stands; one
+// that changed, or a count raised, is written anew.
+TEST(InputWriterTest, NumbersKeepTheTextTheyWereReadFrom)
+{
+    TScratchFolder folder;
+    const std::string original = "Hall\n$15\n2e-2   scale\n0x2\n80.000 +40 016   a\n8e1 1.4e1 .5\n";
+    TScratchFolder::WriteFile(InputFileName, original);
+    TInput input = ReadInputFile(InputFileName).Input;
+    ASSERT_EQ(input.GridSize, 21);
+    ASSERT_TRUE(WriteInputFile(InputFileName, input));
+    EXPECT_EQ(FileText(InputFileName), original);
+
+    input.Points[1].Pos[2] = 0.25;
+    input.GridSize = 30;
+    TInputPoint added;
+    added.Pos = {1, 2, 3};
+    input.Points.push_back(added);
+    input.RefCount = 3;
+    ASSERT_TRUE(WriteInputFile(InputFileName, input));
+    EXPECT_EQ(FileText(InputFileName), "Hall\n30\n2e-2   scale\n3\n80.000 +40 016   a\n8e1 1.4e1 0.25\n1 2 3\n");
+}
+
 TEST(InputWriterTest, RefusesWhatWouldNotReadBack)
 {
     TScratchFolder folder;
