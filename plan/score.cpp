@@ -89,9 +89,9 @@ std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBo
     return text;
 }
 
-std::string ScoreBoardCsv(const std::vector<std::string>& names, const TScoreBoard& board)
+std::string ScoreBoardCsv(const std::vector<std::string>& names, const TScoreBoard& board, bool folderColumn)
 {
-    const bool several = board.Layouts.size() > 1;
+    const bool several = folderColumn;
     std::string csv = std::string(several ? "folder," : "") + FiguresCsvHeader + "\n";
     for (std::size_t n : board.Order)
         for (const TFigures& f : board.Layouts[n].Rows)

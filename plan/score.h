@@ -48,6 +48,6 @@ std::optional<std::string> OtherGoalNote(const std::vector<std::string>& names, 
 // best first; `names` are the folders' names in the given order.
 std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBoard& board);
 // CSV with the columns axis,points,min,median,p95,max,share_at_or_below,
-// threshold, the summary table's numbers; with several layouts a first
-// column folder, best first.
-std::string ScoreBoardCsv(const std::vector<std::string>& names, const TScoreBoard& board);
+// threshold, the summary table's numbers, best first; with `folderColumn`
+// (several folders asked for) a first column folder.
+std::string ScoreBoardCsv(const std::vector<std::string>& names, const TScoreBoard& board, bool folderColumn);

@@ -9,15 +9,22 @@
 int RunScore(const TPlanCommandLine& line)
 {
     const std::vector<std::string> given = line.Folders.empty() ? std::vector<std::string>{""} : line.Folders;
+    // A folder that does not read is said and left out: the others are
+    // still ranked (as score layouts/*/ asks), and the status says one failed.
     std::vector<TPlanFolder> folders;
     std::vector<std::string> names;
+    bool allRead = true;
     for (const std::string& folder : given) {
         std::optional<TPlanFolder> loaded = LoadFolder(folder);
-        if (!loaded)
-            return ExitFailed;
+        if (!loaded) {
+            allRead = false;
+            continue;
+        }
         folders.push_back(std::move(*loaded));
         names.push_back(FolderText(folder));
     }
+    if (folders.empty())
+        return ExitFailed;
     std::vector<TLayoutToScore> layouts;
     for (const TPlanFolder& folder : folders)
         layouts.push_back({&folder.Room, &folder.Input});
@@ -31,7 +38,8 @@ int RunScore(const TPlanCommandLine& line)
         return Fail(board.Why());
     if (const std::optional<std::string> note = OtherGoalNote(names, board.Value()))
         Warn(*note);
-    const std::string table = line.Csv ? ScoreBoardCsv(names, board.Value()) : ScoreBoardText(names, board.Value());
+    const std::string table =
+        line.Csv ? ScoreBoardCsv(names, board.Value(), given.size() > 1) : ScoreBoardText(names, board.Value());
     std::fputs(table.c_str(), stdout);
-    return ExitSucceeded;
+    return allRead ? ExitSucceeded : ExitFailed;
 }

@@ -300,7 +300,7 @@ TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
                         StatisticsFields(StatisticsOf(values, room.Goal.Threshold)) + "," +
                         ShortestNumberText(room.Goal.Threshold) + "\n";
         }
-        EXPECT_EQ(ScoreBoardCsv({"a"}, board.Value()), expected);
+        EXPECT_EQ(ScoreBoardCsv({"a"}, board.Value(), false), expected);
     }
 
     // A cube room whose region is the whole grid.
@@ -318,7 +318,7 @@ TEST(PlanVerbsTest, ScoreCsvIsTheSummaryOverTheRegion)
     }
     const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &input}}, {true});
     ASSERT_TRUE(board.Ok()) << board.Why();
-    EXPECT_EQ(ScoreBoardCsv({"a"}, board.Value()), expected);
+    EXPECT_EQ(ScoreBoardCsv({"a"}, board.Value(), false), expected);
 }
 
 TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
@@ -330,7 +330,7 @@ TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
     const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &weak}, {&room, &good}, {&room, &same}}, {});
     ASSERT_TRUE(board.Ok()) << board.Why();
     EXPECT_EQ(board.Value().Order, (std::vector<std::size_t>{1, 2, 0}));
-    const std::string csv = ScoreBoardCsv({"weak", "good, too", "same"}, board.Value());
+    const std::string csv = ScoreBoardCsv({"weak", "good, too", "same"}, board.Value(), true);
     EXPECT_EQ(csv.substr(0, csv.find('\n')), std::string("folder,") + FiguresCsvHeader);
     EXPECT_NE(csv.find("\n\"good, too\",XYZ,"), std::string::npos) << csv;
     EXPECT_EQ(OtherGoalNote({"weak", "good", "same"}, board.Value()), std::nullopt);

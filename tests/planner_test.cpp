@@ -442,6 +442,14 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     EXPECT_FALSE(fs::exists("d.txt"));
     EXPECT_FALSE(fs::exists("d.vti"));
 
+    // A folder that does not read leaves the others ranked, and the
+    // status says that one failed.
+    const TRunnerResult ranked = Plan({"score", "--csv", "wh", "missing", "whole"});
+    EXPECT_EQ(ranked.ExitCode, 1) << Shown(ranked);
+    EXPECT_TRUE(ranked.Stderr.starts_with("axismap-plan: missing does not exist\n")) << Shown(ranked);
+    EXPECT_TRUE(ranked.Stdout.starts_with("folder,axis,")) << Shown(ranked);
+    EXPECT_NE(ranked.Stdout.find("\nwh,XYZ,"), std::string::npos) << Shown(ranked);
+
     // Figures over different regions compare, and say so.
     const TRunnerResult compared = Plan({"compare", "wh", "whole"});
     EXPECT_EQ(compared.ExitCode, 0) << Shown(compared);
