@@ -97,11 +97,13 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
 
 std::optional<std::string> ThinRegionNote(const TRoom& room)
 {
+    // A region drawn thin on purpose (a plane at a height) is the planner's
+    // choice; a room that thin at its step is not.
     constexpr long long FewestPointsAcross = 3;
     static constexpr const char* Names[] = {"x", "y", "z"};
     std::string thin;
     for (int c = 0; c < 3; ++c) {
-        const long long points = room.Region.Extent(c);
+        const long long points = MultiplesUpTo(room.Size[std::size_t(c)], room.Step);
         if (points >= FewestPointsAcross)
             continue;
         thin += (thin.empty() ? "" : " and ") + std::to_string(points) + (points == 1 ? " grid point" : " grid points") +
@@ -109,12 +111,15 @@ std::optional<std::string> ThinRegionNote(const TRoom& room)
     }
     if (thin.empty())
         return std::nullopt;
-    // The smallest step that fits is no choice: a smaller one would not fit.
-    const bool smallest = room.Step == DefaultStep(room.Size);
-    return "the region is " + thin + " at " + MetresText(room.Step) + " m per grid unit" +
-           (smallest ? " (the smallest step the room's longest side allows)" : "") +
-           ": the figures can hardly tell places apart there, so " +
-           (smallest ? "plan such a room in parts" : "choose a smaller step, or plan such a room in parts");
+    const double longest = std::max({room.Size[0], room.Size[1], room.Size[2]});
+    const double finest = std::ceil(longest / (MaxGridSize - 1) * 1000) / 1000;
+    const std::string fits = " the room's " + MetresText(longest) + " m in " + std::to_string(MaxGridSize) +
+                             " grid points";
+    return "the room is " + thin + " at " + MetresText(room.Step) +
+           " m per grid unit: the figures can hardly tell places apart there; " +
+           (finest < room.Step ? "a step down to " + MetresText(finest) + " m still fits" + fits +
+                                     ", else plan such a room in parts"
+                               : "no smaller step fits" + fits + ", so plan such a room in parts");
 }
 
 std::optional<std::string> ErrorScaleNote(double errorScale)

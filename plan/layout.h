@@ -41,10 +41,11 @@ private:
 // of 20 x 10 x 4 m at a step of 0.25 m: that takes 81").
 std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& input);
 
-// A region only one or two grid points across along an axis, as a room
-// much longer than it is wide gets at the step its length takes: the
-// figures cannot tell places apart across it ("the region is 2 grid points
-// across along y at 2 m per grid unit ..."), or nothing.
+// A room only one or two grid points across along an axis, as a room much
+// longer than it is wide gets at the step its length takes: the figures
+// cannot tell places apart across it ("the room is 2 grid points across
+// along y at 2 m per grid unit ..."), with the finest step that still fits,
+// or nothing.
 std::optional<std::string> ThinRegionNote(const TRoom& room);
 
 // An error scale that turns the figures' sense about (lower is better

@@ -367,13 +367,13 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
          "0.25 m, more than 100; a step of 2.5 m fits"},
         // Made, and told what it cannot show.
         {{"new", "--size", "120x3x3", "thin"}, 0,
-         "axismap-plan: warning: thin/Room.toml: the region is 2 grid points across along y and 2 grid points "
-         "across along z at 2 m per grid unit (the smallest step the room's longest side allows): the figures can "
-         "hardly tell places apart there, so plan such a room in parts\n"},
+         "axismap-plan: warning: thin/Room.toml: the room is 2 grid points across along y and 2 grid points "
+         "across along z at 2 m per grid unit: the figures can hardly tell places apart there; a step down to "
+         "1.213 m still fits the room's 120 m in 100 grid points, else plan such a room in parts\n"},
         {{"new", "--size", "20x10x4", "--step", "2.5", "coarser"}, 0,
-         "axismap-plan: warning: coarser/Room.toml: the region is 2 grid points across along z at 2.5 m per grid "
-         "unit: the figures can hardly tell places apart there, so choose a smaller step, or plan such a room in "
-         "parts\n"},
+         "axismap-plan: warning: coarser/Room.toml: the room is 2 grid points across along z at 2.5 m per grid "
+         "unit: the figures can hardly tell places apart there; a step down to 0.203 m still fits the room's 20 m "
+         "in 100 grid points, else plan such a room in parts\n"},
         {{"new", "--size", "20x10x4", "wh"}, 1, "wh/Room.toml exists already"},
         {{"new", "--size", "20x10x4", "badinput"}, 1, "badinput/Room.toml exists already"},
         {{"suggest", "--write", "wh/./Input.txt", "wh"}, 2, "add --in-place to write over it"},
