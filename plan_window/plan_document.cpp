@@ -45,7 +45,7 @@ TOutcome<std::unique_ptr<TPlanDocument>> TPlanDocument::Load(const QString& fold
 {
     const std::string roomPath = Path(folder, RoomFileName);
     if (!QFileInfo::exists(QString::fromStdString(roomPath)))
-        return Problem(roomPath + " is missing: it gives the room's size in metres (New plan writes one)");
+        return Problem(roomPath + " is missing: it gives the room's size in metres (New plan, or axismap-plan new, writes one)");
     // Taken before reading: a change in between is seen as one later, the
     // safe side.
     const QByteArray roomStamp = StampOf(QString::fromStdString(roomPath));

@@ -17,7 +17,8 @@ const char* const Notes =
     "Exit status: 0 on success; 1 when the run failed (where and why are\n"
     "printed on standard error, the reason on the last line), --check could\n"
     "not read Input.txt or a file of the options above could not be written;\n"
-    "2 for a bad option, found before any file is written.\n";
+    "2 for a bad option, found before any file is written; 130 when Ctrl+C\n"
+    "stopped the run before its next slice file.\n";
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -74,8 +75,9 @@ TCommand RunnerCommand(TRunnerOptions& options)
                 {{"--picture"}, "FILE",
                  "also save the map picture (1200 x 600); its format follows the extension: .png, .jpg, .bmp, ...",
                  "a file name", NameInto(options.Picture, "a file name")},
-                {{"--annotated"}, "FILE.png",
-                 "also save the maps for reports: row names, slices, colour scale, tile axes and a header",
+                {{"--annotated"}, "FILE",
+                 "also save the maps for reports: row names, slices, colour scale, tile axes and a header; "
+                 "its format follows the extension as for --picture",
                  "a file name", NameInto(options.Annotated, "a file name")},
                 {{"--vti"}, "FILE.vti",
                  "also save the whole grid for ParaView or VisIt (VTK image data: arrays " +

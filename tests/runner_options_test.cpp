@@ -133,7 +133,7 @@ TEST(RunnerOptionsTest, HelpListsEveryOption)
 {
     TRunnerResult run = RunRunner({"--help"});
     EXPECT_EQ(run.ExitCode, 0);
-    for (const char* option : {"-C DIR", "--folder DIR", "--picture FILE", "--annotated FILE.png", "--vti FILE.vti",
+    for (const char* option : {"-C DIR", "--folder DIR", "--picture FILE", "--annotated FILE", "--vti FILE.vti",
                                "--summary FILE.csv", "--threshold T", "--region I0:I1,J0:J1,K0:K1", "--check",
                                "-q, --quiet", "-h, --help", "--version"})
         EXPECT_NE(run.Stdout.find(option), std::string::npos) << option;
