@@ -57,7 +57,7 @@ const TKeyRule KeyRules[] = {
     {"mounts.spacing", "must be a positive number of metres, e.g. 0.5"},
     {"goal.axis", "must be one of \"X\", \"Y\", \"Z\", \"XY\" and \"XYZ\""},
     {"goal.measure", "must be one of \"worst\", \"p95\", \"median\" and \"share\""},
-    {"goal.threshold", "must be a number above 0, e.g. 0.15"},
+    {"goal.threshold", "must be a finite number above 0, e.g. 0.15"},
 };
 
 TRoomProblem Broken(const char* key) { return {key, RoomKeyRule(key)}; }

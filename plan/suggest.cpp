@@ -207,8 +207,9 @@ std::string PositionGridText(const TPoint3& grid)
 std::string GoalOverRegionText(const TRoom& room)
 {
     const TGoal& goal = room.Goal;
+    const long long points = room.Region.Points();
     return "Goal: " + GoalText(goal.Row, goal.Measure, goal.Threshold) + " over the region's " +
-           std::to_string(room.Region.Points()) + " grid points";
+           (points == 1 ? std::string("1 grid point") : std::to_string(points) + " grid points");
 }
 
 std::string SuggestText(const TRoom& room, const TSuggestResult& result)

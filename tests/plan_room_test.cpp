@@ -161,13 +161,13 @@ TEST(PlanRoomTest, RefusalsNameTheLineTheKeyAndWhatIsAllowed)
          "Room.toml line 3: room.step: a room of 20 x 10 x 4 m needs a billion or more grid points per axis at a "
          "step of 1e-300 m, more than 100; a step of 0.25 m fits"},
         {"[room]\nsize = [20, 10, 4]\n[goal]\nthreshold = nan\n",
-         "Room.toml line 4: goal.threshold: must be a number above 0, e.g. 0.15"},
+         "Room.toml line 4: goal.threshold: must be a finite number above 0, e.g. 0.15"},
         // No value lies at or below these: the share would be 0 whatever
         // the layout, and the runner's summary refuses them too.
         {"[room]\nsize = [20, 10, 4]\n[goal]\nthreshold = -1\n",
-         "Room.toml line 4: goal.threshold: must be a number above 0, e.g. 0.15"},
+         "Room.toml line 4: goal.threshold: must be a finite number above 0, e.g. 0.15"},
         {"[room]\nsize = [20, 10, 4]\n[goal]\nthreshold = 0\n",
-         "Room.toml line 4: goal.threshold: must be a number above 0, e.g. 0.15"},
+         "Room.toml line 4: goal.threshold: must be a finite number above 0, e.g. 0.15"},
         {"[room]\nsize = [20, 10, 4]\n\"a\\u0001b\" = 1\n",
          "Room.toml line 3: room.a\\x01b: unknown key; allowed in [room]: size, step"},
     };
