@@ -62,7 +62,8 @@ std::optional<std::string> AnchorsOutsideNote(const TRoom& room, const TInput& i
 std::optional<std::string> AnchorsOutsideShortNote(const TRoom& room, const TInput& input);
 
 // "anchor 3 (door)": an anchor (0-based, file order) as the tables name
-// it, its name left out where it has none or says no more ("anchor 3").
+// it, its name left out where it has none or says no more ("anchor 3"),
+// control bytes such as tabs in it shown as blanks.
 std::string AnchorLabel(int anchor, const std::string& name);
 
 // The figures of row `row` of a layout.

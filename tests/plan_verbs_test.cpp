@@ -275,7 +275,7 @@ TEST(PlanVerbsTest, AnchorsAreNamedOnceInTheTables)
         const char* Label;
     } cases[] = {
         {0, "door", "anchor 1 (door)"}, {7, "", "anchor 8"}, {7, "anchor 8", "anchor 8"},
-        {7, "anchor 3", "anchor 8 (anchor 3)"},
+        {7, "anchor 3", "anchor 8 (anchor 3)"}, {1, "by\tthe door", "anchor 2 (by the door)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AnchorLabel(c.Anchor, c.Name), c.Label);
