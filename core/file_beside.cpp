@@ -57,3 +57,22 @@ int CreateFileBeside(const std::string& path, std::string& name)
     errno = EEXIST;
     return -1;
 }
+
+TOutcome<std::filesystem::path> LinkTarget(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    // Links followed before a name counts as a circle, as the system counts.
+    constexpr int MostLinks = 40;
+    fs::path target = path;
+    for (int hops = 0;; ++hops) {
+        std::error_code failed;
+        if (!fs::is_symlink(fs::symlink_status(target, failed)))
+            return target;
+        if (hops == MostLinks)
+            return Problem(path.string() + " is a link that leads in a circle");
+        const fs::path next = fs::read_symlink(target, failed);
+        if (failed)
+            return Problem("cannot follow the link " + target.string() + ": " + failed.message());
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}

@@ -1,8 +1,11 @@
 // A new file beside another, to be renamed over it once complete: how every
 // file that replaces another whole is begun (Input.txt written back, the
-// exports, the room file).
+// exports, the room file), and the file a name that is a link stands for.
 #pragma once
 
+#include "core/outcome.h"
+
+#include <filesystem>
 #include <string>
 
 // Opens a new file for writing next to `path`, named after it with
@@ -12,3 +15,8 @@
 // (or the folder's default ACL) applies as to any new file. Returns the
 // descriptor and sets `name`; -1 with errno set on failure.
 int CreateFileBeside(const std::string& path, std::string& name);
+
+// The file a name stands for: links followed to what they name (also where
+// that is no file yet), so that writing through one changes the file the
+// user linked and keeps the link. Refused for a circle of links.
+TOutcome<std::filesystem::path> LinkTarget(const std::filesystem::path& path);

@@ -21,9 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Links followed before a name counts as a circle, as the system counts.
-constexpr int MostLinks = 40;
-
 const char* LineEndText(TLineEnd end) { return end == TLineEnd::Lf ? "\n" : "\r\n"; }
 
 // Why `text` would not read back as itself on a line of its own, or "".
@@ -123,24 +120,6 @@ TOutcome<std::string> InputText(const TInput& input)
 }
 
 std::string SystemReason(int err) { return std::strerror(err); }
-
-// The file a name stands for: a link is followed to what it names, so that
-// writing through it changes the file the user linked and keeps the link.
-TOutcome<fs::path> LinkTarget(const fs::path& path)
-{
-    fs::path target = path;
-    for (int hops = 0;; ++hops) {
-        std::error_code failed;
-        if (!fs::is_symlink(fs::symlink_status(target, failed)))
-            return target;
-        if (hops == MostLinks)
-            return Problem(path.string() + " is a link that leads in a circle");
-        const fs::path next = fs::read_symlink(target, failed);
-        if (failed)
-            return Problem("cannot follow the link " + target.string() + ": " + failed.message());
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-}
 
 bool WriteAll(int fd, std::string_view bytes)
 {

@@ -1,6 +1,7 @@
 #include "plan/anchor_list.h"
 
 #include "core/value_rules.h"
+#include "plan/figures.h"
 
 #include <algorithm>
 #include <array>
@@ -185,10 +186,7 @@ std::string NameOf(const std::vector<std::string>& fields)
             name += ' ';
         name += fields[f];
     }
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    return std::string(Trimmed(name));
+    return std::string(Trimmed(ControlBytesAsBlanks(name)));
 }
 
 std::string Lowered(std::string_view text)
@@ -321,12 +319,62 @@ std::optional<TEndOrder> EndOrderOf(const THeadingColumns& columns, std::size_t 
     return order;
 }
 
+// Where a line's place and name are: in the columns a heading of cells
+// names, else its last three fields, in the order a heading apart by blanks
+// gives them.
+struct TLinePlaces {
+    std::optional<THeadingColumns> Columns;
+    TEndOrder EndOrder = InOrder;
+
+    TLineFields Split(const std::vector<std::string>& fields) const
+    {
+        return Columns ? SplitByColumns(fields, *Columns) : SplitAtTheEnd(fields, EndOrder);
+    }
+};
+
+// What a heading's `fields` say of the lines after it.
+TOutcome<TLinePlaces> PlacesOfHeading(const std::vector<std::string>& fields, char separator)
+{
+    const std::vector<std::string> cells = separator == ' ' ? BlankApartHeadingCells(fields) : fields;
+    if (const std::optional<std::string> problem = HeadingUnitProblem(cells))
+        return Problem(*problem);
+    TLinePlaces places;
+    places.Columns = ColumnsOf(cells);
+    if (!places.Columns || separator != ' ')
+        return places;
+    const std::optional<TEndOrder> order = EndOrderOf(*places.Columns, cells.size());
+    if (!order)
+        return Problem("the heading names x, y and z before another column, but in a list apart by blanks a name "
+                       "may hold blanks, so the places must come last (or part the cells by tabs, semicolons or "
+                       "commas)");
+    return TLinePlaces{std::nullopt, *order};
+}
+
 std::string LineLabel(const TTextLine& line, const std::string& name)
 {
     std::string label = "line " + std::to_string(line.Number);
     if (!name.empty())
         label += " (" + name.substr(0, 40) + ")";
     return label;
+}
+
+// Why a line's fields hold no place where `places` look for one.
+std::optional<std::string> LineShapeProblem(const TTextLine& line, const std::vector<std::string>& fields,
+                                            const TLinePlaces& places)
+{
+    if (const std::optional<THeadingColumns>& columns = places.Columns) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (columns->Place[axis] >= fields.size())
+                return LineLabel(line, "") + " has no cell under '" + columns->PlaceHeading[axis].substr(0, 40) + "'";
+        return std::nullopt;
+    }
+    if (fields.size() < 3)
+        return LineLabel(line, "") + " gives no x, y and z in metres";
+    // "door, 1, 2": a name and two numbers, no z.
+    if (fields.size() == 3 && !MetresOfText(fields[0]) && MetresOfText(fields[1]) && MetresOfText(fields[2]))
+        return LineLabel(line, "") + " gives no x, y and z in metres: two numbers after '" + fields[0].substr(0, 40) +
+               "'";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -353,42 +401,20 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
     const char separator = SeparatorOf(text, lines);
     std::vector<TNamedAnchor> anchors = layout.Anchors();
     const std::size_t before = anchors.size();
-    std::optional<THeadingColumns> columns;
-    std::optional<TEndOrder> endOrder;
+    TLinePlaces places;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const TTextLine& line = lines[l];
         const std::vector<std::string> fields = FieldsOf(line.Text, separator);
         if (l == 0 && IsHeading(line.Text)) {
-            const std::vector<std::string> cells = separator == ' ' ? BlankApartHeadingCells(fields) : fields;
-            if (const std::optional<std::string> problem = HeadingUnitProblem(cells))
-                return Problem(*problem);
-            columns = ColumnsOf(cells);
-            if (columns && separator == ' ') {
-                endOrder = EndOrderOf(*columns, cells.size());
-                if (!endOrder)
-                    return Problem("the heading names x, y and z before another column, but in a list apart by "
-                                   "blanks a name may hold blanks, so the places must come last (or part the "
-                                   "cells by tabs, semicolons or commas)");
-                columns.reset();
-            }
+            TOutcome<TLinePlaces> heading = PlacesOfHeading(fields, separator);
+            if (!heading)
+                return Problem(heading.Why());
+            places = std::move(heading).Value();
             continue;
         }
-        if (columns) {
-            for (int axis = 0; axis < 3; ++axis)
-                if (columns->Place[axis] >= fields.size())
-                    return Problem(LineLabel(line, "") + " has no cell under '" +
-                                   columns->PlaceHeading[axis].substr(0, 40) + "'");
-        } else if (fields.size() < 3) {
-            return Problem(LineLabel(line, "") + " gives no x, y and z in metres");
-        } else if (fields.size() == 3 && !MetresOfText(fields[0]) && MetresOfText(fields[1]) &&
-                   MetresOfText(fields[2])) {
-            // "door, 1, 2": a name and two numbers, no z.
-            return Problem(LineLabel(line, "") + " gives no x, y and z in metres: two numbers after '" +
-                           fields[0].substr(0, 40) + "'");
-        }
-        const TLineFields split = columns    ? SplitByColumns(fields, *columns)
-                                  : endOrder ? SplitAtTheEnd(fields, *endOrder)
-                                             : SplitAtTheEnd(fields);
+        if (const std::optional<std::string> problem = LineShapeProblem(line, fields, places))
+            return Problem(*problem);
+        const TLineFields split = places.Split(fields);
         const std::string name = NameOf(split.Name);
         TPoint3 metres = {};
         for (int axis = 0; axis < 3; ++axis) {

@@ -90,6 +90,22 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
+std::string ControlBytesAsBlanks(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return text;
+}
+
+std::string JoinedWords(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        text += (w == 0 ? "" : w + 1 == words.size() ? " and " : ", ") + words[w];
+    return text;
+}
+
 namespace {
 
 constexpr std::size_t ValueColumn = 10;

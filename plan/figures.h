@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TFigures {
     int Row = 4;  // TMapRow
@@ -48,6 +49,11 @@ std::string GoalText(int row, TMeasure measure, double threshold);
 // terminal shows UTF-8 text (a name "Tür" is three wide).
 std::string Padded(std::string text, std::size_t width);
 std::size_t ShownWidth(std::string_view text);
+// A name on one line of a table: tabs, line ends and the other control
+// bytes as blanks.
+std::string ControlBytesAsBlanks(std::string text);
+// "a", "a and b", "a, b and c".
+std::string JoinedWords(const std::vector<std::string>& words);
 // The figures in the columns of a table a person reads: worst, p95,
 // median (4 decimals, as the slice files have them) and the share at or
 // below the threshold; "no points" for an empty region.

@@ -211,12 +211,7 @@ std::string AnchorLabel(int anchor, const std::string& name)
     const std::string numbered = "anchor " + std::to_string(anchor + 1);
     if (name.empty() || name == numbered)
         return numbered;
-    // A tab or another control byte in a name would break a table's columns.
-    std::string shown = name;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    return numbered + " (" + shown + ")";
+    return numbered + " (" + ControlBytesAsBlanks(name) + ")";
 }
 
 TFigures FiguresOfRow(const TEvaluator& evaluator, int row, double threshold)

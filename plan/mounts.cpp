@@ -1,5 +1,7 @@
 #include "plan/mounts.h"
 
+#include "plan/figures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -43,9 +45,7 @@ std::optional<std::string> MountsNote(const TRoom& room)
             others.push_back(word);
     if (!m.Walls || others.empty() || !WallRows(room).empty())
         return std::nullopt;
-    std::string rest;
-    for (std::size_t n = 0; n < others.size(); ++n)
-        rest += (n == 0 ? "" : n + 1 == others.size() ? " and " : ", ") + others[n];
+    const std::string rest = JoinedWords(others);
     return "mounts.height " + MetresText(m.HeightMin) + " to " + MetresText(m.HeightMax) +
            " m takes in no row of wall candidates (the walls are " + MetresText(room.Size[2]) +
            " m high, candidates every " + MetresText(m.Spacing) + " m): only " + rest + " give" +

@@ -253,10 +253,7 @@ std::string TiedChoicesText(const TSuggestResult& result)
     if (tied.empty())
         return "";
     const TGoal& goal = result.Goal;
-    std::string names;
-    for (std::size_t n = 0; n < tied.size(); ++n)
-        names += (n == 0 ? "" : n + 1 == tied.size() ? " and " : ", ") + tied[n];
-    return names + ": no candidate improves " + GoalText(goal.Row, goal.Measure, goal.Threshold) +
+    return JoinedWords(tied) + ": no candidate improves " + GoalText(goal.Row, goal.Measure, goal.Threshold) +
            ", so " + (tied.size() == 1 ? "it is" : "each is") +
            " the first free candidate in order of x, y, z; the measure cannot tell the places apart here (a finer "
            "step, another measure or a smaller region may).";

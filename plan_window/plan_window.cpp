@@ -981,25 +981,24 @@ bool TPlanWindow::PasteAnchors()
     return true;
 }
 
-void TPlanWindow::Note(const QString& text)
+// The status bar's note shows `text` in `style` for a while; what the note
+// before it said of itself goes with it.
+void TPlanWindow::ShowNote(const QString& text, const QString& style)
 {
     answerStands_ = false;
     noteOfSaved_ = false;
-    note_->setStyleSheet(QString());
+    note_->setStyleSheet(style);
     note_->setToolTip(QString());
     note_->setText(text);
-    noteTimer_.start(NoteMs);
+    if (text.isEmpty())
+        noteTimer_.stop();
+    else
+        noteTimer_.start(NoteMs);
 }
 
-void TPlanWindow::ClearNote()
-{
-    answerStands_ = false;
-    noteOfSaved_ = false;
-    note_->setStyleSheet(QString());
-    note_->setToolTip(QString());
-    note_->clear();
-    noteTimer_.stop();
-}
+void TPlanWindow::Note(const QString& text) { ShowNote(text, QString()); }
+
+void TPlanWindow::ClearNote() { ShowNote(QString(), QString()); }
 
 void TPlanWindow::Answer(const QString& text)
 {
@@ -1008,15 +1007,7 @@ void TPlanWindow::Answer(const QString& text)
     answerStands_ = true;
 }
 
-void TPlanWindow::Refuse(const QString& why)
-{
-    answerStands_ = false;
-    noteOfSaved_ = false;
-    note_->setStyleSheet(QStringLiteral("color: #c01010"));
-    note_->setToolTip(QString());
-    note_->setText(why);
-    noteTimer_.start(NoteMs);
-}
+void TPlanWindow::Refuse(const QString& why) { ShowNote(why, QStringLiteral("color: #c01010")); }
 
 // ---- closing ----
 

@@ -188,6 +188,7 @@ private:
     void RoomChanged();
     void ClearNote();
     void ShowSelectedRow();
+    void ShowNote(const QString& text, const QString& style);
     void Note(const QString& text);
     // The answer of work that ran a while: it stays until the next note, so
     // a user who looked away still finds it.
@@ -229,7 +230,6 @@ private:
     };
     void SeeAsBefore(TSeen seen);
     void NoteSlipsInTheFiles();
-    void NoteReadingWarnings(const std::vector<std::string>& warnings);
     void WatchFolder();
     void FilesChangedOnDisk();
     bool WriteOverChanges();

@@ -174,43 +174,39 @@ void TPlanWindow::SeeAsBefore(TSeen seen)
         slices_[std::size_t(c)] = std::clamp(seen.Slices[std::size_t(c)], 0, RoomPointsAlong(room, c) - 1);
 }
 
-// The first thing worth saying about the files just opened.
+// The first thing worth saying about the files just opened; the reader's
+// warnings, first of all, all of them where the note is pointed at.
 void TPlanWindow::NoteSlipsInTheFiles()
 {
     const TRoom& room = document_->Room();
     const TInput& input = document_->Layout().Input();
-    if (const std::vector<std::string> read = InputReadingWarnings(input); !read.empty())
-        NoteReadingWarnings(read);
-    else if (const std::optional<std::string> note = GridCoverageNote(room, input))
-        Note(Text(*note) + "; Save writes that");
-    else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale))
-        Note(Text(*scale));
-    else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input))
-        Note(Text("Input.txt: " + *outside + ": see the anchors table"));
-    else if (const std::optional<std::string> mounts = MountsNote(room))
-        Note(Text("Room.toml: " + *mounts));
-    else if (const std::optional<std::string> thin = ThinRegionNote(room))
-        Note(Text("Room.toml: " + *thin));
-    else if (document_->InputMissing())
-        Note(QStringLiteral("No Input.txt yet: Save writes one"));
-    else
+    QString text, all;
+    if (const std::vector<std::string> read = InputReadingWarnings(input); !read.empty()) {
+        text = Text(read.front());
+        if (read.size() > 1) {
+            text += QString(" (and %1 more)").arg(read.size() - 1);
+            for (const std::string& warning : read)
+                all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + Text(warning);
+        }
+    } else if (const std::optional<std::string> note = GridCoverageNote(room, input)) {
+        text = Text(*note) + "; Save writes that";
+    } else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale)) {
+        text = Text(*scale);
+    } else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input)) {
+        text = Text("Input.txt: " + *outside + ": see the anchors table");
+    } else if (const std::optional<std::string> mounts = MountsNote(room)) {
+        text = Text("Room.toml: " + *mounts);
+    } else if (const std::optional<std::string> thin = ThinRegionNote(room)) {
+        text = Text("Room.toml: " + *thin);
+    } else if (document_->InputMissing()) {
+        text = QStringLiteral("No Input.txt yet: Save writes one");
+    } else {
         return;
+    }
     // Said of the files as they are: it stands until the next edit, as an
     // answer does, so that it is read however long the plan is looked at.
-    noteTimer_.stop();
-    answerStands_ = true;
-}
-
-// The first of them, and all of them when the note is pointed at.
-void TPlanWindow::NoteReadingWarnings(const std::vector<std::string>& warnings)
-{
-    const std::size_t more = warnings.size() - 1;
-    Note(Text(warnings.front()) + (more == 0 ? QString() : QString(" (and %1 more)").arg(more)));
-    QStringList all;
-    for (const std::string& warning : warnings)
-        all << Text(warning);
-    if (more > 0)
-        note_->setToolTip(all.join('\n'));
+    Answer(text);
+    note_->setToolTip(all);
 }
 
 void TPlanWindow::WatchFolder()

@@ -49,8 +49,6 @@ std::optional<std::string> WriteOverProblem(const TPlanCommandLine& line, const 
     return std::nullopt;
 }
 
-// The room beside a --write target in another folder, when its grid units
-// mean other metres than the plan's: the anchors would land elsewhere.
 // The Room.toml beside a --write target in another folder than the plan's;
 // empty where there is none.
 std::string RoomBesideTarget(const std::string& target, const TPlanFolder& plan)
@@ -64,6 +62,8 @@ std::string RoomBesideTarget(const std::string& target, const TPlanFolder& plan)
     return beside;
 }
 
+// The room beside a --write target when its grid units mean other metres
+// than the plan's: the anchors would land elsewhere.
 std::optional<std::string> TargetRoomProblem(const std::string& target, const TPlanFolder& plan)
 {
     const std::string beside = RoomBesideTarget(target, plan);

@@ -120,8 +120,8 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
         return RunFailed;
     }
     PrintReport(report, options.Quiet);
-    if (Interrupted() && !options.ExportsAsked().empty())
-        return ReportInterrupted({3 * std::max(WorkState().GridSize, 0), 3 * std::max(WorkState().GridSize, 0)});
+    if (const int files = 3 * std::max(WorkState().GridSize, 0); Interrupted() && !options.ExportsAsked().empty())
+        return ReportInterrupted({files, files});
     std::vector<std::string> written;
     if (!WriteExports(options, pictures, WorkState(), report, written))
         return RunFailed;

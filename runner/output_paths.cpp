@@ -1,6 +1,7 @@
 #include "runner/output_paths.h"
 
 #include "app/output_file_check.h"
+#include "core/file_beside.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,21 +54,12 @@ fs::path InResolvedFolder(const fs::path& path)
     return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
 }
 
-// Links followed this many times at most: a loop of links ends somewhere.
-constexpr int LinksFollowed = 40;
-
 // The file itself, links followed even where they lead to no file yet:
 // what an image writer may write through.
-fs::path Resolved(fs::path path)
+fs::path Resolved(const fs::path& path)
 {
-    std::error_code failed;
-    for (int hop = 0; hop < LinksFollowed && fs::is_symlink(path, failed); ++hop) {
-        const fs::path target = fs::read_symlink(path, failed);
-        if (failed)
-            break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return InResolvedFolder(path.lexically_normal());
+    const TOutcome<fs::path> target = LinkTarget(path);
+    return InResolvedFolder((target ? target.Value() : path).lexically_normal());
 }
 
 // Input.txt or a slice file of the folder the run works in, by its own name
