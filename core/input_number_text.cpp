@@ -144,7 +144,11 @@ std::string FormText(const TDecimal& decimal, TForm form)
 // double, so a decimal that reads as `value` lies within one unit of it.
 bool FarFrom(const TDecimal& decimal, double value)
 {
-    const long double near = std::strtold(ExponentText(decimal.Digits, decimal.Exponent).c_str(), nullptr);
+    // from_chars, not strtold: a window program runs in the user's locale,
+    // where the decimal point may be a comma.
+    const std::string text = ExponentText(decimal.Digits, decimal.Exponent);
+    long double near = 0;
+    std::from_chars(text.data(), text.data() + text.size(), near);
     const long double unit = static_cast<long double>(std::nextafter(value, INFINITY)) - value;
     return std::fabs(near - value) > 2 * unit;
 }

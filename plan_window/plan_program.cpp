@@ -44,6 +44,7 @@ int Export(const QString& folder, const std::string& folderGiven, const std::str
     DefaultToOffscreenPlatform();
     QuietQtMessages();
     QGuiApplication application(QtArgc, QtArgv);
+    KeepCNumberFormat();
     TOutcome<std::unique_ptr<TPlanDocument>> loaded = TPlanDocument::Load(folder);
     if (!loaded)
         return Fail(loaded.Why());
@@ -75,5 +76,6 @@ int RunPlanProgram(const std::string& folderGiven, const std::string& exportFile
     if (const std::string reason = NoDisplayReason(); !reason.empty())
         return Fail("no display for the window (" + reason + "); --export FILE.png draws the plan without one");
     QApplication application(QtArgc, QtArgv);
+    KeepCNumberFormat();
     return RunPlanWindow(path);
 }

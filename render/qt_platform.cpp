@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,3 +61,5 @@ void QuietQtMessages()
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     });
 }
+
+void KeepCNumberFormat() { std::setlocale(LC_NUMERIC, "C"); }

@@ -17,3 +17,8 @@ void DefaultToOffscreenPlatform();
 // Standard error carries the program's own messages: Qt's chatter about the
 // environment (no runtime folder, no session) is dropped, its errors kept.
 void QuietQtMessages();
+
+// Qt's application object sets the C library to the user's locale, where a
+// decimal point may be a comma; numbers that go through the C library keep
+// the point whatever the locale. Call it once that object exists.
+void KeepCNumberFormat();

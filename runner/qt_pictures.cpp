@@ -19,6 +19,7 @@ public:
         DefaultToOffscreenPlatform();
         QuietQtMessages();
         application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        KeepCNumberFormat();
     }
 
     PixelSurface& Surface() override { return picture_; }

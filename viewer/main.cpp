@@ -26,6 +26,7 @@ int Export(const QString& folder, const TViewerCommandLine& line, char* programN
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
+    KeepCNumberFormat();
     if (const std::string problem = PictureFormatProblem(line.ExportFile); !problem.empty())
         return Finish(BadOption(Program, problem));
     std::vector<std::string> notes;
@@ -59,5 +60,6 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    KeepCNumberFormat();
     return RunViewerWindow(folder, line);
 }

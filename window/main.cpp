@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    KeepCNumberFormat();
     TForm1 form(WorkState());
     form.show();
     return application.exec();

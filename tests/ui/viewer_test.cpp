@@ -37,6 +37,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
@@ -94,7 +95,13 @@ public:
         return line.substr(line.find_first_not_of(' ', 7));
     }
 
-    double Value(int axis, int k, int i, int j) { return std::strtod(Text(axis, k, i, j).c_str(), nullptr); }
+    double Value(int axis, int k, int i, int j)
+    {
+        const std::string text = Text(axis, k, i, j);
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    }
 
     // The colour a map gives the value; row 3 takes X unless X < Y.
     QRgb Colour(int row, int k, int i, int j)
