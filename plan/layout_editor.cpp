@@ -193,9 +193,13 @@ TOutcome<TAnchorEdit> AnchorEditOfText(const TLayoutEditor& layout, int anchor, 
 TOutcome<double> AxisMetresOfText(const TRoom& room, int axis, std::string_view text)
 {
     const std::optional<double> metres = MetresOfText(text);
-    if (!metres)
-        return Problem(std::string(AxisNames[axis]) + " must be a number of metres, as 2.5, not '" +
+    if (!metres) {
+        const std::optional<std::string> points = WithDecimalPoints(text);
+        const bool comma = points && MetresOfText(*points);
+        return Problem(std::string(AxisNames[axis]) + " must be a number of metres" +
+                       (comma ? " with a decimal point, as " + *points : ", as 2.5") + ", not '" +
                        std::string(text.substr(0, 40)) + "'");
+    }
     if (std::optional<std::string> problem = AxisPlaceProblem(room, axis, *metres))
         return Problem(*problem);
     return *metres;

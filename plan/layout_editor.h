@@ -83,7 +83,8 @@ int RoomPointsAlong(const TRoom& room, int axis);
 std::optional<double> MetresOfText(std::string_view text);
 
 // A coordinate (axis 0, 1 or 2) typed in metres that lies in the room, or
-// why not: "x must be a number of metres, as 2.5, not 'abc'", or outside.
+// why not: "x must be a number of metres, as 2.5, not 'abc'" (or, for
+// '3,3', "... with a decimal point, as 3.3 ..."), or outside.
 TOutcome<double> AxisMetresOfText(const TRoom& room, int axis, std::string_view text);
 
 // A cell of the anchors' table typed anew (column 0 the name, 1 to 3 x, y

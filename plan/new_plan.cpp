@@ -40,6 +40,8 @@ TOutcome<TNewPlan> NewPlan(const TPoint3& size, std::optional<double> step)
 
 TOutcome<TPoint3> RoomSizeOfText(std::string_view text)
 {
+    if (const std::optional<std::string> points = WithDecimalPoints(text); points && RoomSizeOfText(*points))
+        return Problem("the room size must be three positive lengths in metres with decimal points, as " + *points);
     const TProblem problem = Problem("the room size must be three positive lengths in metres, as 20x10x4");
     TPoint3 size;
     for (int c = 0; c < 3; ++c) {

@@ -72,8 +72,14 @@ std::optional<TNewPlanAnswer> TNewPlanDialog::Answer()
     answer.Size = size.Value();
     if (!step_->text().trimmed().isEmpty()) {
         answer.Step = MetresOfText(step_->text().toStdString());
-        if (!answer.Step || !(*answer.Step > 0))
-            return refuse(QStringLiteral("The step must be a number of metres above 0, as 0.25"));
+        if (!answer.Step || !(*answer.Step > 0)) {
+            const std::optional<std::string> points = WithDecimalPoints(step_->text().trimmed().toStdString());
+            const std::optional<double> meant = points ? MetresOfText(*points) : std::nullopt;
+            const bool comma = meant && *meant > 0;
+            return refuse(QStringLiteral("The step must be a number of metres above 0, %1")
+                              .arg(comma ? "with a decimal point, as " + QString::fromStdString(*points)
+                                         : QStringLiteral("as 0.25")));
+        }
     }
     if (const TOutcome<TNewPlan> plan = NewPlan(answer.Size, answer.Step); !plan)
         return refuse(InTheDialogsWords(plan.Why()));

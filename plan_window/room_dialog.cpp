@@ -27,6 +27,16 @@ std::optional<double> NumberOf(const QLineEdit* field)
     return MetresOfText(field->text().toStdString());
 }
 
+// Why a field that holds no number is refused, showing what to type where
+// a decimal comma stands for the point.
+QString NumberRefusal(const QString& why, const QLineEdit* field)
+{
+    const std::optional<std::string> points = WithDecimalPoints(field->text().trimmed().toStdString());
+    if (points && MetresOfText(*points))
+        return why + QStringLiteral(" with a decimal point, as ") + QString::fromStdString(*points);
+    return why;
+}
+
 // A key is set where it was, or where the value is not what the room has
 // now without it: Room.toml keeps only what was asked for.
 template <class T>
@@ -121,11 +131,13 @@ std::optional<TRoomSettings> TRoomDialog::Settings()
     std::array<TPoint3, 2> corners = {};
     for (int corner = 0; corner < 2; ++corner) {
         for (int axis = 0; axis < 3; ++axis) {
-            const std::optional<double> metres = NumberOf(region_[std::size_t(corner)][std::size_t(axis)]);
+            const QLineEdit* field = region_[std::size_t(corner)][std::size_t(axis)];
+            const std::optional<double> metres = NumberOf(field);
             if (!metres)
-                return refuse(QString("Region %1 %2 must be a number of metres")
-                                  .arg(corner == 0 ? QStringLiteral("From") : QStringLiteral("To"))
-                                  .arg(QChar("xyz"[axis])));
+                return refuse(NumberRefusal(QString("Region %1 %2 must be a number of metres")
+                                                .arg(corner == 0 ? QStringLiteral("From") : QStringLiteral("To"))
+                                                .arg(QChar("xyz"[axis])),
+                                            field));
             corners[std::size_t(corner)][std::size_t(axis)] = *metres;
         }
     }
@@ -142,18 +154,19 @@ std::optional<TRoomSettings> TRoomDialog::Settings()
     SetKey(settings.Surfaces, surfaces, now);
     const std::optional<double> low = NumberOf(height_[0]), high = NumberOf(height_[1]);
     if (!low || !high)
-        return refuse(QStringLiteral("The heights on walls must be numbers of metres"));
+        return refuse(NumberRefusal(QStringLiteral("The heights on walls must be numbers of metres"),
+                                    low ? height_[1] : height_[0]));
     SetKey(settings.Height, std::array<double, 2>{*low, *high},
            std::array<double, 2>{room_.Mounts.HeightMin, room_.Mounts.HeightMax});
     const std::optional<double> spacing = NumberOf(spacing_);
     if (!spacing)
-        return refuse(QStringLiteral("The spacing must be a number of metres"));
+        return refuse(NumberRefusal(QStringLiteral("The spacing must be a number of metres"), spacing_));
     SetKey(settings.Spacing, *spacing, room_.Mounts.Spacing);
     SetKey(settings.GoalRow, axis_->currentIndex(), room_.Goal.Row);
     SetKey(settings.GoalMeasure, Measures[std::size_t(measure_->currentIndex())], room_.Goal.Measure);
     const std::optional<double> threshold = NumberOf(threshold_);
     if (!threshold)
-        return refuse(QStringLiteral("The threshold must be a number"));
+        return refuse(NumberRefusal(QStringLiteral("The threshold must be a number"), threshold_));
     SetKey(settings.Threshold, *threshold, room_.Goal.Threshold);
     if (const std::optional<TRoomProblem> problem = RoomProblem(settings))
         return refuse(InTheDialogsWords(problem->Key + ": " + problem->Why));

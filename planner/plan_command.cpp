@@ -119,6 +119,16 @@ TValueReader AnchorNumbersInto(std::vector<int>& numbers)
     };
 }
 
+// "as 0.25", or for a value typed with a decimal comma that reads with
+// points, "with a decimal point, as 0.5".
+template <class TReads>
+std::string DecimalPointExample(const std::string& value, const char* example, TReads reads)
+{
+    if (const std::optional<std::string> points = WithDecimalPoints(value); points && reads(*points))
+        return "with a decimal point, as " + *points;
+    return std::string("as ") + example;
+}
+
 TValueReader SecondsInto(double& seconds)
 {
     return [&seconds](const std::string& value) -> TOutcome<void> {
@@ -135,7 +145,11 @@ TValueReader SizeInto(TPoint3& size)
     return [&size](const std::string& value) -> TOutcome<void> {
         const TOutcome<TPoint3> read = RoomSizeOfText(value);
         if (!read)
-            return Problem("takes three lengths in metres above 0, as 20x10x4, not " + Quoted(value));
+            return Problem("takes three lengths in metres above 0, " +
+                           DecimalPointExample(value, "20x10x4", [](const std::string& t) {
+                               return RoomSizeOfText(t).Ok();
+                           }) +
+                           ", not " + Quoted(value));
         size = read.Value();
         return {};
     };
@@ -146,7 +160,11 @@ TValueReader StepInto(std::optional<double>& step)
     return [&step](const std::string& value) -> TOutcome<void> {
         const std::optional<double> number = PositiveNumber(value);
         if (!number)
-            return Problem("needs a number of metres above 0, not " + Quoted(value));
+            return Problem("needs a number of metres above 0, " +
+                           DecimalPointExample(value, "0.25", [](const std::string& t) {
+                               return PositiveNumber(t).has_value();
+                           }) +
+                           ", not " + Quoted(value));
         step = number;
         return {};
     };

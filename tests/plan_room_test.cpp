@@ -270,6 +270,10 @@ TEST(PlanRoomTest, NewPlanCoversTheRoom)
             EXPECT_EQ(size.Value(), c.Size) << c.Text;
         }
     }
+    // A decimal comma is shown with points; what would not read so is not.
+    EXPECT_EQ(RoomSizeOfText("20,5x10x4").Why(),
+              "the room size must be three positive lengths in metres with decimal points, as 20.5x10x4");
+    EXPECT_EQ(RoomSizeOfText("20,5x10").Why(), "the room size must be three positive lengths in metres, as 20x10x4");
 }
 
 // The example's room, as the planner reads it beside its Input.txt.

@@ -362,6 +362,10 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"new", "fresh"}, 2, "needs the room's size"},
         {{"new", "--size", "20x10", "fresh"}, 2, "not '20x10'"},
         {{"new", "--size", "0x10x4", "fresh"}, 2, "three lengths in metres above 0, as 20x10x4, not '0x10x4'"},
+        {{"new", "--size", "20,5x10x4", "fresh"}, 2,
+         "three lengths in metres above 0, with a decimal point, as 20.5x10x4, not '20,5x10x4'"},
+        {{"new", "--size", "20x10x4", "--step", "0,25", "fresh"}, 2,
+         "'--step' needs a number of metres above 0, with a decimal point, as 0.25, not '0,25'"},
         {{"new", "--size", "200x10x4", "--step", "0.25", "fresh"}, 2,
          "axismap-plan new: '--step 0.25': a room of 200 x 10 x 4 m needs 801 grid points per axis at a step of "
          "0.25 m, more than 100; a step of 2.5 m fits"},

@@ -254,7 +254,8 @@ TEST_F(TPlanWindowTest, TheTableRefusesWhatIsNoPlaceInTheRoom)
     } cases[] = {
         {TColumn::XColumn, "abc", "x must be a number of metres, as 2.5, not 'abc'"},
         {TColumn::XColumn, "", "x must be a number of metres"},
-        {TColumn::XColumn, "2,5", "x must be a number of metres"},
+        {TColumn::XColumn, "2,5", "x must be a number of metres with a decimal point, as 2.5, not '2,5'"},
+        {TColumn::XColumn, "2,5.1", "x must be a number of metres, as 2.5, not '2,5.1'"},
         {TColumn::YColumn, "1e999", "y must be a number of metres"},
         {TColumn::ZColumn, "nan", "z must be a number of metres"},
         {TColumn::XColumn, "10.5", "x must lie within the room, from 0 to 10 m"},
@@ -1487,6 +1488,10 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
     // Told in the dialog's words, not the file's keys.
     EXPECT_TRUE(dialog.ProblemLabel()->text().startsWith("Region To: must be three lengths in metres within the room"))
         << dialog.ProblemLabel()->text().toStdString();
+    // A decimal comma is shown what to type instead.
+    dialog.RegionField(1, 0)->setText("9,5");
+    EXPECT_FALSE(dialog.Settings().has_value());
+    EXPECT_EQ(dialog.ProblemLabel()->text(), "Region To x must be a number of metres with a decimal point, as 9.5");
     dialog.RegionField(1, 0)->setText("10");
     dialog.RegionField(1, 2)->setText("0.25");
     EXPECT_FALSE(dialog.Settings().has_value());
