@@ -58,6 +58,14 @@ int CreateFileBeside(const std::string& path, std::string& name)
     return -1;
 }
 
+bool KeepAccessOf(int fd, const struct stat& old)
+{
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);  // refused: the writer's own
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 TOutcome<std::filesystem::path> LinkTarget(const std::filesystem::path& path)
 {
     namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 // Opens a new file for writing next to `path`, named after it with
 // ".partial-" and six random letters, its last part cut where that would
 // make the name longer than a name may be, so a name of the longest length
@@ -15,6 +17,12 @@
 // (or the folder's default ACL) applies as to any new file. Returns the
 // descriptor and sets `name`; -1 with errno set on failure.
 int CreateFileBeside(const std::string& path, std::string& name);
+
+// Gives the new file `fd`, which is to replace the file `old` describes, that
+// file's mode, and its owner where the system allows it (as root); elsewhere
+// the new file is the writer's, as any file saved anew. False, with errno
+// set, when the mode cannot be given.
+bool KeepAccessOf(int fd, const struct stat& old);
 
 // The file a name stands for: links followed to what they name (also where
 // that is no file yet), so that writing through one changes the file the

@@ -137,16 +137,6 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The old file's owner, where the system allows it (as root); elsewhere the
-// new file is the writer's, as any file saved anew.
-void KeepOwner(int fd, const struct stat& old)
-{
-    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
-        return;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return;  // not allowed: the writer's own
-}
-
 // Replaces the file `target` by `bytes` whole, or leaves it as it was.
 TOutcome<void> ReplaceFile(const fs::path& target, std::string_view bytes)
 {
@@ -159,9 +149,7 @@ TOutcome<void> ReplaceFile(const fs::path& target, std::string_view bytes)
     if (fd < 0)
         return Problem("cannot create a file beside " + target.string() + ": " + SystemReason(errno));
     // An existing file keeps who may read and write it.
-    if (exists)
-        KeepOwner(fd, old);
-    bool written = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
+    bool written = !exists || KeepAccessOf(fd, old);
     written = written && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;

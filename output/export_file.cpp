@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,12 +15,24 @@ constexpr std::size_t BufferSize = 1 << 20;
 
 }  // namespace
 
-TExportFile::TExportFile(std::string path) : path_(std::move(path))
+TExportFile::TExportFile(std::string path)
 {
+    // A link keeps being a link: its file is the one replaced.
+    const TOutcome<std::filesystem::path> target = LinkTarget(path);
+    if (!target)
+        throw TExportError(target.Why());
+    path_ = target.Value().string();
     fd_ = CreateFileBeside(path_, temporary_);
     if (fd_ < 0) {
         temporary_.clear();
         Fail(errno);
+    }
+    // An existing file keeps who may read and write it.
+    if (struct stat old; ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) && !KeepAccessOf(fd_, old)) {
+        const int err = errno;
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+        Fail(err);
     }
     buffer_.reserve(BufferSize);
 }

@@ -1,6 +1,7 @@
 // A file written whole or not at all. The bytes go to a temporary file in
 // the same folder, which takes the file's name only once it is complete, so
-// a failed export never leaves half a file, nor spoils an older one.
+// a failed export never leaves half a file, nor spoils an older one. A name
+// that is a link writes the file it leads to and stays a link.
 #pragma once
 
 #include <stdexcept>
@@ -16,7 +17,8 @@ public:
 
 class TExportFile {
 public:
-    // Throws TExportError when the temporary file cannot be created.
+    // Throws TExportError when the temporary file cannot be created, or the
+    // link `path` is leads in a circle.
     explicit TExportFile(std::string path);
     ~TExportFile();  // removes the temporary file unless committed
     TExportFile(const TExportFile&) = delete;

@@ -1,10 +1,14 @@
 #include "render/picture_files.h"
 
+#include "output/export_file.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
+
+#include <string_view>
 
 namespace {
 
@@ -32,18 +36,24 @@ std::string PictureFormatProblem(const std::string& fileName)
 
 std::string SavePicture(const QImage& image, const std::string& fileName)
 {
+    // Encoded in memory, then written as every export is: Qt's own file
+    // saving misses a write that fails at its last flush (a full disk), and
+    // says "Unknown error" for one that fails before.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const QByteArray format = FormatOf(fileName);
-    QSaveFile file(FileNameOf(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString().toStdString();
-    QImageWriter writer(&file, format);
+    QImageWriter writer(&buffer, format);
     if (format == "png")
         writer.setQuality(PngQuality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!writer.write(image))
         return writer.errorString().toStdString();
+    try {
+        TExportFile file(fileName);
+        file.Write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        file.Commit();
+    } catch (const TExportError& error) {
+        return error.what();
     }
-    if (!file.commit())
-        return file.errorString().toStdString();
     return {};
 }

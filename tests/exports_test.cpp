@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -275,6 +276,31 @@ TEST(ExportsTest, AnExportThatCannotBeWrittenLeavesNothing)
         << run.Stderr;
     EXPECT_EQ(FileText("grid.vti"), "an older export\n");
     EXPECT_EQ(FolderEntries().size(), 1u + 1 + 3 * 30);
+}
+
+// An export named by a link writes the file the link leads to and keeps the
+// link, as a picture does and Input.txt written back does; and an existing
+// file keeps who may read it.
+TEST(ExportsTest, AnExportThroughALinkWritesItsFile)
+{
+    namespace fs = std::filesystem;
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "t\n4\n0.02\n2\n0 0 0\n3 3 3\n");
+    fs::create_directory("kept");
+    for (const char* name : {"grid.vti", "summary.csv"}) {
+        TScratchFolder::WriteFile(std::string("kept/") + name, "older\n");
+        fs::permissions(std::string("kept/") + name, fs::perms(0640));
+        fs::create_symlink(std::string("kept/") + name, name);
+    }
+    const TRunnerResult run = RunRunner({"--quiet", "--vti", "grid.vti", "--summary", "summary.csv"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    for (const char* name : {"grid.vti", "summary.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_symlink(name));
+        EXPECT_NE(FileText(std::string("kept/") + name), "older\n");
+        EXPECT_EQ(fs::status(std::string("kept/") + name).permissions(), fs::perms(0640));
+    }
+    EXPECT_EQ(FileText("summary.csv").rfind("axis,k,points", 0), 0u) << FileText("summary.csv");
 }
 
 struct TRangeCase {
