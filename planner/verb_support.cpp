@@ -7,8 +7,12 @@
 #include "plan/room_file.h"
 #include "planner/console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include <stdio_ext.h>
 
 std::string FolderOf(const TPlanCommandLine& line) { return line.Folders.empty() ? "" : line.Folders.front(); }
 
@@ -123,6 +127,17 @@ std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& ex
         exit = Finish(BadOption(std::string(PlanProgram) + " " + line.Verb, target.Why()));
         return std::nullopt;
     }
+    TFolderLock lock;
+    if (line.InPlace) {
+        lock = TFolderLock::Take(folder, [&folder] {
+            std::fprintf(stderr, "%s: waiting for the other change of %s to end\n", PlanProgram,
+                         FileInFolder(folder, InputFileName).c_str());
+        });
+        if (Interrupted() && !lock.Held()) {
+            exit = ReportInterrupted();
+            return std::nullopt;
+        }
+    }
     std::optional<TPlanFolder> plan = LoadFolder(folder);
     if (!plan) {
         exit = ExitFailed;
@@ -134,7 +149,7 @@ std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& ex
     }
     if (std::optional<std::string> note = MountsNote(plan->Room))
         Warn(FileInFolder(folder, RoomFileName) + ": " + *note);
-    return TLayoutWork{std::move(*plan), target.Value()};
+    return TLayoutWork{std::move(*plan), target.Value(), std::move(lock)};
 }
 
 int WriteLayout(const TLayoutWork& work, const TInput& layout)
@@ -145,6 +160,15 @@ int WriteLayout(const TLayoutWork& work, const TInput& layout)
     }
     if (Interrupted())
         return ReportInterrupted();
+    // What was shown reaches its reader before the file changes: a reader
+    // gone (a pipe closed early) ends the program with nothing written, not
+    // once the file is, which a script would take for a failed change.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        __fpurge(stdout);  // said here once, not again at the end
+        std::clearerr(stdout);
+        return Fail(std::string("cannot write to standard output: ") + std::strerror(error) + "; nothing was written");
+    }
     if (const TOutcome<void> written = WriteInputFile(work.Target, layout); !written)
         return Fail(written.Why());
     std::printf("Wrote %s.\n", work.Target.c_str());

@@ -2,6 +2,7 @@
 // notices about it, and write a layout where the command line asks.
 #pragma once
 
+#include "core/folder_lock.h"
 #include "core/input_model.h"
 #include "plan/plan_folder.h"
 #include "planner/plan_command.h"
@@ -28,6 +29,9 @@ TOutcome<std::string> LayoutTarget(const TPlanCommandLine& line, const std::stri
 struct TLayoutWork {
     TPlanFolder Plan;
     std::string Target;  // empty: the layout is only shown
+    // Held from the reading to the writing of the folder's own Input.txt,
+    // so that a change made meanwhile by another is not lost.
+    TFolderLock Lock;
 };
 std::optional<TLayoutWork> StartLayoutWork(const TPlanCommandLine& line, int& exit);
 

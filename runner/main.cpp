@@ -1,6 +1,7 @@
 // axismap-run: one run in the working directory, without a window.
 #include "app/input_check.h"
 #include "app/run_report.h"
+#include "core/folder_lock.h"
 #include "core/interrupt.h"
 #include "core/run_error.h"
 #include "core/work_state.h"
@@ -154,6 +155,15 @@ int RunnerMain(int argc, char** argv)
     if (options.Check)
         return CheckOnly(options);
     CatchInterrupt();
+    // Another run here would mix its slice files with this one's.
+    const TFolderLock lock = TFolderLock::Take("", [&options] {
+        if (!options.Quiet)
+            std::fprintf(stderr, "axismap-run: waiting for the other run in this folder to end\n");
+    });
+    if (Interrupted() && !lock.Held()) {
+        std::fprintf(stderr, "axismap-run: stopped by Ctrl+C while waiting: nothing was written\n");
+        return ExitInterrupted;
+    }
     return RunAndExport(options, pictures.get());
 }
 

@@ -613,6 +613,14 @@ TEST(PlannerTest, AnAnswerThatCannotBeWrittenFails)
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(LastLine(run.Stderr), "axismap-plan: cannot write to standard output: No space left on device\n");
     }
+    // A change whose table cannot be shown is not made: a script that sees
+    // the failure and tries again would otherwise make it twice.
+    const std::string before = FileText("hall/Input.txt");
+    const TRunnerResult run = RunProgram(AXISMAP_PLANNER, {"suggest", "--in-place", "hall"}, toFullDisk);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(LastLine(run.Stderr),
+              "axismap-plan: cannot write to standard output: No space left on device; nothing was written\n");
+    EXPECT_EQ(FileText("hall/Input.txt"), before);
 }
 
 // An Input.txt whose grid does not reach over the room: the planner says

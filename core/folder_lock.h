@@ -1,0 +1,29 @@
+// One change at a time in a folder: a run of axismap-run, or a planner's
+// change of the layout from its reading to its writing, holds the folder's
+// lock, so that a second one waits instead of mixing its files with the
+// first's or losing its change. The lock is flock on the folder itself, so
+// no file is made; it is advisory and holds back only programs that ask.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TFolderLock {
+public:
+    // Takes the lock of `folder` ("" the working folder), waiting while
+    // another holds it; `waiting` is called once before a wait, and Ctrl+C
+    // (Interrupted) ends the wait with nothing held. Where the system offers
+    // no lock there (some network file systems), nothing is held and nothing
+    // waits.
+    static TFolderLock Take(const std::string& folder, const std::function<void()>& waiting);
+
+    TFolderLock() = default;
+    TFolderLock(TFolderLock&& other) noexcept;
+    TFolderLock& operator=(TFolderLock&& other) noexcept;
+    ~TFolderLock();
+
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
