@@ -1,6 +1,7 @@
 // The axis error kernel: the literal and the fast one on the same inputs.
 // scripts/bench prints the ratios.
 #include "bench_inputs.h"
+#include "core/cores.h"
 #include "core/axis_error/axis_error.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ void BM_ErrorGrid(benchmark::State& bm)
 void BM_ErrorGridSse2(benchmark::State& bm)
 {
     RunKernel(bm, [](TWorkState& state) {
-        ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()),
+        ComputeErrorGridFast(state, UsableCores(),
                              TVectorIsa::Sse2);
     });
 }

@@ -1,4 +1,5 @@
 #include "plan/evaluator.h"
+#include "core/cores.h"
 
 #include "core/value_rules.h"
 #include "output/map_rows.h"
@@ -96,7 +97,7 @@ TOutcome<TEvaluator> TEvaluator::Create(const TGridBox& region, double errorScal
         e.tiles_[c] = (int(region.Extent(c)) + TileSize[c] - 1) / TileSize[c];
     e.pointCount_ = std::size_t(region.Points());
     e.limits_ = AxisErrorLimitsFor(errorScale);
-    e.threads_ = int(std::thread::hardware_concurrency());
+    e.threads_ = UsableCores();
     e.evaluateTiles_ = TilesFor(isa);
     e.numbers_.assign(std::size_t(e.TileCount()) * NumberArrays * TilePoints, -Infinity);
     e.holders_.assign(std::size_t(e.TileCount()) * HolderArrays * TilePoints, NoAnchor);

@@ -1,4 +1,5 @@
 #include "plan/layout.h"
+#include "core/cores.h"
 
 #include "output/map_rows.h"
 #include "output/shortest_number.h"
@@ -279,7 +280,7 @@ bool VisitWithAdded(const TEvaluator& evaluator, const std::vector<TPoint3>& pos
     return !stop;
 }
 
-int ThreadsToUse(int threads) { return threads > 0 ? threads : int(std::max(1u, std::thread::hardware_concurrency())); }
+int ThreadsToUse(int threads) { return threads > 0 ? threads : UsableCores(); }
 
 // How many of `values` lie below `bound`.
 std::size_t CountBelow(std::span<const double> values, double bound)

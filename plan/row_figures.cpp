@@ -1,4 +1,5 @@
 #include "plan/row_figures.h"
+#include "core/cores.h"
 
 #include "output/region_statistics.h"
 
@@ -231,7 +232,7 @@ struct TRowFiguresCounter::TPart {
 TRowFiguresCounter::TRowFiguresCounter(int threads)
 {
     if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        threads = UsableCores();
     for (int t = 0; t < threads; ++t)
         parts_.push_back(std::make_shared<TPart>());
 }

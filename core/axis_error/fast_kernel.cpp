@@ -18,6 +18,7 @@
 // fields are exactly the literal kernel's.
 
 #include "core/axis_error/axis_error.h"
+#include "core/cores.h"
 
 #include "core/axis_error/fast_rows.h"
 #include "core/axis_error/axis_error_rules.h"
@@ -241,5 +242,5 @@ void ComputeErrorGridFast(TWorkState& state, int threadCount, TVectorIsa isa)
 
 void ComputeErrorGrid(TWorkState& state)
 {
-    ComputeErrorGridFast(state, static_cast<int>(std::thread::hardware_concurrency()));
+    ComputeErrorGridFast(state, UsableCores());
 }
