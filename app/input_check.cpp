@@ -21,13 +21,13 @@ std::string ValueText(double value)
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
-// The title as it may go to a terminal: control bytes escaped, the rest
-// (UTF-8 included) as it is.
+// The title as it may go to a terminal, within quotes: control bytes and
+// quotes escaped, the rest (UTF-8 included) as it is.
 std::string ShownTitle(const std::string& title)
 {
     std::string shown;
     for (unsigned char byte : title) {
-        if (byte < ' ' || byte == 0x7F) {
+        if (byte < ' ' || byte == 0x7F || byte == '"') {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             shown += escaped;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <utility>
@@ -464,8 +465,14 @@ TValueReader FlagInto(bool& flag)
 TValueReader NameInto(std::string& name, const char* needs)
 {
     return [&name, needs](const std::string& value) -> TOutcome<void> {
-        if (value.empty() || value.front() == '-')
-            return Problem(std::string("needs ") + needs + ", not " + Quoted(value));
+        // A value that starts with '-' is an option given too early, unless
+        // a file of that name is there, which is then named another way.
+        if (value.empty() || value.front() == '-') {
+            std::error_code unknown;
+            const bool there = !value.empty() && std::filesystem::exists(value, unknown);
+            return Problem(std::string("needs ") + needs + ", not " + Quoted(value) +
+                           (there ? " (a name that starts with '-' is given as ./" + value + ")" : ""));
+        }
         name = value;
         return {};
     };

@@ -66,9 +66,11 @@ std::string RobustText(const std::vector<std::string>& anchorNames, const TRobus
 
 std::string RobustCsv(const std::vector<std::string>& anchorNames, const TRobustResult& result)
 {
-    std::string csv = "anchor,name,value,points,min,median,p95,max,share_at_or_below\n";
+    // The threshold as score --csv gives it, for the share to be read by.
+    std::string csv = "anchor,name,value,points,min,median,p95,max,share_at_or_below,threshold\n";
+    const std::string threshold = ShortestNumberText(result.Goal.Threshold);
     for (const TRobustRow& row : result.Rows)
         csv += std::to_string(row.Anchor + 1) + "," + CsvField(NameOf(anchorNames, row.Anchor)) + "," +
-               ScoreCsv(row.Score) + "," + StatisticsFields(row.Without.Values) + "\n";
+               ScoreCsv(row.Score) + "," + StatisticsFields(row.Without.Values) + "," + threshold + "\n";
     return csv;
 }

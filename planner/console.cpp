@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -31,8 +33,20 @@ int ReportInterrupted()
     return ExitInterrupted;
 }
 
+namespace {
+
+// A terminal that can redraw a line: not one that says it cannot (TERM=dumb,
+// as in an editor's shell buffer).
+bool RedrawingTerminal()
+{
+    const char* term = std::getenv("TERM");
+    return isatty(STDERR_FILENO) == 1 && !(term != nullptr && std::string_view(term) == "dumb");
+}
+
+}  // namespace
+
 TProgressReport::TProgressReport(std::string what)
-    : what_(std::move(what)), start_(std::chrono::steady_clock::now()), terminal_(isatty(STDERR_FILENO) == 1)
+    : what_(std::move(what)), start_(std::chrono::steady_clock::now()), terminal_(RedrawingTerminal())
 {
 }
 

@@ -121,7 +121,8 @@ TEST(PlannerTest, EveryVerbOnTheWarehouse)
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
     const std::vector<std::string> rows = Lines(run.Stdout);
     ASSERT_EQ(rows.size(), 7u) << Shown(run);
-    EXPECT_EQ(rows[0].substr(0, 17), "anchor,name,value");
+    EXPECT_EQ(rows[0], "anchor,name,value,points,min,median,p95,max,share_at_or_below,threshold");
+    EXPECT_TRUE(rows[1].ends_with(",0.15")) << "the share's threshold, the room's own: " << rows[1];
     EXPECT_EQ(rows[1].substr(0, 19), "6,\"ceiling, centre\"") << "the anchor the layout cannot lose first";
 
     run = Plan({"improve", "--time", "1", "--write", "moved.txt", "wh"});

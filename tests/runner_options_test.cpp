@@ -59,6 +59,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         {"-C twice by two names", {"-C", "sub", "--folder", "sub"}, "axismap-run: '--folder' is given twice"},
         {"-C without a value", {"--check", "-C"}, "axismap-run: '-C' needs a folder"},
         {"-C with an option for a folder", {"-C", "--check"}, "axismap-run: '-C' needs a folder, not '--check'"},
+        {"-C to a folder whose name starts with '-'", {"-C", "-sub"},
+         "axismap-run: '-C' needs a folder, not '-sub' (a name that starts with '-' is given as ./-sub)"},
         {"-C to a folder that does not exist", {"-C", "nowhere"}, "no folder 'nowhere' for '-C'"},
         {"-C to a file", {"--folder=Input.txt"},
          "axismap-run: 'Input.txt' is a file, not a folder; '-C' needs a folder"},
@@ -118,6 +120,7 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         fs::create_symlink("sub/Z001.txt", "Z001.txt");
         fs::create_symlink("g.vti", "to-g.csv");
         fs::create_directory("empty");
+        fs::create_directory("-sub");
         const std::set<std::string> before = FolderEntries(), beforeSub = FolderEntries("sub");
 
         TRunnerResult run = RunRunner(c.Arguments);
@@ -267,18 +270,18 @@ TEST(RunnerOptionsTest, FolderOptionMovesTheRunButNotTheExports)
 TEST(RunnerOptionsTest, CheckReadsTheInputAndWritesNothing)
 {
     TScratchFolder folder;
-    TScratchFolder::WriteFile("Input.txt", "My room\n20\n2e-2\n3\n0 0 0\n19 0\n0\n0 0 19\n");
+    TScratchFolder::WriteFile("Input.txt", "My \"big\" room\n20\n2e-2\n3\n0 0 0\n19 0\n0\n0 0 19\tdoor\n");
     TRunnerResult run = RunRunner({"--check", "--summary", "s.csv"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Stdout, "Input.txt in " + folder.Path().string() +
                               "\n"
-                              "line 1: title \"My room\"\n"
+                              "line 1: title \"My \\x22big\\x22 room\"\n"
                               "line 2: grid size 20\n"
                               "line 3: error scale 0.02\n"
                               "line 4: reference points 3\n"
                               "line 5: point 1 at 0 0 0\n"
                               "lines 6-7: point 2 at 19 0 0\n"
-                              "line 8: point 3 at 0 0 19\n"
+                              "line 8: point 3 at 0 0 19 \"door\"\n"
                               "values: from 0.0500 (2.5 x the error scale) up to 99.999, and the cap 99.9999 where "
                               "the points show no spread along an axis; the picture's colours run from red at 0 to "
                               "blue at 0.5, so this scale uses 0.0500 to 0.5 of them\n");
