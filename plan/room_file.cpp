@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -247,6 +249,133 @@ std::string TomlNumbers(const std::array<double, N>& values)
 
 std::string TomlWord(const char* word) { return std::string("\"") + word + "\""; }
 
+// One key of the file as the settings give it: its value's TOML text, or
+// none where the key is not set.
+struct TKeyText {
+    const char* Table;
+    const char* Key;
+    std::optional<std::string> Value;
+
+    std::string Line() const { return std::string(Key) + " = " + *Value + "\n"; }
+};
+
+template <class T, class TText>
+std::optional<std::string> TextOf(const std::optional<T>& value, TText text)
+{
+    return value ? std::optional(text(*value)) : std::nullopt;
+}
+
+// Every key in the order a new file lists them.
+std::vector<TKeyText> KeyTexts(const TRoomSettings& s)
+{
+    const auto numbers3 = [](const TPoint3& v) { return TomlNumbers(v); };
+    const auto number = [](double v) { return TomlNumber(v); };
+    const auto surfaces = [](const std::vector<TSurface>& list) {
+        std::string text = "[";
+        for (std::size_t n = 0; n < list.size(); ++n)
+            text += (n > 0 ? ", " : "") + TomlWord(SurfaceWord(list[n]));
+        return text + "]";
+    };
+    return {
+        {"room", "size", TomlNumbers(s.Size)},
+        {"room", "step", TextOf(s.Step, number)},
+        {"region", "min", TextOf(s.RegionMin, numbers3)},
+        {"region", "max", TextOf(s.RegionMax, numbers3)},
+        {"mounts", "surfaces", TextOf(s.Surfaces, surfaces)},
+        {"mounts", "height", TextOf(s.Height, [](const std::array<double, 2>& v) { return TomlNumbers(v); })},
+        {"mounts", "spacing", TextOf(s.Spacing, number)},
+        {"goal", "axis", TextOf(s.GoalRow, [](int row) { return TomlWord(MapRowInfo(row).Word); })},
+        {"goal", "measure", TextOf(s.GoalMeasure, [](TMeasure m) { return TomlWord(MeasureWord(m)); })},
+        {"goal", "threshold", TextOf(s.Threshold, number)},
+    };
+}
+
+// The table of the last key before `n` that is set ("" for none).
+const char* LastTableSet(const std::vector<TKeyText>& keys, std::size_t n)
+{
+    while (n-- > 0)
+        if (keys[n].Value)
+            return keys[n].Table;
+    return "";
+}
+
+// Changes to a text at places toml++ found (lines and columns counted from
+// 1, columns in code points), made all at once. A last line gets its line
+// end, so that every line has one.
+class TTextEdits {
+public:
+    explicit TTextEdits(std::string text) : text_(std::move(text))
+    {
+        if (!text_.empty() && text_.back() != '\n')
+            text_ += '\n';
+        lineStarts_.push_back(0);
+        for (std::size_t i = 0; i < text_.size(); ++i)
+            if (text_[i] == '\n')
+                lineStarts_.push_back(i + 1);
+    }
+
+    void Replace(const toml::source_region& region, const std::string& by)
+    {
+        edits_.push_back({Offset(region.begin), Offset(region.end), by});
+    }
+
+    // The lines from the key's to the end of its value's, key included.
+    void RemoveLines(const toml::source_region& value)
+    {
+        edits_.push_back({LineStart(value.begin.line), LineStart(value.end.line + 1), ""});
+    }
+
+    // After the last line of the table's keys, or as a table of its own at
+    // the end where the file has none.
+    void AddToTable(const toml::table& root, const std::string& table, const std::string& lines)
+    {
+        const toml::table* found = root[table].as_table();
+        if (found == nullptr) {
+            edits_.push_back({text_.size(), text_.size(), "\n[" + table + "]\n" + lines});
+            return;
+        }
+        toml::source_index last = found->source().begin.line;
+        for (const auto& [key, node] : *found)
+            last = std::max(last, node.source().end.line);
+        edits_.push_back({LineStart(last + 1), LineStart(last + 1), lines});
+    }
+
+    std::string Applied() const
+    {
+        std::vector<TEdit> sorted = edits_;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const TEdit& a, const TEdit& b) { return a.Begin > b.Begin; });
+        std::string text = text_;
+        for (const TEdit& edit : sorted)
+            text.replace(edit.Begin, edit.End - edit.Begin, edit.By);
+        return text;
+    }
+
+private:
+    struct TEdit {
+        std::size_t Begin, End;
+        std::string By;
+    };
+    std::string text_;
+    std::vector<std::size_t> lineStarts_;  // and the text's end
+    std::vector<TEdit> edits_;
+
+    std::size_t LineStart(toml::source_index line) const
+    {
+        return line >= 1 && line - 1 < lineStarts_.size() ? lineStarts_[line - 1] : text_.size();
+    }
+
+    std::size_t Offset(const toml::source_position& at) const
+    {
+        std::size_t offset = LineStart(at.line);
+        for (toml::source_index column = 1; column < at.column && offset < text_.size(); ++column) {
+            ++offset;  // past a code point's first byte and its continuation bytes
+            while (offset < text_.size() && (static_cast<unsigned char>(text_[offset]) & 0xC0) == 0x80)
+                ++offset;
+        }
+        return offset;
+    }
+};
+
 }  // namespace
 
 TOutcome<TRoom> ReadRoomText(std::string_view text, const std::string& name)
@@ -286,39 +415,50 @@ TOutcome<TRoom> ReadRoomFile(const std::string& path)
 
 std::string RoomFileText(const TRoomSettings& s)
 {
-    std::string text = "[room]\nsize = " + TomlNumbers(s.Size) + "\n";
-    if (s.Step)
-        text += "step = " + TomlNumber(*s.Step) + "\n";
-    if (s.RegionMin || s.RegionMax) {
-        text += "\n[region]\n";
-        if (s.RegionMin)
-            text += "min = " + TomlNumbers(*s.RegionMin) + "\n";
-        if (s.RegionMax)
-            text += "max = " + TomlNumbers(*s.RegionMax) + "\n";
-    }
-    if (s.Surfaces || s.Height || s.Spacing) {
-        text += "\n[mounts]\n";
-        if (s.Surfaces) {
-            text += "surfaces = [";
-            for (std::size_t n = 0; n < s.Surfaces->size(); ++n)
-                text += (n > 0 ? ", " : "") + TomlWord(SurfaceWord((*s.Surfaces)[n]));
-            text += "]\n";
-        }
-        if (s.Height)
-            text += "height = " + TomlNumbers(*s.Height) + "\n";
-        if (s.Spacing)
-            text += "spacing = " + TomlNumber(*s.Spacing) + "\n";
-    }
-    if (s.GoalRow || s.GoalMeasure || s.Threshold) {
-        text += "\n[goal]\n";
-        if (s.GoalRow)
-            text += "axis = " + TomlWord(MapRowInfo(*s.GoalRow).Word) + "\n";
-        if (s.GoalMeasure)
-            text += "measure = " + TomlWord(MeasureWord(*s.GoalMeasure)) + "\n";
-        if (s.Threshold)
-            text += "threshold = " + TomlNumber(*s.Threshold) + "\n";
+    std::string text;
+    const std::vector<TKeyText> keys = KeyTexts(s);
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        if (!keys[n].Value)
+            continue;
+        const bool first = text.empty();
+        if (first || std::strcmp(keys[n].Table, LastTableSet(keys, n)) != 0)
+            text += std::string(first ? "" : "\n") + "[" + keys[n].Table + "]\n";
+        text += keys[n].Line();
     }
     return text;
+}
+
+std::string EditedRoomText(const std::string& oldText, const TRoomSettings& settings)
+{
+    const std::string fresh = RoomFileText(settings);
+    const TOutcome<TRoom> before = ReadRoomText(oldText, "");
+    if (!before)
+        return fresh;
+    toml::table root;
+    try {
+        root = toml::parse(oldText);
+    } catch (const toml::parse_error&) {
+        return fresh;
+    }
+    const std::vector<TKeyText> was = KeyTexts(before.Value().Settings), now = KeyTexts(settings);
+    TTextEdits edits(oldText);
+    std::map<std::string, std::string> added;  // table -> its new key lines
+    for (std::size_t n = 0; n < now.size(); ++n) {
+        if (was[n].Value == now[n].Value)
+            continue;
+        const toml::node* node = root.at_path(std::string(now[n].Table) + "." + now[n].Key).node();
+        if (node != nullptr && now[n].Value)
+            edits.Replace(node->source(), *now[n].Value);
+        else if (node != nullptr)
+            edits.RemoveLines(node->source());
+        else
+            added[now[n].Table] += now[n].Line();
+    }
+    for (const auto& [table, lines] : added)
+        edits.AddToTable(root, table, lines);
+    const std::string edited = edits.Applied();
+    const TOutcome<TRoom> after = ReadRoomText(edited, "");
+    return after && after.Value().Settings == settings ? edited : fresh;
 }
 
 std::string RoomDefaultsComment(const TRoom& room)

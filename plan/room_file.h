@@ -29,6 +29,12 @@ TOutcome<TRoom> ReadRoomFile(const std::string& path);
 // The TOML text of the settings: the keys that are set, in the order
 // above, with numbers in their shortest form that reads back exactly.
 std::string RoomFileText(const TRoomSettings& settings);
+// `oldText`, a Room.toml that reads, with the keys that differ from
+// `settings` set anew, added or taken away: its comments, its order and
+// every line of a key that stays as it was are kept. Where the file is laid
+// out so that such an edit would not read back as `settings` (inline
+// tables, a file that does not read), RoomFileText instead.
+std::string EditedRoomText(const std::string& oldText, const TRoomSettings& settings);
 // The optional tables as comments that show the room's defaults, for a
 // new Room.toml: taking away the '#'s changes nothing until a value is
 // edited.

@@ -143,17 +143,30 @@ TOutcome<QString> TPlanDocument::SaveAs(const QString& folder)
     return WriteTo(folder);
 }
 
+std::optional<std::string> TPlanDocument::RoomTextAsRead() const
+{
+    if (known_.Room.isEmpty())
+        return std::nullopt;
+    QFile file(RoomPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    if (StampOfText(text) != known_.Room)
+        return std::nullopt;
+    return text.toStdString();
+}
+
 std::optional<std::string> TPlanDocument::RoomTextFor(const QString& folder) const
 {
     const bool roomKept = Room().Settings == savedRoom_;
-    if (folder == folder_)
-        return roomKept && QFileInfo::exists(RoomPath()) ? std::nullopt : std::optional(RoomFileText(Room().Settings));
-    // Elsewhere, a Room.toml still as read goes along as it is.
-    if (roomKept && !known_.Room.isEmpty())
-        if (QFile file(RoomPath()); file.open(QIODevice::ReadOnly))
-            if (const QByteArray text = file.readAll(); StampOfText(text) == known_.Room)
-                return text.toStdString();
-    return RoomFileText(Room().Settings);
+    if (folder == folder_ && roomKept && QFileInfo::exists(RoomPath()))
+        return std::nullopt;
+    // The file as read keeps its comments and its layout: elsewhere it goes
+    // along as it is, and a change sets only the keys that changed.
+    const std::optional<std::string> asRead = RoomTextAsRead();
+    if (!asRead)
+        return RoomFileText(Room().Settings);
+    return roomKept ? *asRead : EditedRoomText(*asRead, Room().Settings);
 }
 
 TOutcome<QString> TPlanDocument::WriteTo(const QString& folder)

@@ -73,6 +73,8 @@ private:
     // The Room.toml text to save in `folder`, or none to leave the one
     // there as it is.
     std::optional<std::string> RoomTextFor(const QString& folder) const;
+    // The folder's Room.toml where it is still as the window read it.
+    std::optional<std::string> RoomTextAsRead() const;
 
     QString folder_;
     TLayoutEditor layout_;

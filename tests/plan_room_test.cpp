@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -212,6 +213,58 @@ TEST(PlanRoomTest, SettingsReadBackExactlyAsWritten)
     EXPECT_EQ(room.Value().Settings, full);
     EXPECT_FALSE(ReadRoomFile("missing/Room.toml").Ok());
     EXPECT_FALSE(WriteRoomFile("missing/Room.toml", full).Ok());
+}
+
+// A room changed in the window keeps the file's comments and layout: only
+// the keys that changed are set anew, added or taken away.
+TEST(PlanRoomTest, AnEditedFileKeepsWhatDidNotChange)
+{
+    const std::string hall = "# The hall, surveyed in May.\n"
+                             "[room]\n"
+                             "size = [20.0, 10.0, 4.0]   # inside the walls\n"
+                             "step = 0.25\n"
+                             "\n"
+                             "[mounts]\n"
+                             "surfaces = [\"walls\",\n"
+                             "            \"ceiling\"]  # no floor: forklifts\n"
+                             "spacing = 0.5\n"
+                             "# [goal] left to its defaults\n";
+    const TRoomSettings read = Read(hall).Settings;
+    struct TCase {
+        const char* Name;
+        std::function<void(TRoomSettings&)> Change;
+        std::string Text;  // the file written
+    };
+    const TCase cases[] = {
+        {"a value", [](TRoomSettings& s) { s.Step = 0.5; }, std::string(hall).replace(hall.find("0.25"), 4, "0.5")},
+        {"a value over two lines", [](TRoomSettings& s) { s.Surfaces = std::vector{TSurface::Walls}; },
+         std::string(hall).replace(hall.find("[\"walls\",\n"), 32, "[\"walls\"]")},
+        {"a key taken away", [](TRoomSettings& s) { s.Spacing.reset(); },
+         std::string(hall).replace(hall.find("spacing"), 14, "")},
+        {"a key added to its table", [](TRoomSettings& s) { s.Height = std::array{2.0, 4.0}; },
+         std::string(hall).replace(hall.find("# [goal]"), 0, "height = [2.0, 4.0]\n")},
+        {"a table added at the end", [](TRoomSettings& s) { s.Threshold = 0.15; },
+         hall + "\n[goal]\nthreshold = 0.15\n"},
+        {"nothing", [](TRoomSettings&) {}, hall},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRoomSettings settings = read;
+        c.Change(settings);
+        const std::string edited = EditedRoomText(hall, settings);
+        EXPECT_EQ(edited, c.Text);
+        EXPECT_EQ(Read(edited).Settings, settings);
+    }
+    // A last line without its line end gets one before what is added.
+    TRoomSettings stepped = Read("[room]\nsize = [1.0, 1.0, 1.0]").Settings;
+    stepped.Step = 0.1;
+    EXPECT_EQ(EditedRoomText("[room]\nsize = [1.0, 1.0, 1.0]", stepped), "[room]\nsize = [1.0, 1.0, 1.0]\nstep = 0.1\n");
+    // Where an edit in place would not read back so, the file is written anew.
+    const std::string inlined = "room = { size = [1.0, 1.0, 1.0], step = 0.5 }\n";
+    TRoomSettings unstepped = Read(inlined).Settings;
+    unstepped.Step.reset();
+    EXPECT_EQ(EditedRoomText(inlined, unstepped), RoomFileText(unstepped));
+    EXPECT_EQ(EditedRoomText("[room\n", unstepped), RoomFileText(unstepped));
 }
 
 TEST(PlanRoomTest, NewPlanCoversTheRoom)

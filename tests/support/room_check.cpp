@@ -8,7 +8,32 @@
 
 namespace {
 
-std::string CheckRoom(const TRoom& room)
+// The file with its settings changed (each optional key taken away in turn,
+// the threshold set) must read back as the changed settings, whatever its
+// layout.
+std::string CheckEdits(std::string_view text, const TRoomSettings& settings)
+{
+    std::vector<TRoomSettings> changed(5, settings);
+    changed[0].Step.reset();
+    changed[1].RegionMin.reset();
+    changed[1].RegionMax.reset();
+    changed[2].Surfaces.reset();
+    changed[2].Height.reset();
+    changed[3].Spacing.reset();
+    changed[3].GoalMeasure.reset();
+    changed[4].Threshold = 0.25;
+    for (const TRoomSettings& edit : changed) {
+        if (!ResolveRoom(edit))
+            continue;  // a change this room does not allow
+        const std::string edited = EditedRoomText(std::string(text), edit);
+        const TOutcome<TRoom> again = ReadRoomText(edited);
+        if (!again || !(again.Value().Settings == edit))
+            return "an edit reads back differently:\n" + edited;
+    }
+    return "";
+}
+
+std::string CheckRoom(const TRoom& room, std::string_view text)
 {
     if (room.GridSize < 1 || room.GridSize > MaxGridSize)
         return "grid size " + std::to_string(room.GridSize);
@@ -35,7 +60,7 @@ std::string CheckRoom(const TRoom& room)
     });
     if (note && (wallCandidates || !room.Mounts.Walls))
         return "a note on walls that give candidates: " + *note;
-    return "";
+    return CheckEdits(text, room.Settings);
 }
 
 }  // namespace
@@ -45,7 +70,7 @@ std::string CheckRoomText(std::string_view bytes)
     try {
         const TOutcome<TRoom> room = ReadRoomText(bytes);
         if (room)
-            return CheckRoom(room.Value());
+            return CheckRoom(room.Value(), bytes);
         const std::string& why = room.Why();
         if (why.rfind("Room.toml", 0) != 0)
             return "a refusal that does not name the file: " + why;

@@ -1526,6 +1526,7 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
     const TOutcome<TRoom> read = ReadRoomFile("Room.toml");
     ASSERT_TRUE(read.Ok()) << read.Why();
     EXPECT_EQ(read.Value().Settings, *settings);
+    EXPECT_TRUE(FileText("Room.toml").starts_with("# kept as written")) << "the file's comments stay";
 }
 
 TEST_F(TPlanWindowTest, WriteResultsMakesTheRunInTheFolder)
