@@ -275,6 +275,10 @@ void TPlanWindow::BuildMenus()
                                QKeySequence(QStringLiteral("Ctrl+I")), [this] { ChooseAndImprove(); }));
     plan->addAction(MakeAction(TPlanAction::Weakest, QStringLiteral("Wea&kest anchor"),
                                QKeySequence(QStringLiteral("Ctrl+K")), [this] { FindWeakestAnchor(); }));
+    // Only while work runs, so that Escape is the drag's and the table's
+    // otherwise.
+    plan->addAction(MakeAction(TPlanAction::CancelWork, QStringLiteral("&Cancel the work"),
+                               QKeySequence(Qt::Key_Escape), [this] { CancelWork(); }));
     plan->addSeparator();
     plan->addAction(MakeAction(TPlanAction::Room, QStringLiteral("&Room…"), {}, [this] {
         if (!document_)
@@ -926,6 +930,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::AddBest, editable && anchors < MaxRefPoints);
     enable(TPlanAction::Improve, editable && anchors > 0);
     enable(TPlanAction::Weakest, editable && anchors > 0);
+    enable(TPlanAction::CancelWork, !idle);
     enable(TPlanAction::CopyAnchors, open && anchors > 0);
     enable(TPlanAction::PasteAnchors, editable && anchors < MaxRefPoints);
     enable(TPlanAction::CopyFigures, open);

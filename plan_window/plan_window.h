@@ -43,7 +43,7 @@ enum class TPlanAction {
     NewPlan, Open, Save, SaveAs, WriteResults, ViewResults, ExportPicture, Quit,
     Undo, Redo, AddAnchor, DuplicateAnchor, DeleteAnchor, CopyAnchors, PasteAnchors, CopyFigures,
     FitViews, DifferenceMap,
-    KeepBaseline, BaselineFromPlan, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, Room,
+    KeepBaseline, BaselineFromPlan, ClearBaseline, WhereToAdd, AddBest, Improve, Weakest, CancelWork, Room,
     KeysHelp, About,
 };
 inline constexpr int PlanActionCount = int(TPlanAction::About) + 1;

@@ -3,10 +3,18 @@
 #include "app/version.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +60,28 @@ QString AboutText(const QString& program, const QString& what)
 
 void ShowHelpBox(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Close, parent);
-    box.setTextFormat(Qt::RichText);
+    QDialog box(parent);
+    box.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&box);
+    auto* page = new QTextBrowser(&box);
+    page->setHtml(text);
+    page->setFrameShape(QFrame::NoFrame);
+    QPalette colours = page->palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    page->setPalette(colours);
+    layout->addWidget(page);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Lines of about 70 characters and as tall as the text, but never beyond
+    // what the screen offers: a longer text scrolls, and Close stays in view.
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const int width = std::min(page->fontMetrics().averageCharWidth() * 70, room.width() * 9 / 10);
+    page->document()->setTextWidth(width);
+    const int chrome = buttons->sizeHint().height() + 3 * layout->spacing() + 4 * layout->contentsMargins().top();
+    const int height = int(page->document()->size().height()) + 2 * page->frameWidth() + 8;
+    page->setMinimumSize(width + page->verticalScrollBar()->sizeHint().width(),
+                         std::max(60, std::min(height, room.height() * 9 / 10 - chrome)));
     box.exec();
 }

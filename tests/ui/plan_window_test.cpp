@@ -1157,7 +1157,16 @@ TEST_F(TPlanWindowTest, CancellingImproveLeavesTheLayoutAndTheWindowLive)
     WaitFor([] { return false; }, 500);
     EXPECT_EQ(Anchors(), before);
     EXPECT_EQ(window_->UndoStack()->count(), 0);
+    EXPECT_FALSE(window_->Action(TPlanAction::CancelWork)->isEnabled()) << "Escape is the views' again";
     EXPECT_TRUE(window_->AddAnchor()) << "edits work again";
+
+    // Escape cancels too, wherever the focus is.
+    window_->Action(TPlanAction::Improve)->trigger();
+    ASSERT_TRUE(window_->WorkRunning());
+    window_->AnchorTable()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window_->WorkRunning());
+    EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Cancelled")) << window_->NoteLabel()->text().toStdString();
 }
 
 TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
