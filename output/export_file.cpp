@@ -22,6 +22,10 @@ TExportFile::TExportFile(std::string path)
     if (!target)
         throw TExportError(target.Why());
     path_ = target.Value().string();
+    // Only a file is replaced: a device or a FIFO a link leads to stays
+    // what it is, and so does a folder.
+    if (struct stat there; ::stat(path_.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+        throw TExportError(S_ISDIR(there.st_mode) ? "a folder has this name" : "not an ordinary file");
     fd_ = CreateFileBeside(path_, temporary_);
     if (fd_ < 0) {
         temporary_.clear();

@@ -17,8 +17,9 @@ public:
 
 class TExportFile {
 public:
-    // Throws TExportError when the temporary file cannot be created, or the
-    // link `path` is leads in a circle.
+    // Throws TExportError when the temporary file cannot be created, when
+    // `path` (or where its link leads) is there but no ordinary file, or when
+    // the link leads in a circle.
     explicit TExportFile(std::string path);
     ~TExportFile();  // removes the temporary file unless committed
     TExportFile(const TExportFile&) = delete;

@@ -1,5 +1,6 @@
 #include "plan/room_file.h"
 
+#include "core/small_file.h"
 #include "output/export_file.h"
 #include "output/map_rows.h"
 #include "output/shortest_number.h"
@@ -11,15 +12,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 namespace {
+
+constexpr std::size_t RoomFileLimit = 1 << 20;
 
 // A key or a text from the file, safe to show: other bytes than printable
 // ASCII appear as \xHH.
@@ -396,21 +397,15 @@ TOutcome<TRoom> ReadRoomText(std::string_view text, const std::string& name)
 
 TOutcome<TRoom> ReadRoomFile(const std::string& path)
 {
-    // A folder opens as a stream and reads as an empty file.
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         return Problem(Shown(path) + " is a folder, not a file");
-    // The system's reason stays in errno after the stream's open or read.
-    const auto unreadable = [&path] { return Problem(Shown(path) + ": cannot be read: " + std::strerror(errno)); };
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return unreadable();
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-        return unreadable();
-    return ReadRoomText(text.str(), path);
+    // Far more than any room needs: a wrong link (to /dev/zero, say) is
+    // refused, not read until the memory is gone.
+    const TOutcome<std::string> text = ReadSmallFile(path, RoomFileLimit, "a room file");
+    if (!text)
+        return Problem(Shown(text.Why()));
+    return ReadRoomText(text.Value(), path);
 }
 
 std::string RoomFileText(const TRoomSettings& s)

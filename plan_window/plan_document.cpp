@@ -21,9 +21,17 @@ QByteArray StampOfText(const QByteArray& text)
 }
 
 // A file's contents in brief: its hash, or nothing when it is missing or
-// cannot be read.
+// cannot be read. What is no file (a FIFO, which would hold the window
+// until something writes to it) is never opened, nor is a file far too
+// large to be a plan's read whole: its size and time stand for it.
 QByteArray StampOf(const QString& path)
 {
+    constexpr qint64 LargestHashed = qint64(64) << 20;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QByteArrayLiteral("no file");
+    if (info.size() > LargestHashed)
+        return QByteArray::number(info.size()) + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

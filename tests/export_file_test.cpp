@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <latch>
 #include <string>
 #include <thread>
@@ -113,6 +114,32 @@ TEST(ExportFileTest, ANameOfTheLongestLengthIsWritten)
         EXPECT_EQ(FileText(name), "bytes\n");
     }
     EXPECT_EQ(FolderEntries("sub"), std::set<std::string>{std::string(250, 'n') + ".csv"});
+}
+
+
+// Only a file is replaced: a FIFO or a folder a name (or its link) leads to
+// stays as it is, and nothing is left beside it.
+TEST(ExportFileTest, WhatIsNoFileIsNotReplaced)
+{
+    TScratchFolder folder;
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(::symlink("pipe", "to-pipe.csv"), 0);
+    ASSERT_EQ(::mkdir("folder", 0700), 0);
+    for (const char* name : {"pipe", "to-pipe.csv", "folder"}) {
+        SCOPED_TRACE(name);
+        try {
+            TExportFile file(name);
+            file.Write("values\n");
+            file.Commit();
+            ADD_FAILURE() << "written";
+        } catch (const TExportError& error) {
+            EXPECT_STREQ(error.what(), name == std::string("folder") ? "a folder has this name" : "not an ordinary file");
+        }
+    }
+    struct stat pipe;
+    ASSERT_EQ(::lstat("pipe", &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"folder", "pipe", "to-pipe.csv"}));
 }
 
 }  // namespace

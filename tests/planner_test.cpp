@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -462,6 +463,36 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
                                "points at 0.25 m in a room of 20 x 10 x 4 m, B over 56457 grid points at 0.25 m in a "
                                "room of 20 x 10 x 4 m: their figures speak of different places\n");
     EXPECT_FALSE(fs::exists("nowhere"));
+}
+
+// A plan's files that are no files, or far too large, are refused at once:
+// none holds the planner forever (a FIFO) or fills the memory (/dev/zero).
+TEST(PlannerTest, FilesThatAreNoPlanFilesAreRefusedAtOnce)
+{
+    TScratchFolder scratch;
+    const struct {
+        const char* Name;
+        std::function<void()> Make;
+        std::string Why;
+    } cases[] = {
+        {"a FIFO for the room", [] { fs::remove("p/Room.toml"); ::mkfifo("p/Room.toml", 0600); },
+         "p/Room.toml: a FIFO has this name, not a file"},
+        {"a link to a device", [] { fs::remove("p/Room.toml"); fs::create_symlink("/dev/zero", "p/Room.toml"); },
+         "p/Room.toml: a link to a device or socket has this name, not a file"},
+        {"a room file of 2 MB", [] { fs::resize_file("p/Room.toml", 2 << 20); },
+         "p/Room.toml: more than 1 MB, too long for a room file"},
+        {"an input of 65 MB", [] { fs::resize_file("p/Input.txt", 65 << 20); },
+         "p/Input.txt: more than 64 MB, far more than a title, 50 points and notes need; not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all("p");
+        CopyWarehouse("p");
+        c.Make();
+        const TRunnerResult run = Plan({"score", "p"});
+        EXPECT_EQ(run.ExitCode, 1) << Shown(run);
+        EXPECT_EQ(LastLine(run.Stderr), "axismap-plan: " + c.Why + "\n") << Shown(run);
+    }
 }
 
 // A layout made without a room (for axismap) gets one: only Room.toml is

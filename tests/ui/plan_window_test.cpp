@@ -1740,6 +1740,36 @@ TEST_F(TPlanWindowTest, AFolderThatDoesNotOpenIsRefusedBeforeAnythingIsAsked)
     EXPECT_FALSE(window_->isWindowModified());
 }
 
+// A plan file that is a FIFO is refused as it is found, when it takes the
+// place of the open plan's file and on opening: the window never waits for
+// a writer.
+TEST_F(TPlanWindowTest, AFifoForAPlanFileHoldsNothing)
+{
+    for (const char* name : {"Input.txt", "Room.toml"}) {
+        SCOPED_TRACE(name);
+        const auto saysFifo = [&](const QString& text) {
+            return text.contains(QString(name) + ": a FIFO has this name");
+        };
+        fs::rename(name, std::string(name) + ".kept");
+        ASSERT_EQ(::mkfifo(name, 0600), 0);
+        EXPECT_TRUE(WaitFor([&] { return saysFifo(window_->NoteLabel()->text()); }, 20000))
+            << window_->NoteLabel()->text().toStdString();
+        EXPECT_EQ(Anchors(), HallAnchors) << "the plan stays as it was";
+        fs::remove(name);
+        fs::rename(std::string(name) + ".kept", name);
+
+        fs::create_directory("fifo");
+        for (const char* other : {"Input.txt", "Room.toml"})
+            fs::copy_file(other, fs::path("fifo") / other);
+        fs::remove(fs::path("fifo") / name);
+        ASSERT_EQ(::mkfifo((fs::path("fifo") / name).c_str(), 0600), 0);
+        const std::string fifo = fs::absolute("fifo").string();
+        EXPECT_FALSE(window_->OpenFolder(QString::fromStdString(fifo)));
+        EXPECT_TRUE(saysFifo(window_->OpenProblem())) << window_->OpenProblem().toStdString();
+        fs::remove_all("fifo");
+    }
+}
+
 TEST(PlanProgramTest, ExportsWithoutADisplayAndSaysWhenThereIsNone)
 {
     TScratchFolder scratch;

@@ -1,0 +1,14 @@
+// A file the user edits by hand, read whole: never a FIFO or a device, which
+// could hold the program forever or never end, and never more than a limit,
+// so that a wrong link cannot fill the memory.
+#pragma once
+
+#include "core/outcome.h"
+
+#include <cstddef>
+#include <string>
+
+// The bytes of `path`, or why not, the path first: "Room.toml: a FIFO has
+// this name, not a file", "Room.toml: more than 1 MB, too long for a room
+// file" (`what` names the kind of file), "Room.toml: cannot be read: ...".
+TOutcome<std::string> ReadSmallFile(const std::string& path, std::size_t limit, const std::string& what);
