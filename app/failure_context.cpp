@@ -3,7 +3,9 @@
 #include "app/input_warnings.h"
 #include "core/number_syntax.h"
 #include "core/run_error.h"
+#include "core/input_file.h"
 #include "core/shared_file.h"
+#include "output/slice_files.h"
 
 #include <cmath>
 #include <vector>
@@ -19,6 +21,26 @@ constexpr int UnresolvableLink = 1921;
 
 std::string At(const TInputToken& token) { return "Input.txt line " + std::to_string(token.Line) + ": "; }
 std::string Quoted(const TInputToken& token) { return "'" + ShownToken(token.Text) + "'"; }
+
+// The file of the run that `name` leads to besides itself (Input.txt, or a
+// slice file), said so; empty for none.
+std::string OtherNameOfARunFile(const std::string& name)
+{
+    struct stat file, other;
+    if (::stat(name.c_str(), &file) != 0)
+        return {};
+    const auto same = [&](const std::string& candidate) {
+        return candidate != name && ::stat(candidate.c_str(), &other) == 0 && other.st_dev == file.st_dev &&
+               other.st_ino == file.st_ino;
+    };
+    if (same(InputFileName))
+        return "it is Input.txt, the run's input, by another name (a link), so the run does not write it";
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < MaxGridSize; ++k)
+            if (const std::string slice = SliceFileName(axis, k); same(slice))
+                return "it is " + slice + " by another name (a link), which the run writes as well";
+    return {};
+}
 
 // What stands at `name` after opening or creating it failed with `code`.
 std::string PathCause(int code, const std::string& name, const std::string& folder, bool writing)
@@ -46,6 +68,8 @@ std::string PathCause(int code, const std::string& name, const std::string& fold
             return other;
         if (writing && ::access(name.c_str(), W_OK) != 0)
             return "a read-only file has this name";
+        if (std::string other = writing ? OtherNameOfARunFile(name) : ""; !other.empty())
+            return other;
         if (!writing && ::access(name.c_str(), R_OK) != 0)
             return "it may not be read (no permission)";
         return "access is denied";

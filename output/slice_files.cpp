@@ -1,5 +1,6 @@
 #include "output/slice_files.h"
 
+#include "core/input_file.h"
 #include "core/interrupt.h"
 #include "core/run_error.h"
 #include "core/shared_file.h"
@@ -15,8 +16,11 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,12 +207,40 @@ int WriteAll(int fd, std::string_view text, std::size_t& written)
     return 0;
 }
 
+// The files a run has written to, and its input: a slice file's name that
+// leads to one of them (a link, a second hard link) is refused, as a file
+// that may not be written, before a byte of it changes. Else the run would
+// write over its own input, or one slice over another, and say it succeeded.
+class TFilesOfTheRun {
+public:
+    TFilesOfTheRun()
+    {
+        if (struct stat input; ::stat(InputFileName, &input) == 0)
+            taken_.push_back({input.st_dev, input.st_ino});
+    }
+
+    void Take(const TSharedFile& file, const std::string& name)
+    {
+        struct stat info;
+        if (::fstat(file.Fd(), &info) != 0)
+            return;
+        const std::pair<dev_t, ino_t> id = {info.st_dev, info.st_ino};
+        if (std::find(taken_.begin(), taken_.end(), id) != taken_.end())
+            throw TIoError(IoCode::AccessDenied, name);
+        taken_.push_back(id);
+    }
+
+private:
+    std::vector<std::pair<dev_t, ino_t>> taken_;
+};
+
 // The new content goes over the old bytes in place and the rest of them is
 // cut off, so the file ends up holding only what this run wrote, also when a
 // write fails part of the way.
-void WriteSliceFile(const std::string& name, std::string_view text)
+void WriteSliceFile(const std::string& name, std::string_view text, TFilesOfTheRun& files)
 {
     TSharedFile out = TSharedFile::CreateForWriting(name);
+    files.Take(out, name);
     std::size_t written = 0;
     int code = WriteAll(out.Fd(), text, written);
     if (int cut = out.CutAfter(static_cast<long long>(written)); code == 0)
@@ -241,10 +273,11 @@ void WriteSliceFiles(const TWorkState& state)
 
     const int fileCount = 3 * n;
     TSliceFormatter formatter(state, fileCount);
+    TFilesOfTheRun files;
     for (int file = 0; file < fileCount; ++file) {
         if (Interrupted())
             throw TRunInterrupted{file, fileCount};
-        WriteSliceFile(SliceFileName(file / n, file % n), formatter.Take(file));
+        WriteSliceFile(SliceFileName(file / n, file % n), formatter.Take(file), files);
         formatter.Release(file);
     }
 }
