@@ -103,7 +103,7 @@ TPlanWindow::TPlanWindow(const QString& folder)
     setAcceptDrops(true);
     // The colours chosen last time; the perceptual scale is fitted to
     // each plan's error scale as it opens.
-    if (ProgramSettings(PlanSettingsName()).value(PerceptualKey).toBool())
+    if (ProgramSettings(PlanSettingsName())->value(PerceptualKey).toBool())
         look_.Scale = PerceptualScale(0.02);
     OpenFolder(folder);
     RefreshTitle();
@@ -440,7 +440,7 @@ QWidget* TPlanWindow::BuildSidePanel()
         next.Scale =
             scale == 0 ? MapRampScale() : PerceptualScale(document_ ? document_->Layout().Input().ErrorScale : 0.02);
         SetLook(next);
-        ProgramSettings(PlanSettingsName()).setValue(PerceptualKey, scale == 1);
+        ProgramSettings(PlanSettingsName())->setValue(PerceptualKey, scale == 1);
     });
     connect(difference, &QCheckBox::toggled, this, [this](bool on) {
         if (Action(TPlanAction::DifferenceMap)->isChecked() != on)

@@ -23,17 +23,17 @@ QStringList WithRecentFolder(const QStringList& list, const QString& folder)
 
 QStringList TRecentFolders::List() const
 {
-    QStringList recent = ProgramSettings(program_).value(RecentKey).toStringList();
+    QStringList recent = ProgramSettings(program_)->value(RecentKey).toStringList();
     recent.removeAll(QString());
     return recent.mid(0, RecentFolderCount);
 }
 
 void TRecentFolders::Remember(const QString& folder) const
 {
-    ProgramSettings(program_).setValue(RecentKey, WithRecentFolder(List(), folder));
+    ProgramSettings(program_)->setValue(RecentKey, WithRecentFolder(List(), folder));
 }
 
-void TRecentFolders::Forget() const { ProgramSettings(program_).remove(RecentKey); }
+void TRecentFolders::Forget() const { ProgramSettings(program_)->remove(RecentKey); }
 
 void FillRecentMenu(QMenu& menu, const TRecentFolders& recent, const TRecentChoice& choice,
                     const std::function<void(const QString& folder)>& open)

@@ -137,6 +137,11 @@ bool TViewerInstance::Hold(const QString& folder)
     Release();
     if (path.isEmpty())
         return false;
+    // A lock file is a few bytes; what else has its name (a FIFO, which
+    // would hold the viewer before it shows) is not ours to read or take.
+    const QFileInfo taken(path + QStringLiteral(".lock"));
+    if (taken.exists() && (!taken.isFile() || taken.size() > 4096))
+        return false;
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     // Held as long as the viewer runs; a viewer that died leaves a lock
     // that the next one takes over.

@@ -16,7 +16,7 @@ const char* const GeometryKey = "geometry";
 // a window left half off its screen comes back whole on it.
 bool RestoreWindowGeometry(QWidget& window, const QString& program)
 {
-    const QByteArray kept = ProgramSettings(program).value(GeometryKey).toByteArray();
+    const QByteArray kept = ProgramSettings(program)->value(GeometryKey).toByteArray();
     if (kept.isEmpty() || !window.restoreGeometry(kept))
         return false;
     if (const QScreen* screen = window.screen()) {
@@ -33,5 +33,5 @@ bool RestoreWindowGeometry(QWidget& window, const QString& program)
 
 void KeepWindowGeometry(const QWidget& window, const QString& program)
 {
-    ProgramSettings(program).setValue(GeometryKey, window.saveGeometry());
+    ProgramSettings(program)->setValue(GeometryKey, window.saveGeometry());
 }
