@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QKeyEvent>
+#include <QPainter>
 
 TAnchorTableModel::TAnchorTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -112,6 +113,30 @@ bool TAnchorTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::EditRole || !index.isValid() || !Edited)
         return false;
     return Edited(index.row(), index.column(), value.toString());
+}
+
+void TCurrentCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_HasFocus;  // the style's own faint mark
+    QStyledItemDelegate::paint(painter, plain, index);
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    constexpr int Frame = 2;
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(option.palette.color(QPalette::Text), Frame));
+    const QRectF cell = QRectF(option.rect);
+    painter->drawRect(cell.adjusted(Frame / 2.0, Frame / 2.0, -Frame / 2.0, -Frame / 2.0));
+    painter->setPen(QPen(option.palette.color(QPalette::Base), 1));
+    painter->drawRect(cell.adjusted(Frame + 0.5, Frame + 0.5, -Frame - 0.5, -Frame - 0.5));
+    painter->restore();
+}
+
+TAnchorTableView::TAnchorTableView(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new TCurrentCellDelegate(this));
 }
 
 void TAnchorTableView::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -45,12 +46,22 @@ private:
     bool editable_ = true;
 };
 
+// Draws the current cell of a table that has the focus in a dark frame
+// with a light line inside: seen on the selected row and off it, where the
+// style would only tint it.
+class TCurrentCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 // The table's view: Tab moves from cell to cell, as in a spreadsheet, and
 // Ctrl+Tab (Ctrl+Shift+Tab) leaves it for the next (previous) control, the
-// way out without a mouse.
+// way out without a mouse. The cell Tab is at is framed.
 class TAnchorTableView : public QTableView {
 public:
-    using QTableView::QTableView;
+    explicit TAnchorTableView(QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1264,6 +1264,34 @@ TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
     EXPECT_TRUE(window_->ReadoutLabel()->text().endsWith("outside the room")) << window_->ReadoutLabel()->text().toStdString();
 }
 
+// The anchors' table with the focus frames its current cell, dark on the
+// selected row's highlight; without the focus no cell is framed.
+TEST_F(TPlanWindowTest, TheTablesCurrentCellIsFramedWhileItHasTheFocus)
+{
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTableView* table = window_->AnchorTable();
+    const QModelIndex current = table->model()->index(1, TAnchorTableModel::XColumn);
+    const QModelIndex beside = table->model()->index(1, TAnchorTableModel::YColumn);
+    const auto framed = [&](const QModelIndex& cell) {
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect box = table->visualRect(cell);
+        return qGray(image.pixel(box.left() + 1, box.center().y())) < 64 &&
+               qGray(image.pixel(box.center().x(), box.bottom() - 1)) < 64;
+    };
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "with the focus" : "without");
+        table->setFocus();
+        table->setCurrentIndex(current);
+        ASSERT_EQ(window_->Selected(), 1);
+        if (!focused)
+            window_->RowBox()->setFocus();
+        EXPECT_EQ(framed(current), focused);
+        EXPECT_FALSE(framed(beside));
+    }
+}
+
 TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
 {
     using TAnswer = TPlanWindow::TUnsavedAnswer;
