@@ -496,21 +496,16 @@ QWidget* TPlanWindow::BuildSidePanel()
 
 void TPlanWindow::BuildStatusBar()
 {
-    readout_ = new QLabel(this);
-    readout_->setTextFormat(Qt::PlainText);
-    note_ = new TElidedLabel(this);
-    note_->setTextFormat(Qt::PlainText);
+    statusLine_ = new TStatusLine(this);
+    note_ = statusLine_->Note();
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);
     progress_->setMinimumWidth(260);
-    note_->setMaximumWidth(640);
     progress_->hide();
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->hide();
     connect(cancel_, &QPushButton::clicked, this, [this] { CancelWork(); });
-    readout_->setMinimumWidth(200);
-    statusBar()->addWidget(readout_, 1);
-    statusBar()->addPermanentWidget(note_);
+    statusBar()->addWidget(statusLine_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(cancel_);
 }
@@ -747,7 +742,7 @@ void TPlanWindow::Hover(TViewSide side, std::optional<QPointF> metres)
 void TPlanWindow::RefreshReadout()
 {
     if (!document_ || !hovered_) {
-        readout_->clear();
+        statusLine_->SetReadout(QString());
         return;
     }
     const TViewSide side = hovered_->Side;
@@ -771,9 +766,7 @@ void TPlanWindow::RefreshReadout()
                         Text(GoalText(goal.Row, goal.Measure, goal.Threshold)), Text(ScoreText(overlay_->Scores[c])),
                         text);
     }
-    // Cut to fit beside the note rather than run under it.
-    readout_->setText(QFontMetrics(readout_->font()).elidedText(text, Qt::ElideRight, readout_->width()));
-    readout_->setToolTip(text);
+    statusLine_->SetReadout(text);
 }
 
 void TPlanWindow::Select(int anchor)

@@ -12,6 +12,7 @@
 #include "plan_window/new_plan_dialog.h"
 #include "plan_window/plan_document.h"
 #include "plan_window/room_view.h"
+#include "plan_window/status_line.h"
 #include "render/plan_scene.h"
 #include "widgets/elided_label.h"
 #include "widgets/viewer_instance.h"
@@ -149,7 +150,7 @@ public:
     TFiguresPanel* Figures() const { return figures_; }
     TScaleBar* ScaleBar() const { return scaleBar_; }
     QUndoStack* UndoStack() const { return undo_; }
-    QLabel* ReadoutLabel() const { return readout_; }
+    QLabel* ReadoutLabel() const { return statusLine_->Readout(); }
     TElidedLabel* NoteLabel() const { return note_; }
     QProgressBar* Progress() const { return progress_; }
     QPushButton* CancelButton() const { return cancel_; }
@@ -275,13 +276,13 @@ private:
     QComboBox* rowBox_ = nullptr;
     QComboBox* scaleBox_ = nullptr;
     QCheckBox* differenceBox_ = nullptr;
-    QLabel* readout_ = nullptr;
+    TStatusLine* statusLine_ = nullptr;
     struct THovered {
         TViewSide Side;
         QPointF Metres;
     };
     std::optional<THovered> hovered_;  // the cursor over a view
-    TElidedLabel* note_ = nullptr;
+    TElidedLabel* note_ = nullptr;  // the status line's
     bool answerStands_ = false;  // the note is an answer (Answer) no edit has followed
     bool noteOfSaved_ = false;   // the note says the plan was saved: the next edit ends it
     QProgressBar* progress_ = nullptr;

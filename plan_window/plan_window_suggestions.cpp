@@ -162,10 +162,16 @@ void TPlanWindow::StartOverlay()
             if (found->Best >= 0) {
                 const TCandidate& best = found->Candidates[std::size_t(found->Best)];
                 const TGoal& goal = document_->Room().Goal;
-                Note(QString("Where to add (deep green helps most): best at %1, %2 %3, now %4")
-                         .arg(Text(PositionMetresText(best.Metres)),
-                              Text(GoalText(goal.Row, goal.Measure, goal.Threshold)),
-                              Text(ScoreText(found->Scores[std::size_t(found->Best)])), Text(ScoreText(found->Now))));
+                const QString place = Text(PositionMetresText(best.Metres));
+                const QString score = Text(GoalText(goal.Row, goal.Measure, goal.Threshold)) + " " +
+                                      Text(ScoreText(found->Scores[std::size_t(found->Best)]));
+                const QString now = Text(ScoreText(found->Now));
+                // Short, so that it stands beside the readout; the colours
+                // said in full where the pointer asks.
+                Note(QString("Where to add: best at %1, %2, now %3").arg(place, score, now));
+                note_->setToolTip(QString("Where to add: the deeper a candidate's green, the more an anchor there "
+                                          "would help. The best, ringed, is at %1: %2, against %3 now")
+                                      .arg(place, score, now));
             }
             RefreshViews();
         };

@@ -1292,6 +1292,42 @@ TEST_F(TPlanWindowTest, TheTablesCurrentCellIsFramedWhileItHasTheFocus)
     }
 }
 
+// The readout of what lies under the pointer is never cut for the note of
+// where to add: the note takes what room is left, and has the whole line
+// again once the pointer leaves the views.
+TEST_F(TPlanWindowTest, TheReadoutKeepsItsRoomBesideTheNote)
+{
+    window_->ShowWhereToAdd(true);
+    window_->WaitForWork();
+    const TElidedLabel& note = *window_->NoteLabel();
+    ASSERT_TRUE(note.text().startsWith("Where to add")) << note.text().toStdString();
+    EXPECT_TRUE(note.toolTip().contains("green")) << "what the colours say, where the pointer asks";
+    const QLabel& readout = *window_->ReadoutLabel();
+    for (const int width : {1500, 970}) {
+        SCOPED_TRACE(width);
+        window_->resize(width, 800);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QCoreApplication::processEvents();
+        // Over a candidate, where the readout is longest.
+        TRoomView* view = window_->View(TViewSide::Above);
+        ASSERT_FALSE(view->Scene().Spots.empty());
+        const QPoint at = view->Frame().ToPixel(view->Scene().Spots[view->Scene().Spots.size() / 2].At).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view, &move);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(readout.toolTip().startsWith("with an anchor at ")) << readout.toolTip().toStdString();
+        EXPECT_EQ(readout.text().toStdString(), readout.toolTip().toStdString()) << "cut short";
+        EXPECT_TRUE(note.width() == 0 || note.geometry().left() > readout.geometry().right());
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(readout.text().isEmpty());
+        EXPECT_EQ(note.Shown(), note.text());
+    }
+}
+
 TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
 {
     using TAnswer = TPlanWindow::TUnsavedAnswer;
