@@ -339,7 +339,12 @@ QString TPlanWindow::KeysAndMouseText() const
            {QStringLiteral("Escape while dragging"), QStringLiteral("Put it back where it was")},
            {QStringLiteral("Wheel"), QStringLiteral("Zoom about the cursor")},
            {QStringLiteral("Middle button drag"), QStringLiteral("Pan")},
-           {QStringLiteral("Page Up, Page Down"), QStringLiteral("The view's own slice, a step up or down")}}},
+           {QStringLiteral("Tab, a click"), QStringLiteral("Give a view the keys below; it is framed")},
+           {QStringLiteral("Arrow keys"), QStringLiteral("Move the crosshair a grid step; the other views follow it")},
+           {QStringLiteral("Page Up, Page Down"), QStringLiteral("The view's own slice, a step up or down")},
+           {QStringLiteral("+ (or =), -, Ctrl+=, Ctrl+-"), QStringLiteral("Zoom about the crosshair")},
+           {QStringLiteral("Shift+arrow keys"), QStringLiteral("Pan, to see more of what lies that way")},
+           {QStringLiteral("0"), QStringLiteral("Show the whole room in this view (Ctrl+0: in every view)")}}},
          {QStringLiteral("In the anchors' table"),
           {{QStringLiteral("Double click a cell, F2"), QStringLiteral("Edit the anchor's name or place in metres")},
            {QStringLiteral("Tab, Shift+Tab"), QStringLiteral("The next or the previous cell")},
@@ -405,7 +410,20 @@ QWidget* TPlanWindow::BuildPlanPage()
     page->setStretchFactor(0, 1);
     page->setStretchFactor(1, 0);
     splitters_ = {page, views, low};
+    ChainFocus();
     return page;
+}
+
+// Tab goes through the views as they are laid out, then down the panel.
+void TPlanWindow::ChainFocus()
+{
+    const std::vector<QWidget*> chain = {View(TViewSide::Above), View(TViewSide::Front), View(TViewSide::Side),
+                                         rowBox_, scaleBox_, differenceBox_, table_,
+                                         AnchorButton(TPlanAction::AddAnchor),
+                                         AnchorButton(TPlanAction::DuplicateAnchor),
+                                         AnchorButton(TPlanAction::DeleteAnchor)};
+    for (std::size_t w = 1; w < chain.size(); ++w)
+        setTabOrder(chain[w - 1], chain[w]);
 }
 
 QWidget* TPlanWindow::BuildSidePanel()
@@ -523,6 +541,7 @@ void TPlanWindow::ConnectView(TRoomView* view)
     view->DragEnded = [this](int anchor, bool cancelled) { EndDrag(anchor, cancelled); };
     view->Hovered = [this, side](std::optional<QPointF> metres) { Hover(side, metres); };
     view->SliceStepped = [this, side](int by) { StepSlice(side, by); };
+    view->CrosshairStepped = [this, side](int across, int up) { StepCrosshair(side, across, up); };
 }
 
 // Most of the window to the views (ViewShares: all three at one scale as
@@ -722,6 +741,20 @@ void TPlanWindow::MoveCrosshair(TViewSide side, QPointF metres)
     slices[std::size_t(axes.Across)] = point[std::size_t(axes.Across)];
     slices[std::size_t(axes.Up)] = point[std::size_t(axes.Up)];
     SetSlices(slices);
+}
+
+void TPlanWindow::StepCrosshair(TViewSide side, int across, int up)
+{
+    if (!document_)
+        return;
+    const TViewAxes axes = AxesOf(side);
+    std::array<int, 3> slices = slices_;
+    slices[std::size_t(axes.Across)] += across;
+    slices[std::size_t(axes.Up)] += up;
+    SetSlices(slices);
+    // Without a pointer the readout gives the crosshair's point, until
+    // the pointer moves over a view again.
+    Hover(side, View(side)->Scene().Crosshair);
 }
 
 void TPlanWindow::StepSlice(TViewSide side, int by)

@@ -175,6 +175,7 @@ private:
     QWidget* BuildStartPage();
     void FillStartRecent();
     QWidget* BuildSidePanel();
+    void ChainFocus();
     void BuildStatusBar();
     void ShareSpace(QSize size);
     QAction* MakeAction(TPlanAction which, const QString& text, const QKeySequence& keys,
@@ -211,6 +212,7 @@ private:
     void Drag(int anchor, TViewSide side, QPointF metres, bool onMounts);
     void EndDrag(int anchor, bool cancelled);
     void MoveCrosshair(TViewSide side, QPointF metres);
+    void StepCrosshair(TViewSide side, int across, int up);
     void Hover(TViewSide side, std::optional<QPointF> metres);
     void RefreshReadout();
     void StepSlice(TViewSide side, int by);

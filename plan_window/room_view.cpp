@@ -12,8 +12,11 @@
 
 namespace {
 
-constexpr double WheelStep = 1.25;  // zoom per notch
+constexpr double WheelStep = 1.25;  // zoom per notch, and per + or -
 constexpr double LeastZoom = 0.5, LargestZoom = 50;  // against the fitted frame
+constexpr double PanShare = 0.1;  // of the view's width or height, per Shift+arrow
+constexpr double SightMargin = 16;  // pixels the crosshair keeps from the edges as it moves
+constexpr double FocusFrameWidth = 3;
 
 QFont ViewFont()
 {
@@ -27,7 +30,7 @@ QFont ViewFont()
 TRoomView::TRoomView(TViewSide side, QWidget* parent) : QWidget(parent), side_(side)
 {
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 140);
     setAccessibleName(ViewName(side));
 }
@@ -62,10 +65,43 @@ void TRoomView::ZoomAbout(QPointF pixel, double factor)
     update();
 }
 
+void TRoomView::Pan(QPointF pixels)
+{
+    moved_ = Frame();
+    moved_->Origin += pixels;
+    update();
+}
+
+void TRoomView::KeepInSight(QPointF metres)
+{
+    if (!moved_)
+        return;  // the fitted frame shows the whole room
+    const QRectF inside = QRectF(rect()).adjusted(SightMargin, SightMargin, -SightMargin, -SightMargin);
+    if (!inside.isValid())
+        return;
+    const QPointF at = moved_->ToPixel(metres);
+    const QPointF within(std::clamp(at.x(), inside.left(), inside.right()),
+                         std::clamp(at.y(), inside.top(), inside.bottom()));
+    if (within != at)
+        Pan(within - at);
+}
+
 void TRoomView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawView(painter, rect(), Frame(), scene_, ViewFont());
+    if (!hasFocus())
+        return;
+    // Which view the keys go to; the white line inside keeps the frame
+    // apart from a blue map zoomed up to the edge.
+    painter.setClipping(false);
+    painter.setBrush(Qt::NoBrush);
+    const double half = FocusFrameWidth / 2;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), FocusFrameWidth));
+    painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+    painter.setPen(QPen(palette().color(QPalette::Base), 1));
+    painter.drawRect(QRectF(rect()).adjusted(FocusFrameWidth + 0.5, FocusFrameWidth + 0.5, -FocusFrameWidth - 0.5,
+                                             -FocusFrameWidth - 0.5));
 }
 
 void TRoomView::mousePressEvent(QMouseEvent* event)
@@ -161,7 +197,52 @@ void TRoomView::keyPressEvent(QKeyEvent* event)
         SliceStepped(event->key() == Qt::Key_PageUp ? 1 : -1);
         return;
     }
+    if (ArrowKey(*event) || ZoomKey(*event))
+        return;
     QWidget::keyPressEvent(event);
+}
+
+bool TRoomView::ArrowKey(const QKeyEvent& event)
+{
+    QPoint step;  // across, up
+    switch (event.key()) {
+    case Qt::Key_Left: step = {-1, 0}; break;
+    case Qt::Key_Right: step = {1, 0}; break;
+    case Qt::Key_Up: step = {0, 1}; break;
+    case Qt::Key_Down: step = {0, -1}; break;
+    default: return false;
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ShiftModifier) {
+        // Shows more of what lies that way, as a scroll bar would.
+        Pan({-step.x() * width() * PanShare, step.y() * height() * PanShare});
+        return true;
+    }
+    if (modifiers != Qt::NoModifier || !CrosshairStepped)
+        return false;
+    CrosshairStepped(step.x(), step.y());
+    KeepInSight(scene_.Crosshair);
+    return true;
+}
+
+// + (or =) and - zoom about the crosshair, or the middle where it is out
+// of sight; 0 fits. Ctrl with them is the habit of browsers.
+bool TRoomView::ZoomKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    double factor = 1;
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: factor = WheelStep; break;
+    case Qt::Key_Minus: factor = 1 / WheelStep; break;
+    case Qt::Key_0: FitRoom(); return true;
+    default: return false;
+    }
+    const QPointF crosshair = Frame().ToPixel(scene_.Crosshair);
+    ZoomAbout(QRectF(rect()).contains(crosshair) ? crosshair : QRectF(rect()).center(), factor);
+    return true;
 }
 
 void TRoomView::leaveEvent(QEvent* event)

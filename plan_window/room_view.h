@@ -1,7 +1,10 @@
 // One of the window's three views: the drawing of render/plan_view.h, with
 // the wheel to zoom about the cursor, the middle button to pan, the left
 // button to set the crosshair or drag an anchor, and the position under
-// the cursor for the readout.
+// the cursor for the readout. With the focus (Tab or a click), framed, it
+// does all but the drag from the keys: the arrows move the crosshair,
+// Page Up and Page Down the slice, + and - zoom about the crosshair, 0
+// fits the room, Shift with the arrows pans.
 #pragma once
 
 #include "render/plan_view.h"
@@ -25,6 +28,8 @@ public:
     void FitRoom();
     // Zooms by `factor` about a pixel of the view.
     void ZoomAbout(QPointF pixel, double factor);
+    // Moves the drawing by `pixels`.
+    void Pan(QPointF pixels);
 
     // Whether anchors may be dragged (not while work runs that started from
     // the layout as it is).
@@ -40,6 +45,8 @@ public:
     std::function<void(int anchor, bool cancelled)> DragEnded;
     // Page Up or Page Down: the view's slice a grid point further or back.
     std::function<void(int by)> SliceStepped;
+    // An arrow key: the crosshair a grid point along the view's axes.
+    std::function<void(int across, int up)> CrosshairStepped;
     // The metres under the cursor, nullopt once it left.
     std::function<void(std::optional<QPointF> metres)> Hovered;
 
@@ -55,6 +62,10 @@ protected:
 private:
     enum class TDrag { None, Anchor, Crosshair, Pan };
     void EndAnchorDrag(bool cancelled);
+    bool ArrowKey(const QKeyEvent& event);
+    bool ZoomKey(const QKeyEvent& event);
+    // Pans a zoomed view so that `metres` is in sight.
+    void KeepInSight(QPointF metres);
 
     TViewSide side_;
     TViewScene scene_;

@@ -1,8 +1,9 @@
 // The status bar's line: the readout of what lies under the pointer first,
 // as wide as its text, and the note at the right end in what is left, cut
 // short in the middle (whole in its tooltip). The readout is there only
-// while the pointer is over a view, and then it is what is being read, so
-// a long note never takes its room.
+// while the pointer is over a view or the keys have just moved the
+// crosshair, and then it is what is being read, so a long note never
+// takes its room.
 #pragma once
 
 #include "widgets/elided_label.h"

@@ -1264,6 +1264,154 @@ TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
     EXPECT_TRUE(window_->ReadoutLabel()->text().endsWith("outside the room")) << window_->ReadoutLabel()->text().toStdString();
 }
 
+// Without a mouse: Tab goes through the three views, then the panel; a
+// click gives a view the focus too, and the view with it is framed. Help
+// > Keys and mouse says what their keys do.
+TEST_F(TPlanWindowTest, TheViewsTakeTheFocusAndShowIt)
+{
+    QString help;
+    window_->ShowHelp = [&](const QString&, const QString& text) { help = text; };
+    window_->Action(TPlanAction::KeysHelp)->trigger();
+    for (const char* keys : {"Tab, a click", "Arrow keys", "Page Up, Page Down", "Ctrl+=, Ctrl+-", "Shift+arrow keys",
+                             "Escape while dragging"})
+        EXPECT_TRUE(help.contains(QString(keys).toHtmlEscaped())) << keys;
+
+    window_->resize(1400, 900);
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    TRoomView* above = window_->View(TViewSide::Above);
+    above->setFocus();
+    const std::vector<QWidget*> chain = {window_->View(TViewSide::Front), window_->View(TViewSide::Side),
+                                         window_->RowBox(), window_->ScaleBox(), window_->AnchorTable()};
+    for (QWidget* next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
+    }
+    window_->RowBox()->setFocus();
+    QTest::keyClick(window_->RowBox(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window_->View(TViewSide::Side));
+
+    window_->RowBox()->setFocus();
+    QTest::mouseClick(above, Qt::LeftButton, {}, above->Frame().ToPixel({5.0, 3.0}).toPoint());
+    EXPECT_EQ(QApplication::focusWidget(), above);
+
+    // The frame: the highlight colour along the edges, only with the focus.
+    const auto edge = [&](TRoomView* view) {
+        const QImage image = view->grab().toImage();
+        return std::array<QRgb, 2>{image.pixel(1, image.height() / 2), image.pixel(image.width() / 2, 1)};
+    };
+    const QRgb highlight = above->palette().color(QPalette::Highlight).rgb();
+    EXPECT_EQ(edge(above), (std::array<QRgb, 2>{highlight, highlight}));
+    const std::array<QRgb, 2> unfocused = edge(window_->View(TViewSide::Front));
+    EXPECT_NE(unfocused[0], highlight);
+    EXPECT_NE(unfocused[1], highlight);
+}
+
+// Arrow keys move the crosshair a grid point within the view's plane, Page
+// Up and Page Down its slice; the other views follow as for a click, and
+// the readout gives the crosshair's point.
+TEST_F(TPlanWindowTest, TheViewKeysMoveTheCrosshairAndTheSlice)
+{
+    window_->resize(1400, 900);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    using TSlices = std::array<int, 3>;
+    const TSlices middle = {5, 5, 3};
+    const struct {
+        TViewSide Side;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        TSlices From, Wanted;
+    } cases[] = {
+        {TViewSide::Above, Qt::Key_Right, {}, middle, {6, 5, 3}},
+        {TViewSide::Above, Qt::Key_Left, {}, middle, {4, 5, 3}},
+        {TViewSide::Above, Qt::Key_Up, {}, middle, {5, 6, 3}},
+        {TViewSide::Above, Qt::Key_Down, Qt::KeypadModifier, middle, {5, 4, 3}},
+        {TViewSide::Front, Qt::Key_Right, {}, middle, {6, 5, 3}},
+        {TViewSide::Front, Qt::Key_Up, {}, middle, {5, 5, 4}},
+        {TViewSide::Side, Qt::Key_Right, {}, middle, {5, 6, 3}},
+        {TViewSide::Side, Qt::Key_Down, {}, middle, {5, 5, 2}},
+        {TViewSide::Above, Qt::Key_PageUp, {}, middle, {5, 5, 4}},
+        {TViewSide::Front, Qt::Key_PageDown, {}, middle, {5, 4, 3}},
+        {TViewSide::Side, Qt::Key_PageUp, {}, middle, {6, 5, 3}},
+        // At the walls it stays in the room.
+        {TViewSide::Above, Qt::Key_Right, {}, {20, 0, 3}, {20, 0, 3}},
+        {TViewSide::Above, Qt::Key_Down, {}, {20, 0, 3}, {20, 0, 3}},
+        {TViewSide::Side, Qt::Key_Up, {}, {5, 5, 6}, {5, 5, 6}},
+        // With Ctrl an arrow is not the view's.
+        {TViewSide::Above, Qt::Key_Right, Qt::ControlModifier, middle, middle},
+    };
+    const double step = Room().Step;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Side) << " key " << c.Key << " from " << c.From[0] << " "
+                                        << c.From[1] << " " << c.From[2]);
+        window_->SetSlices(c.From);
+        QTest::keyClick(window_->View(c.Side), c.Key, c.Modifiers);
+        EXPECT_EQ(window_->Slices(), c.Wanted);
+        for (TViewSide side : ViewSides) {
+            const TViewAxes axes = AxesOf(side);
+            EXPECT_EQ(window_->View(side)->Scene().Crosshair,
+                      QPointF(c.Wanted[std::size_t(axes.Across)] * step, c.Wanted[std::size_t(axes.Up)] * step))
+                << "view " << int(side);
+        }
+    }
+    window_->SetSlices(middle);
+    QTest::keyClick(window_->View(TViewSide::Front), Qt::Key_Left);
+    const QString readout = window_->ReadoutLabel()->text();
+    EXPECT_TRUE(readout.startsWith("x 2.00 m, y 2.50 m, z 1.50 m   grid 4 5 3")) << readout.toStdString();
+}
+
+// + (or =) and -, with Ctrl or not, zoom about the crosshair; Shift with
+// the arrows pans, 0 fits the room again.
+TEST_F(TPlanWindowTest, TheViewKeysZoomPanAndFit)
+{
+    window_->resize(1400, 900);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->SetSlices({6, 4, 3});
+    TRoomView* view = window_->View(TViewSide::Above);
+    const double shiftX = view->width() * 0.1, shiftY = view->height() * 0.1;
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        double Zoom;
+        QPointF Panned;  // pixels, at the same scale
+    } cases[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, 1.25, {}},  {Qt::Key_Plus, Qt::KeypadModifier, 1.25, {}},
+        {Qt::Key_Equal, {}, 1.25, {}},                {Qt::Key_Equal, Qt::ControlModifier, 1.25, {}},
+        {Qt::Key_Minus, {}, 1 / 1.25, {}},            {Qt::Key_Minus, Qt::ControlModifier, 1 / 1.25, {}},
+        {Qt::Key_Right, Qt::ShiftModifier, 1, {-shiftX, 0}}, {Qt::Key_Left, Qt::ShiftModifier, 1, {shiftX, 0}},
+        {Qt::Key_Up, Qt::ShiftModifier, 1, {0, shiftY}},     {Qt::Key_Down, Qt::ShiftModifier, 1, {0, -shiftY}},
+        {Qt::Key_Minus, Qt::AltModifier, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.Key << " modifiers " << int(c.Modifiers));
+        view->FitRoom();
+        const TViewFrame before = view->Frame();
+        const QPointF crosshair = before.ToPixel(view->Scene().Crosshair);
+        QTest::keyClick(view, c.Key, c.Modifiers);
+        const TViewFrame after = view->Frame();
+        EXPECT_DOUBLE_EQ(after.Scale, before.Scale * c.Zoom);
+        const QPointF moved = after.ToPixel(view->Scene().Crosshair) - crosshair;
+        EXPECT_NEAR(moved.x(), c.Panned.x(), 1e-9);
+        EXPECT_NEAR(moved.y(), c.Panned.y(), 1e-9);
+        EXPECT_EQ(window_->Slices(), (std::array<int, 3>{6, 4, 3})) << "the crosshair stays";
+    }
+    QTest::keyClick(view, Qt::Key_0);
+    EXPECT_EQ(view->Frame(), FittedFrame(view->Scene().Room, QRectF(view->rect())));
+
+    // Zoomed in, the crosshair moved by the keys stays in sight.
+    for (int k = 0; k < 12; ++k)
+        QTest::keyClick(view, Qt::Key_Plus);
+    for (int k = 0; k < 14; ++k) {
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Down);
+        EXPECT_TRUE(QRectF(view->rect()).contains(view->Frame().ToPixel(view->Scene().Crosshair))) << "step " << k;
+    }
+    EXPECT_EQ(window_->Slices(), (std::array<int, 3>{20, 0, 3}));
+}
+
 // The anchors' table with the focus frames its current cell, dark on the
 // selected row's highlight; without the focus no cell is framed.
 TEST_F(TPlanWindowTest, TheTablesCurrentCellIsFramedWhileItHasTheFocus)

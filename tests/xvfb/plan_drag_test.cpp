@@ -1,7 +1,8 @@
 // An anchor dragged in the planner's window with the X server's own mouse
 // events: the figures follow, and they are what the kernel computes for the
-// layout where the anchor was dropped. The window, closed and opened again,
-// comes back where it was left.
+// layout where the anchor was dropped. With the server's keys alone, Tab
+// reaches a view, whose keys move the crosshair and zoom, and Insert adds
+// there. The window, closed and opened again, comes back where it was left.
 #include "plan_window/plan_window.h"
 
 #include "plan/layout.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <array>
 #include <bit>
 #include <chrono>
 #include <thread>
@@ -87,6 +89,34 @@ TEST(PlanWindowUnderX, DraggedAnchorMovesTheFiguresAsTheKernelSays)
     }
     EXPECT_FALSE(SameBits(now[RowXYZ].Values.P95, before[RowXYZ].Values.P95)) << "the drag changed the goal";
     EXPECT_EQ(window.Figures()->GoalLabel()->text(), GoalLine(layout.Room().Goal, now, nullptr));
+    window.AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
+}
+
+// A keyboard and no mouse: back from the panel with Shift+Tab to the view
+// from above, its crosshair moved with the arrows, an anchor added there.
+TEST(PlanWindowUnderX, TheKeysAloneMoveTheCrosshairAndAddThere)
+{
+    TScratchFolder scratch;
+    TScratchFolder::WriteFile("Room.toml", "[room]\nsize = [12.0, 8.0, 4.0]\nstep = 0.5\n");
+    TScratchFolder::WriteFile("Input.txt", "Key test\n25\n0.02\n1\n0 0 7 a\n");
+    TPlanWindow window(QString::fromStdString(scratch.Path().string()));
+    ASSERT_NE(window.Document(), nullptr);
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(XdoTool({"windowfocus", "--sync", QString::number(window.winId())}));
+    window.RowBox()->setFocus();
+    window.SetSlices({10, 10, 4});
+    TRoomView* above = window.View(TViewSide::Above);
+    const double scale = above->Frame().Scale;
+
+    ASSERT_TRUE(XdoTool({"key", "--delay", "60", "shift+Tab", "shift+Tab", "shift+Tab"}));
+    EXPECT_EQ(QApplication::focusWidget(), above);
+    ASSERT_TRUE(XdoTool({"key", "--delay", "60", "Right", "Right", "Up", "plus", "Page_Up", "Insert"}));
+    EXPECT_EQ(window.Slices(), (std::array<int, 3>{12, 11, 5}));
+    EXPECT_DOUBLE_EQ(above->Frame().Scale, scale * 1.25);
+    ASSERT_EQ(window.Document()->Layout().AnchorCount(), 2);
+    EXPECT_EQ(window.Document()->Layout().Anchor(1).Grid, (TPoint3{12, 11, 5}));
     window.AskUnsaved = [] { return TPlanWindow::TUnsavedAnswer::Discard; };
 }
 
