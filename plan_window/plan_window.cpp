@@ -790,7 +790,9 @@ void TPlanWindow::RefreshReadout()
     const int spot = SpotAt(view->Frame(), view->Scene(), pixel);
     if (const int marker = MarkerAt(view->Frame(), view->Scene(), pixel); marker >= 0) {
         const TViewMarker& m = view->Scene().Anchors[std::size_t(marker)];
-        text = QString("anchor %1%2   %3").arg(m.Number, m.Name == m.Number ? QString() : ": " + m.Name, text);
+        const QString numbered = QStringLiteral("anchor ") + m.Number;
+        const bool nameSaysNoMore = m.Name.isEmpty() || m.Name == m.Number || m.Name == numbered;
+        text = QString("%1%2   %3").arg(numbered, nameSaysNoMore ? QString() : ": " + m.Name, text);
     } else if (spot >= 0 && overlay_) {
         const std::size_t c = std::size_t(view->Scene().Spots[std::size_t(spot)].Candidate);
         const TGoal& goal = document_->Room().Goal;

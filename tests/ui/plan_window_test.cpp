@@ -1244,6 +1244,11 @@ TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
     hover({10.0, 6.0});
     EXPECT_TRUE(window_->ReadoutLabel()->text().startsWith("anchor 3: north-east   x "))
         << window_->ReadoutLabel()->text().toStdString();
+    // A name that is its number is said once.
+    ASSERT_TRUE(window_->EditCell(2, TAnchorTableModel::NameColumn, "anchor 3"));
+    hover({10.0, 6.0});
+    EXPECT_TRUE(window_->ReadoutLabel()->text().startsWith("anchor 3   x ")) << window_->ReadoutLabel()->text().toStdString();
+    window_->Action(TPlanAction::Undo)->trigger();
     // Under a still cursor it follows the layout: an undo takes the
     // anchor from under it, and the point's values are the layout's now.
     hover({4.0, 0.0});
