@@ -1,5 +1,7 @@
 #include "app/output_file_check.h"
 
+#include "core/file_beside.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -19,6 +21,28 @@ std::string FolderAsGiven(const std::string& file)
 }
 
 }  // namespace
+
+fs::path InResolvedFolder(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
+}
+
+fs::path ResolvedFile(const fs::path& path)
+{
+    const TOutcome<fs::path> target = LinkTarget(path);
+    return InResolvedFolder((target ? target.Value() : path).lexically_normal());
+}
+
+std::string OwnFileReplaced(const fs::path& path, const fs::path& folder, bool (*isOwn)(const std::string& name))
+{
+    std::error_code ignored;
+    const fs::path resolvedFolder = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, ignored);
+    for (const fs::path& name : {InResolvedFolder(path), ResolvedFile(path)})
+        if (name.parent_path() == resolvedFolder && isOwn(name.filename().string()))
+            return name.filename().string();
+    return {};
+}
 
 std::string OutputFileProblem(const std::string& option, const std::string& file, const fs::path& path)
 {

@@ -13,3 +13,15 @@
 // the names as given, and the option where one is named (not empty).
 std::string OutputFileProblem(const std::string& option, const std::string& file,
                               const std::filesystem::path& path);
+
+// The name of the file of `folder` that writing `path` would replace, by
+// its own name or through a link (also one to where no file is yet), where
+// `isOwn` says the folder cannot do without it: its Input.txt, its slice
+// files, its Room.toml. Empty for none.
+std::string OwnFileReplaced(const std::filesystem::path& path, const std::filesystem::path& folder,
+                            bool (*isOwn)(const std::string& name));
+
+// `path` with its folder's links and dots resolved: the name a write
+// replaces; and the same with the link `path` may be followed first.
+std::filesystem::path InResolvedFolder(const std::filesystem::path& path);
+std::filesystem::path ResolvedFile(const std::filesystem::path& path);

@@ -264,6 +264,13 @@ std::string SliceFileName(int axis, int k)
     return AxisLetters[std::clamp(axis, 0, 2)] + std::string(digits, end) + ".txt";
 }
 
+bool IsSliceFileName(const std::string& name)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return name.size() == 8 && (name[0] == 'X' || name[0] == 'Y' || name[0] == 'Z') && digit(name[1]) &&
+           digit(name[2]) && digit(name[3]) && name.compare(4, 4, ".txt") == 0;
+}
+
 void WriteSliceFiles(const TWorkState& state)
 {
     const int n = state.GridSize;

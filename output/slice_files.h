@@ -7,6 +7,8 @@
 
 // "X000.txt" ... "Z099.txt".
 std::string SliceFileName(int axis, int k);
+// Whether `name` is one a slice file may have: X, Y or Z, three digits, .txt.
+bool IsSliceFileName(const std::string& name);
 
 // Writes X000.txt .. X<N-1>.txt, then the Y files, then the Z files, each
 // complete before the next is created. Throws TIoError; files finished before

@@ -1,6 +1,7 @@
 #include "planner/plan_command.h"
 
 #include "app/output_file_check.h"
+#include "output/slice_files.h"
 #include "plan/new_plan.h"
 
 #include <algorithm>
@@ -58,6 +59,12 @@ TValueReader OperandInto(std::string& into, const char* whyEmpty)
         into = value;
         return {};
     };
+}
+
+// Input.txt, Room.toml and the slice files a run writes beside them.
+bool IsPlanFileName(const std::string& name)
+{
+    return name == "Input.txt" || name == "Room.toml" || IsSliceFileName(name);
 }
 
 // An operand names a folder as given; "--" lets one start with '-'.
@@ -398,9 +405,22 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
         return BadOption(verb, "needs the room's size: --size XxYxZ in metres");
     const std::pair<const char*, const std::string*> files[] = {
         {"--write", &line.Write}, {"--vti", &line.Vti}, {"--export", &line.Export}};
-    for (const auto& [option, file] : files)
-        if (!file->empty())
-            if (const std::string problem = OutputFileProblem(option, *file, *file); !problem.empty())
-                return BadOption(line.Verb.empty() ? std::string(PlanProgram) : verb, problem);
+    const std::string who = line.Verb.empty() ? std::string(PlanProgram) : verb;
+    for (const auto& [option, file] : files) {
+        if (file->empty())
+            continue;
+        if (const std::string problem = OutputFileProblem(option, *file, *file); !problem.empty())
+            return BadOption(who, problem);
+        // The plan's own files, also through a link; --write is checked
+        // against them where its verb knows the folder.
+        const std::vector<std::string> plans = line.Verb.empty()    ? std::vector<std::string>{line.WindowFolder}
+                                               : line.Folders.empty() ? std::vector<std::string>{""}
+                                                                      : line.Folders;
+        if (file != &line.Write)
+            for (const std::string& folder : plans)
+                if (const std::string own = OwnFileReplaced(*file, folder, IsPlanFileName); !own.empty())
+                    return BadOption(who, "'" + std::string(option) + " " + *file + "' would overwrite the plan's own " +
+                                              own);
+    }
     return end;
 }

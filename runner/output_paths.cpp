@@ -1,7 +1,7 @@
 #include "runner/output_paths.h"
 
 #include "app/output_file_check.h"
-#include "core/file_beside.h"
+#include "output/slice_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,40 +39,9 @@ std::string LowerCase(std::string text)
 // "X000.txt" .. "Z999.txt" and "Input.txt": the run's own files.
 bool IsRunFileName(const std::string& name)
 {
-    if (name == "Input.txt")
-        return true;
-    return name.size() == 8 && (name[0] == 'X' || name[0] == 'Y' || name[0] == 'Z') &&
-           std::isdigit(static_cast<unsigned char>(name[1])) && std::isdigit(static_cast<unsigned char>(name[2])) &&
-           std::isdigit(static_cast<unsigned char>(name[3])) && name.compare(4, 4, ".txt") == 0;
+    return name == "Input.txt" || IsSliceFileName(name);
 }
 
-// The path with its folder's links and dots resolved: the name an export
-// replaces.
-fs::path InResolvedFolder(const fs::path& path)
-{
-    std::error_code ignored;
-    return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
-}
-
-// The file itself, links followed even where they lead to no file yet:
-// what an image writer may write through.
-fs::path Resolved(const fs::path& path)
-{
-    const TOutcome<fs::path> target = LinkTarget(path);
-    return InResolvedFolder((target ? target.Value() : path).lexically_normal());
-}
-
-// Input.txt or a slice file of the folder the run works in, by its own name
-// or through a link.
-std::string RunFileNamed(const fs::path& path, const fs::path& runFolder)
-{
-    std::error_code ignored;
-    const fs::path folder = fs::weakly_canonical(runFolder, ignored);
-    for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
-        if (name.parent_path() == folder && IsRunFileName(name.filename().string()))
-            return name.filename().string();
-    return {};
-}
 
 // Why -C cannot work in `folder` (given as `given`), or empty.
 std::string FolderProblem(const fs::path& folder, const std::string& given)
@@ -95,11 +64,11 @@ std::string CheckFile(const TFileOption& option, const std::string& file, const 
 {
     if (std::string problem = OutputFileProblem(option.Name, file, path); !problem.empty())
         return problem;
-    if (const std::string own = RunFileNamed(path, runFolder); !own.empty())
+    if (const std::string own = OwnFileReplaced(path, runFolder, IsRunFileName); !own.empty())
         return "'" + std::string(option.Name) + " " + file + "' would overwrite the run's own " + own;
     // Any Input.txt is some run's input: one an export made would be read
     // as one by the next run there.
-    if (path.filename() == "Input.txt" || Resolved(path).filename() == "Input.txt")
+    if (path.filename() == "Input.txt" || ResolvedFile(path).filename() == "Input.txt")
         return "'" + std::string(option.Name) + " " + file + "' names an Input.txt, a run's input, not an export";
     if (option.File == &TRunnerOptions::Vti && LowerCase(path.extension().string()) != ".vti")
         return "'--vti' writes VTK image data, which needs a file name ending in .vti";
@@ -135,11 +104,11 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
         const fs::path path = (start / file).lexically_normal();
         if (std::string problem = CheckFile(option, file, path, runFolder, pictureFormat); !problem.empty())
             return problem;
-        for (const fs::path& name : {InResolvedFolder(path), Resolved(path)})
+        for (const fs::path& name : {InResolvedFolder(path), ResolvedFile(path)})
             if (std::find(taken.begin(), taken.end(), name) != taken.end())
                 return Quoted(file) + " is named by two options";
         taken.push_back(InResolvedFolder(path));
-        taken.push_back(Resolved(path));
+        taken.push_back(ResolvedFile(path));
         file = path.string();
     }
     return {};

@@ -335,6 +335,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     TScratchFolder::WriteFile("whole/Room.toml", "[room]\nsize = [20, 10, 4]\nstep = 0.25\n");
     const std::string before = FileText("wh/Input.txt"), room = FileText("wh/Room.toml");
     const std::string list = FileText("outside.tsv");
+    fs::create_symlink("wh/Input.txt", "to-input.png");
+    fs::create_symlink("wh/Room.toml", "to-room.vti");
 
     const TRefusalCase cases[] = {
 #if AXISMAP_RUNNER_PICTURES
@@ -407,6 +409,11 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         {{"compare", "wh", "whole", "--vti", "d.vti"}, 1,
          "axismap-plan: --vti: the two rooms differ in step or region, so B - A has no common grid"},
         {{"wh", "--export", "nowhere/plan.png"}, 2, "axismap-plan: no folder 'nowhere' for '--export'"},
+        // The plan's own files, by name or through a link.
+        {{"wh", "--export", "wh/Room.toml"}, 2, "'--export wh/Room.toml' would overwrite the plan's own Room.toml"},
+        {{"wh", "--export", "to-input.png"}, 2, "'--export to-input.png' would overwrite the plan's own Input.txt"},
+        {{"compare", "whole", "wh", "--vti", "to-room.vti"}, 2,
+         "'--vti to-room.vti' would overwrite the plan's own Room.toml"},
         {{"wh", "--home"}, 2, "give FOLDER or --home, not both"},
         {{"score", "--home"}, 2, "unknown option '--home'"},
         {{"--home", "score"}, 2, "--home opens the window: give it without a verb"},
