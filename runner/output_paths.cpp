@@ -84,11 +84,17 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
     std::error_code failed;
     const fs::path start = fs::current_path(failed);
     if (failed) {
-        // The working folder is gone: no file can be named from it, and the
-        // run fails at once with its own message, writing nothing.
+        // The working folder is gone: nothing can be named from it (a run
+        // there fails at once with its own message, writing nothing), but a
+        // folder or file named in full still can.
         if (options.Folder.empty())
             return {};
-        return "the working folder is gone, so the folder " + Quoted(options.Folder) + " cannot be found";
+        if (!fs::path(options.Folder).is_absolute())
+            return "the working folder is gone, so the folder " + Quoted(options.Folder) + " cannot be found";
+        for (const TFileOption& option : FileOptions)
+            if (const std::string& file = options.*(option.File); !file.empty() && !fs::path(file).is_absolute())
+                return "the working folder is gone, so " + Quoted(file) + " of '" + option.Name +
+                       "' cannot be named from it";
     }
     fs::path runFolder = start;
     if (!options.Folder.empty()) {

@@ -302,6 +302,25 @@ TEST_F(FaultTest, WorkingFolderRemovedBeforeTheRun)
     std::map<std::string, std::string> files = WrittenFiles();
     fs::current_path(folder.Path());
     EXPECT_EQ(files, CleanRunFiles());
+
+    // A folder named in full is found from a working folder that is gone;
+    // a name that needs the working folder is refused before anything.
+    fs::create_directory("left");
+    const std::string there = (folder.Path() / "elsewhere").string();
+    fs::create_directory(there);
+    TScratchFolder::WriteFile(there + "/Input.txt", Input);
+    const auto fromAGoneFolder = [] {
+        if (::chdir("left") != 0 || ::rmdir("../left") != 0)
+            ::_exit(120);
+    };
+    TRunnerResult absolute = RunRunner({"-C", there, "--summary", there + "/s.csv"}, fromAGoneFolder);
+    EXPECT_EQ(absolute.ExitCode, 0) << absolute.Stderr;
+    EXPECT_TRUE(fs::exists(there + "/s.csv"));
+    fs::create_directory("left");
+    TRunnerResult relative = RunRunner({"-C", there, "--summary", "s.csv"}, fromAGoneFolder);
+    EXPECT_EQ(relative.ExitCode, 2);
+    EXPECT_EQ(relative.Stderr.substr(0, relative.Stderr.find('\n')),
+              "axismap-run: the working folder is gone, so 's.csv' of '--summary' cannot be named from it");
 }
 
 // The dynamic loader of an exec'd runner needs descriptors of its own, so
