@@ -1,9 +1,12 @@
 #include "app/input_warnings.h"
 
+#include "core/number_syntax.h"
+
 #include "output/map_picture.h"
 #include "output/shortest_number.h"
 #include "output/slice_files.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -275,8 +278,31 @@ void AddPointWarnings(const TInput& input, std::vector<std::string>& warnings)
 
 // How the file's lines were read: point lines short of numbers, a file
 // that ends early.
+// A number whose run of characters went on beyond the most its kind may
+// take: a run reads only its first characters, as a different number.
+void AddCutNumberWarnings(const TInput& input, std::vector<std::string>& warnings)
+{
+    for (const TInputValue& value : InputValues(input)) {
+        if (!value.Token->Cut)
+            continue;
+        const int limit = value.Integer ? IntegerTokenLimit : RealTokenLimit;
+        const bool onItsOwnLine = value.Token == &input.GridSizeToken || value.Token == &input.ErrorScaleToken ||
+                                  value.Token == &input.RefCountToken;
+        const bool lastOfAPoint = std::any_of(input.Points.begin(), input.Points.end(),
+                                              [&](const TInputPoint& p) { return value.Token == &p.Tokens[2]; });
+        const char* rest = onItsOwnLine   ? "the rest of the line is skipped"
+                           : lastOfAPoint ? "the rest stays on the line as the text after the point"
+                                          : "the rest is read as the next number";
+        warnings.push_back("Input.txt line " + std::to_string(value.Token->Line) + ": a number longer than the " +
+                           std::to_string(limit) + " characters " + (value.Integer ? "an integer" : "a real") +
+                           " may have: only its first " + std::to_string(limit) + " ('" +
+                           ShownToken(value.Token->Text) + "') are read, and " + rest);
+    }
+}
+
 void AddShapeWarnings(const TInput& input, std::vector<std::string>& warnings)
 {
+    AddCutNumberWarnings(input, warnings);
     for (std::size_t p = 0; p < input.Points.size(); ++p) {
         if (!Complete(input.Points[p]))
             break;

@@ -16,7 +16,7 @@ namespace {
 std::optional<std::int32_t> TakeInteger(TTextReader& input, TInputToken& seen)
 {
     std::string_view token = input.NextToken(IntegerTokenLimit);
-    seen = {input.TokenLine(), std::string(token)};
+    seen = {input.TokenLine(), std::string(token), input.TokenCut()};
     if (token.empty())
         return 0;
     if (std::optional<std::int32_t> value = ConvertInteger(token))
@@ -28,7 +28,7 @@ std::optional<std::int32_t> TakeInteger(TTextReader& input, TInputToken& seen)
 std::optional<double> TakeReal(TTextReader& input, TInputToken& seen)
 {
     std::string_view token = input.NextToken(RealTokenLimit);
-    seen = {input.TokenLine(), std::string(token)};
+    seen = {input.TokenLine(), std::string(token), input.TokenCut()};
     if (token.empty())
         return 0;
     if (std::optional<TExtendedReal> value = ConvertReal(token))

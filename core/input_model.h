@@ -17,6 +17,9 @@
 struct TInputToken {
     int Line = 0;      // the 1-based line the token began on; 0: never read
     std::string Text;  // empty: the file had ended and the value reads as 0
+    // The run of characters went on beyond the most a number may take;
+    // the rest was left for the next read.
+    bool Cut = false;
 };
 
 // The rest of a value's line after its number or numbers, up to the line

@@ -126,5 +126,6 @@ std::string_view TTextReader::NextToken(int limit)
         token_[length++] = static_cast<char>(byte);
         TakeByte();
     }
+    tokenCut_ = length == limit && next_ < filled_ && buffer_[next_] > ' ';
     return {token_, static_cast<std::size_t>(length)};
 }

@@ -46,6 +46,9 @@ public:
     // The 1-based line of the next byte, and of the last token's start.
     int Line() const { return linesEnded_ + 1; }
     int TokenLine() const { return tokenLine_; }
+    // Whether the last token's run of bytes went on beyond its limit, as far
+    // as the bytes read so far show (nothing is read for it).
+    bool TokenCut() const { return tokenCut_; }
 
     void RecordFailure(int code) { failure_ = code; }
     // The code of the last failure since the previous call, or 0; clears it.
@@ -69,5 +72,6 @@ private:
     int failure_ = 0;
     int linesEnded_ = 0;
     int tokenLine_ = 0;
+    bool tokenCut_ = false;
     char token_[MaxTokenLength];
 };

@@ -1,6 +1,7 @@
 // Warnings about the reference points of an input that reads: lines after the
 // last point that hold points the count leaves out, points outside the grid's
-// box and points where an earlier one lies. As --check and a run report them.
+// box and points where an earlier one lies; and numbers longer than a number
+// may be, which read as their start. As --check and a run report them.
 #include "app/input_check.h"
 #include "support/scratch_folder.h"
 
@@ -76,6 +77,36 @@ TEST(PointWarningsTest, BeyondTheCountOutsideTheGridAndTogether)
 {
     auto state = std::make_unique<TWorkState>();
     for (const TPointWarningCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder folder;
+        TScratchFolder::WriteFile("Input.txt", c.Input);
+        const TInputCheck check = CheckInput(*state, {.PictureShown = false});
+        EXPECT_FALSE(check.Report.Failed);
+        EXPECT_EQ(check.Report.Warnings, c.Warnings);
+    }
+}
+
+TEST(PointWarningsTest, NumbersLongerThanTheirKindMayBeAreSaid)
+{
+    const std::string zeros(31, '0'), digits(66, '1');
+    const TPointWarningCase cases[] = {
+        {"a grid size of 33 characters", "t\n" + zeros + "40\n0.02\n2\n0 0 0\n3 3 3\n",
+         {"Input.txt line 2: a number longer than the 32 characters an integer may have: only its first 32 ('" +
+          zeros + "4') are read, and the rest of the line is skipped"}},
+        {"an x of 66 characters", Head + "2\n0 0 0\n" + digits + " 3 3\n",
+         {"Input.txt line 6: a number longer than the 64 characters a real may have: only its first 64 ('" +
+          digits.substr(0, 64) + "') are read, and the rest is read as the next number",
+          "Input.txt line 6: reference point 2 at (1.1111111111111112e+63, 11, 3) lies outside the grid's box, 0 to "
+          "39 on each axis: its x 1.1111111111111112e+63 is 1.111111111e+63 above 39"}},
+        {"a z of 66 characters", Head + "2\n0 0 0\n3 3 " + digits + "\n",
+         {"Input.txt line 6: a number longer than the 64 characters a real may have: only its first 64 ('" +
+          digits.substr(0, 64) + "') are read, and the rest stays on the line as the text after the point",
+          "Input.txt line 6: reference point 2 at (3, 3, 1.1111111111111112e+63) lies outside the grid's box, 0 to "
+          "39 on each axis: its z 1.1111111111111112e+63 is 1.111111111e+63 above 39"}},
+        {"32 characters, the most", "t\n" + std::string(30, '0') + "40\n0.02\n2\n0 0 0\n3 3 3\n", {}},
+    };
+    auto state = std::make_unique<TWorkState>();
+    for (const TPointWarningCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
         TScratchFolder::WriteFile("Input.txt", c.Input);
