@@ -1,5 +1,6 @@
 #include "plan/layout_editor.h"
 
+#include "plan/figures.h"
 #include "plan/layout.h"
 
 #include <algorithm>
@@ -198,7 +199,7 @@ TOutcome<double> AxisMetresOfText(const TRoom& room, int axis, std::string_view 
         const bool comma = points && MetresOfText(*points);
         return Problem(std::string(AxisNames[axis]) + " must be a number of metres" +
                        (comma ? " with a decimal point, as " + *points : ", as 2.5") + ", not '" +
-                       std::string(text.substr(0, 40)) + "'");
+                       ControlBytesAsBlanks(std::string(text.substr(0, 40))) + "'");
     }
     if (std::optional<std::string> problem = AxisPlaceProblem(room, axis, *metres))
         return Problem(*problem);

@@ -68,6 +68,8 @@ TOutcome<TPlanFolder> LoadPlanFolder(const std::string& folder)
     if (!input)
         return Problem(input.Why());
     const std::string roomPath = FileInFolder(folder, RoomFileName);
+    if (fs::is_symlink(fs::symlink_status(roomPath, error)) && !fs::exists(roomPath, error))
+        return Problem(roomPath + ": a link to a file that does not exist, or a circle of links");
     if (!fs::exists(roomPath, error))
         return Problem(roomPath + ": missing; beside Input.txt it says at least [room] size = [x, y, z] in "
                                   "metres (axismap-plan new makes both files)");

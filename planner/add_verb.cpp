@@ -9,7 +9,9 @@
 #include "planner/verbs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -31,10 +33,10 @@ TOutcome<std::string> ListText(const std::string& list)
         return Problem(name + ": is a folder, not a list of anchors (the list comes first: add LIST [FOLDER])");
     std::ifstream file;
     if (!standardInput) {
+        errno = 0;
         file.open(list, std::ios::binary);
         if (!file)
-            return Problem(name + ": cannot be read" +
-                           (std::filesystem::exists(list, error) ? "" : std::string(": no such file")));
+            return Problem(name + ": cannot be read" + (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
     }
     std::istream& in = standardInput ? std::cin : file;
     std::string text;

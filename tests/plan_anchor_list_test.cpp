@@ -109,6 +109,8 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"outside the room", "door\t1\t2\t3\npost\t11\t2\t3",
          "line 2 (post): x must lie within the room, from 0 to 10 m"},
         {"below the floor", "door 1 2 -0.5", "line 1 (door): z must lie within the room, from 0 to 3 m"},
+        {"a NUL in a number, shown, not cut there", std::string("door;1\0x;2;3", 12),
+         "line 1 (door): x must be a number of metres, as 2.5, not '1 x'"},
         {"a word after the heading", "a\t1\t2\t3\nb\t1\tup\t3",
          "line 2 (b): y must be a number of metres, as 2.5, not 'up'"},
         {"too few fields", "a,1,2,3\n\nb,1", "line 3 gives no x, y and z in metres"},
