@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/input_warnings.h"
 #include "app/run_report.h"
+#include "core/folder_lock.h"
 #include "core/work_state.h"
 #include "output/pixel_surface.h"
 #include "plan/layout.h"
@@ -440,6 +441,8 @@ void TPlanWindow::WriteResults()
             return;
     const QString folder = document_->Folder();
     StartWork(QStringLiteral("Writing results"), [this, folder](const TProgress&) {
+        // After an axismap-run at work in the folder, not between its files.
+        const TFolderLock lock = TFolderLock::Take(folder.toStdString(), {});
         auto state = std::make_unique<TWorkState>();
         TSilentStatus status;
         TDiscardingSurface picture;

@@ -13,6 +13,7 @@
 #include "widgets/dropped_folder.h"
 #include "widgets/recent_folders.h"
 
+#include "core/folder_lock.h"
 #include "core/input_model.h"
 #include "plan/layout.h"
 #include "plan/robust.h"
@@ -1758,7 +1759,12 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
 TEST_F(TPlanWindowTest, WriteResultsMakesTheRunInTheFolder)
 {
     ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::ZColumn, "2"));
+    // An axismap-run at work in the folder is waited for, not written between.
+    std::optional<TFolderLock> otherRun = TFolderLock::Take("", {});
     window_->Action(TPlanAction::WriteResults)->trigger();
+    WaitFor([] { return false; }, 300);
+    EXPECT_FALSE(fs::exists("X000.txt")) << "written while another run held the folder";
+    otherRun.reset();
     window_->WaitForWork();
     EXPECT_FALSE(window_->isWindowModified()) << "saved before the run";
     ASSERT_TRUE(fs::exists("X000.txt")) << window_->NoteLabel()->text().toStdString();
