@@ -64,11 +64,18 @@ QRect ITickLabel(const QRect& block, int n, int zoom, const QFontMetrics& metric
                  metrics.height());
 }
 
+// Between the block and the j labels: the tick marks, and in a large font
+// the left half of the i label "0", which reaches past the block's corner.
+int JLabelGap(const QFontMetrics& metrics)
+{
+    return std::max(TickLength + 2, metrics.horizontalAdvance(QStringLiteral("0")) / 2);
+}
+
 // The label of tick n along j: left of the tick mark, centred on its cell.
 QRect JTickLabel(const QRect& block, int n, int zoom, const QFontMetrics& metrics)
 {
     const int width = metrics.horizontalAdvance(QString::number(n));
-    return QRect(block.left() - TickLength - 2 - width, CellCentre(block.top(), n, zoom) - metrics.height() / 2,
+    return QRect(block.left() - JLabelGap(metrics) - width, CellCentre(block.top(), n, zoom) - metrics.height() / 2,
                  width, metrics.height());
 }
 
@@ -136,11 +143,12 @@ bool Marked(const TSliceLayout& layout, const TReferencePoint& point, int slice)
     return layout.Zoom >= MarkerZoom && OnSlice(point, slice) && QRectF(layout.Block).contains(MarkerCentre(layout, point));
 }
 
-void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder, int slice)
+void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const std::vector<TReferencePoint>& points,
+                 int slice)
 {
     const double radius = MarkerRadius(layout.Zoom);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const TReferencePoint& point : folder.Points) {
+    for (const TReferencePoint& point : points) {
         if (!Marked(layout, point, slice))
             continue;
         const QPointF centre = MarkerCentre(layout, point);
@@ -151,7 +159,7 @@ void DrawMarkers(QPainter& painter, const TSliceLayout& layout, const TResultFol
         painter.drawEllipse(centre, radius, radius);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const TViewText& label : MarkerLabels(layout, folder.Points, slice, painter.font())) {
+    for (const TViewText& label : MarkerLabels(layout, points, slice, layout.Font)) {
         painter.fillRect(label.Box, Qt::white);
         painter.setPen(Qt::black);
         painter.drawText(label.Box, Qt::AlignCenter, label.Text);
@@ -168,6 +176,28 @@ void DrawMarkedCell(QPainter& painter, const TSliceLayout& layout, int zoom, QPo
     painter.drawRect(square.adjusted(-1, -1, 0, 0));
     painter.setPen(Qt::white);
     painter.drawRect(square.adjusted(0, 0, -1, -1));
+}
+
+// The title, the axis names and the ticks with their numbers.
+void DrawFrame(QPainter& painter, const TSliceLayout& layout, const TSliceChoice& choice)
+{
+    painter.setFont(layout.Font);
+    painter.setPen(Qt::black);
+    painter.drawText(layout.Title, Qt::AlignLeft | Qt::AlignVCenter, Title(choice.Row, choice.Slice, layout.GridSize));
+    painter.drawText(layout.IName, Qt::AlignCenter, QStringLiteral("i →"));
+    painter.drawText(layout.JName, Qt::AlignCenter, QStringLiteral("j ↓"));
+    for (const TViewText& label : TickLabels(layout, layout.Font))
+        painter.drawText(label.Box, Qt::AlignCenter, label.Text);
+    DrawAxes(painter, layout);
+}
+
+// The reference points on the slice and the marked cell, over the cells.
+void DrawMarks(QPainter& painter, const TSliceLayout& layout, const std::vector<TReferencePoint>& points, int slice,
+               std::optional<QPoint> marked)
+{
+    DrawMarkers(painter, layout, points, slice);
+    if (marked)
+        DrawMarkedCell(painter, layout, layout.Zoom, *marked);
 }
 
 }  // namespace
@@ -213,17 +243,18 @@ QImage SliceImage(const TSliceGrid& grid, int row, int k)
     return image;
 }
 
-TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font)
+TSliceLayout LayoutSliceMap(int gridSize, int zoom, const QFont& font)
 {
     const QFontMetrics metrics(font);
     TSliceLayout layout;
+    layout.Font = font;
     layout.GridSize = std::max(gridSize, 0);
     layout.Zoom = std::max(zoom, 1);
     layout.TickStep = TickStepFor(layout.Zoom, metrics);
     const int side = layout.GridSize * layout.Zoom;
     const int longestTitle = metrics.horizontalAdvance(Title(RowXYZ, MaxGridSize - 1, MaxGridSize));
     layout.Title = QRect(Margin, Margin, longestTitle, metrics.height());
-    const int left = Margin + metrics.horizontalAdvance(QStringLiteral("j ↓ ")) + TickLength + 2;
+    const int left = Margin + metrics.horizontalAdvance(QStringLiteral("j ↓ ")) + JLabelGap(metrics);
     const int top = layout.Title.bottom() + 1 + Gap + metrics.height() + TickLength + 1;
     layout.Block = QRect(left, top, side, side);
 
@@ -239,16 +270,48 @@ TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font)
     layout.JName = QRect(lastJ.right() + 1 - jWidth, std::max(layout.Block.bottom() + Gap, lastJ.bottom() + 1 + Gap / 2),
                          jWidth, metrics.height());
 
-    const int barLeft = layout.IName.right() + 1 + BarGap - Gap;
-    layout.Bar = QRect(barLeft, top, BarWidth, std::max(side, BarMinHeight));
+    // The map ends where the view's colour bar begins.
+    const int mapRight = layout.IName.right() + 1 + BarGap - Gap;
+    const int height = layout.JName.bottom() + 2 + Margin;
+    layout.Size = QSize(std::max(mapRight, layout.Title.right() + 1 + Margin), height);
+    layout.MarkerArea = QRect(layout.Block.left(), layout.Block.top(), mapRight - Gap - layout.Block.left(),
+                              height - Margin - layout.Block.top());
+    return layout;
+}
+
+TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font)
+{
+    TSliceLayout layout = LayoutSliceMap(gridSize, zoom, font);
+    const QFontMetrics metrics(font);
+    const int barLeft = layout.MarkerArea.right() + 1 + Gap;
+    layout.Bar = QRect(barLeft, layout.Block.top(), BarWidth, std::max(layout.Block.height(), BarMinHeight));
     layout.BarLabels = QRect(layout.Bar.right() + 1, layout.Bar.top() - metrics.height() / 2 - 1,
                              ColourBarLabelRoom(font, Qt::Vertical), layout.Bar.height() + metrics.height() + 2);
     const int width = std::max(layout.BarLabels.right(), layout.Title.right()) + 1 + Margin;
     const int height = std::max(layout.JName.bottom() + 2, layout.Bar.bottom() + metrics.height() / 2 + 1) + Margin;
     layout.Size = QSize(width, height);
-    layout.MarkerArea = QRect(layout.Block.left(), layout.Block.top(), layout.Bar.left() - Gap - layout.Block.left(),
-                              height - Margin - layout.Block.top());
+    layout.MarkerArea.setBottom(height - Margin - 1);
     return layout;
+}
+
+TBarLayout LayoutColourBar(const TSliceLayout& map, int height)
+{
+    const QFontMetrics metrics(map.Font);
+    // Room for the first and the last label's outer halves, as in the view.
+    const int above = Margin + metrics.height() / 2 + 1;
+    const int below = metrics.height() / 2 + 1 + Margin;
+    const int wanted = std::max(map.Block.height(), BarMinHeight);
+    // Ticks a line apart: no label overlaps the next.
+    const int least = int(ColourBarTicks().size() - 1) * metrics.height() + 1;
+    const int length = std::clamp(height - map.Block.top() - below, least, std::max(wanted, least));
+    TBarLayout bar;
+    bar.Size = QSize(Gap + BarWidth + ColourBarLabelRoom(map.Font, Qt::Vertical) + Margin,
+                     map.Block.top() + wanted + below);
+    bar.MinHeight = above + least + below;
+    // Level with the block where the box has room, higher up where it is short.
+    const int top = std::max(above, std::min(map.Block.top(), height - below - length));
+    bar.Bar = QRect(Gap, top, BarWidth, length);
+    return bar;
 }
 
 std::vector<TViewText> TickLabels(const TSliceLayout& layout, const QFont& font)
@@ -305,7 +368,7 @@ std::vector<TViewText> MarkerLabels(const TSliceLayout& layout, const std::vecto
 std::vector<TViewText> SliceViewTexts(const TSliceLayout& layout, const TResultFolder& folder,
                                       const TSliceChoice& choice)
 {
-    const QFont font = SliceViewFont();
+    const QFont& font = layout.Font;
     std::vector<TViewText> texts{{layout.Title, Title(choice.Row, choice.Slice, layout.GridSize)},
                                  {layout.IName, QStringLiteral("i →")},
                                  {layout.JName, QStringLiteral("j ↓")}};
@@ -318,6 +381,16 @@ std::vector<TViewText> SliceViewTexts(const TSliceLayout& layout, const TResultF
 
 int DefaultZoom(int gridSize) { return std::clamp(FitPixels / std::max(gridSize, 1), 1, MaxViewerZoom); }
 
+int FitZoom(int gridSize, QSize room, const QFont& font)
+{
+    for (int zoom = DefaultZoom(gridSize); zoom > 1; --zoom) {
+        const QSize size = LayoutSliceMap(gridSize, zoom, font).Size;
+        if (size.width() <= room.width() && size.height() <= room.height())
+            return zoom;
+    }
+    return 1;
+}
+
 QFont SliceViewFont()
 {
     QFont font = SmallSansFont();
@@ -328,21 +401,28 @@ QFont SliceViewFont()
 void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder,
                    const TSliceChoice& choice, std::optional<QPoint> marked)
 {
-    const TSliceGrid& grid = folder.Slices.Grid;
-    const QFont font = SliceViewFont();
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(layout.Title, Qt::AlignLeft | Qt::AlignVCenter, Title(choice.Row, choice.Slice, grid.GridSize()));
-    painter.drawText(layout.IName, Qt::AlignCenter, QStringLiteral("i →"));
-    painter.drawText(layout.JName, Qt::AlignCenter, QStringLiteral("j ↓"));
-    for (const TViewText& label : TickLabels(layout, font))
-        painter.drawText(label.Box, Qt::AlignCenter, label.Text);
-    DrawAxes(painter, layout);
-    painter.drawImage(layout.Block.topLeft(), Zoomed(SliceImage(grid, choice.Row, choice.Slice), choice.Zoom));
-    DrawMarkers(painter, layout, folder, choice.Slice);
-    if (marked)
-        DrawMarkedCell(painter, layout, choice.Zoom, *marked);
-    DrawColourBar(painter, layout.Bar, Qt::Vertical, font, Qt::black);
+    DrawFrame(painter, layout, choice);
+    painter.drawImage(layout.Block.topLeft(),
+                      Zoomed(SliceImage(folder.Slices.Grid, choice.Row, choice.Slice), choice.Zoom));
+    DrawMarks(painter, layout, folder.Points, choice.Slice, marked);
+    DrawColourBar(painter, layout.Bar, Qt::Vertical, layout.Font, Qt::black);
+}
+
+void DrawSliceMap(QPainter& painter, const TSliceLayout& layout, const QImage& cells,
+                  const std::vector<TReferencePoint>& points, const TSliceChoice& choice,
+                  std::optional<QPoint> marked)
+{
+    DrawFrame(painter, layout, choice);
+    // Magnified without blending, so that every device pixel of a cell has
+    // the cell's colour.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(layout.Block), cells);
+    DrawMarks(painter, layout, points, choice.Slice, marked);
+}
+
+void DrawSideColourBar(QPainter& painter, const TBarLayout& bar, const TSliceLayout& map)
+{
+    DrawColourBar(painter, bar.Bar, Qt::Vertical, map.Font, Qt::black);
 }
 
 QImage RenderSliceView(const TResultFolder& folder, const TSliceChoice& choice)

@@ -47,6 +47,7 @@ QImage SliceImage(const TSliceGrid& grid, int row, int k);
 // names keep clear of the last tick labels, and the bar's labels of both.
 struct TSliceLayout {
     QSize Size;
+    QFont Font;  // of every text
     int GridSize = 0;
     int Zoom = 1;
     QRect Title;
@@ -58,6 +59,21 @@ struct TSliceLayout {
     int TickStep = 1;  // cells between labelled ticks
 };
 TSliceLayout LayoutSlice(int gridSize, int zoom, const QFont& font);
+
+// The same without the colour bar (Bar and BarLabels empty), for a window
+// that shows the bar apart from the map, where the map scrolls and the bar
+// stays.
+TSliceLayout LayoutSliceMap(int gridSize, int zoom, const QFont& font);
+
+// The colour bar of a map shown apart from it, in a box `height` pixels
+// tall that starts level with the map: beside the block's top and as long as
+// the view's bar, or shorter where the box is too short for that.
+struct TBarLayout {
+    QSize Size;         // the box it asks for
+    QRect Bar;          // its labels lie right of it
+    int MinHeight = 0;  // the least box in which its labels do not overlap
+};
+TBarLayout LayoutColourBar(const TSliceLayout& map, int height);
 
 // A text of the view in the box it fills.
 struct TViewText {
@@ -83,12 +99,26 @@ std::vector<TViewText> SliceViewTexts(const TSliceLayout& layout, const TResultF
 // The zoom at which a grid fills about 500 pixels.
 int DefaultZoom(int gridSize);
 
-// The font of the view's texts.
+// The largest zoom up to DefaultZoom at which the map without its bar fits
+// `room`; 1 when none does.
+int FitZoom(int gridSize, QSize room, const QFont& font);
+
+// The font of the texts of the view saved (Save image, --export).
 QFont SliceViewFont();
 
 // Draws the view of a folder that was read; `marked` outlines one cell.
 void DrawSliceView(QPainter& painter, const TSliceLayout& layout, const TResultFolder& folder,
                    const TSliceChoice& choice, std::optional<QPoint> marked = std::nullopt);
+
+// Draws what a layout of LayoutSliceMap holds, its cells from SliceImage's
+// `cells` magnified by the painter: sharp at any device pixel ratio, every
+// cell in its exact colour.
+void DrawSliceMap(QPainter& painter, const TSliceLayout& layout, const QImage& cells,
+                  const std::vector<TReferencePoint>& points, const TSliceChoice& choice,
+                  std::optional<QPoint> marked = std::nullopt);
+
+// Draws the bar of LayoutColourBar with its labels in the map's font.
+void DrawSideColourBar(QPainter& painter, const TBarLayout& bar, const TSliceLayout& map);
 
 // The view as an image, what Save image and --export write.
 QImage RenderSliceView(const TResultFolder& folder, const TSliceChoice& choice);

@@ -25,8 +25,6 @@
 #include <QImageWriter>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,7 +47,10 @@ TRecentFolders RecentResults() { return TRecentFolders(ViewerSettingsName); }
 // file is still held by its writer.
 constexpr int SettleMs = 300;
 constexpr int PageSlices = 10;
+// The list of points' least width, and the room its rows take beside their
+// text.
 constexpr int SidePanelWidth = 260;
+constexpr int ListItemPadding = 12;
 // The window's size where the screen has room: the slice of a grid of 100
 // at its first zoom, the list of points and a profile of some 300 pixels.
 constexpr QSize PreferredSize(1180, 1000);
@@ -80,9 +81,18 @@ QAction* AddAction(QMenu& menu, const QString& text, const QKeySequence& keys, s
     return action;
 }
 
-void AddHeading(QListWidget& list, const QString& text)
+// A line of the list in full as its tooltip too: the list may be too
+// narrow for it.
+QListWidgetItem* AddLine(QListWidget& list, const QString& text)
 {
     auto* item = new QListWidgetItem(text, &list);
+    item->setToolTip(text);
+    return item;
+}
+
+void AddHeading(QListWidget& list, const QString& text)
+{
+    QListWidgetItem* item = AddLine(list, text);
     item->setFlags(Qt::ItemIsEnabled);
     QFont bold = item->font();
     bold.setBold(true);
@@ -107,64 +117,11 @@ protected:
 
 }  // namespace
 
-TSliceWidget::TSliceWidget(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
-
-void TSliceWidget::Show(const TResultFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked)
-{
-    gridSize_ = folder.Slices.Grid.GridSize();
-    layout_ = LayoutSlice(gridSize_, choice.Zoom, SliceViewFont());
-    picture_ = QImage(layout_.Size, QImage::Format_RGB32);
-    picture_.fill(Qt::white);
-    QPainter painter(&picture_);
-    DrawSliceView(painter, layout_, folder, choice, marked);
-    painter.end();
-    setFixedSize(layout_.Size);
-    update();
-    if (cursor_ && CellHovered)
-        CellHovered(CellUnder(mapFromGlobal(*cursor_)));
-}
-
-void TSliceWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
-}
-
-std::optional<QPoint> TSliceWidget::CellUnder(QPoint point) const
-{
-    if (gridSize_ <= 0)
-        return std::nullopt;
-    return CellAt(layout_, gridSize_, point);
-}
-
-void TSliceWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    cursor_ = event->globalPosition().toPoint();
-    if (CellHovered)
-        CellHovered(CellUnder(event->position().toPoint()));
-    QWidget::mouseMoveEvent(event);
-}
-
-void TSliceWidget::mousePressEvent(QMouseEvent* event)
-{
-    const std::optional<QPoint> cell = CellUnder(event->position().toPoint());
-    if (cell && event->button() == Qt::LeftButton && CellClicked)
-        CellClicked(*cell);
-    QWidget::mousePressEvent(event);
-}
-
-void TSliceWidget::leaveEvent(QEvent* event)
-{
-    cursor_.reset();
-    if (CellHovered)
-        CellHovered(std::nullopt);
-    QWidget::leaveEvent(event);
-}
-
 TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) : wantedSlice_(start.Slice)
 {
     choice_.Row = start.Row.value_or(AxisX);
     choice_.Zoom = start.Zoom.value_or(0);  // 0: fit the grid once it is known
+    zoomChosen_ = start.Zoom.has_value();
     pages_ = new QStackedWidget(this);
     message_ = new QLabel(pages_);
     message_->setAlignment(Qt::AlignCenter);
@@ -208,15 +165,93 @@ void TViewerWindow::closeEvent(QCloseEvent* event)
 void TViewerWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    ShareHeight();
+    Arrange();
 }
 
-// The height the slice's pane needs to show the whole slice.
+void TViewerWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange && ShowsResults())
+        ShowChoice();
+}
+
+// Fitted anew whenever the window or what it shows changes size: the list
+// to its lines, the zoom to the room (until one is chosen) and the height
+// between slice and profile (until the bar between them is dragged).
+void TViewerWindow::Arrange()
+{
+    if (!split_->isVisible())
+        return;
+    FitSide();
+    if (!zoomChosen_ && ShowsResults() && FittingZoom() != choice_.Zoom) {
+        choice_.Zoom = FittingZoom();
+        return ShowChoice();  // which arranges again
+    }
+    ShareHeight();
+    FitScrollWidth();
+}
+
+// The map's scroll area no wider than the map and the scroll bar it shows,
+// so that the colour bar stands beside the map.
+void TViewerWindow::FitScrollWidth()
+{
+    const QSize room = mapPane_->contentsRect().size() - QSize(bar_->minimumWidth(), 0);
+    const bool scrollsAcross = view_->width() > room.width();
+    const int across = scrollsAcross ? scroll_->horizontalScrollBar()->sizeHint().height() : 0;
+    const bool scrollsDown = view_->height() + across > room.height();
+    scroll_->setMaximumWidth(view_->width() + (scrollsDown ? scroll_->verticalScrollBar()->sizeHint().width() : 0));
+}
+
+// The list of points gets the width of its longest line, up to two fifths
+// of the window's; a longer line is cut short and has its tooltip.
+void TViewerWindow::FitSide()
+{
+    if (sideDragged_)
+        return;
+    const int total = top_->width() - top_->handleWidth();
+    const int side = std::min(std::max(PointsWidth(), SidePanelWidth), total * 2 / 5);
+    const QList<int> sizes{total - side, side};
+    if (top_->sizes() != sizes)
+        top_->setSizes(sizes);
+}
+
+int TViewerWindow::PointsWidth() const
+{
+    int widest = 0;
+    for (int row = 0; row < points_->count(); ++row) {
+        const QListWidgetItem* item = points_->item(row);
+        widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+    return widest + ListItemPadding + 2 * points_->frameWidth() + points_->verticalScrollBar()->sizeHint().width();
+}
+
+// Where the map may lie without scrolling: beside its colour bar, and as
+// tall as the slice's share of the height may be.
+QSize TViewerWindow::MapRoom() const
+{
+    const int frames = 2 * mapPane_->frameWidth();
+    const int total = split_->height() - split_->handleWidth();
+    const int height = sizesDragged_ ? split_->sizes()[0] : std::max(total - ProfileRoomyHeight, total / 2);
+    return QSize(mapPane_->width() - bar_->minimumWidth() - frames, height - frames);
+}
+
+// The zoom that shows the whole slice in its room, as long as the user has
+// chosen none; the one of about 500 pixels until the window is laid out.
+int TViewerWindow::FittingZoom() const
+{
+    const int n = folder_.Slices.Grid.GridSize();
+    if (!split_->isVisible())
+        return DefaultZoom(n);
+    return FitZoom(n, MapRoom(), ScreenViewFont(*view_));
+}
+
+// The height the slice's pane needs to show the whole slice and its bar.
 int TViewerWindow::SliceHeight() const
 {
-    const int frames = 2 * scroll_->frameWidth();
-    const bool scrollsSideways = view_->width() + frames > scroll_->width();
-    return view_->height() + frames + (scrollsSideways ? scroll_->horizontalScrollBar()->sizeHint().height() : 0);
+    const int frames = 2 * mapPane_->frameWidth();
+    const bool scrollsSideways = view_->width() > scroll_->width();
+    const int map = view_->height() + (scrollsSideways ? scroll_->horizontalScrollBar()->sizeHint().height() : 0);
+    return std::max(map, bar_->sizeHint().height()) + frames;
 }
 
 // The slice gets the height it needs first, as far as that leaves the
@@ -257,42 +292,29 @@ QWidget* TViewerWindow::BuildView()
     connect(slider_, &QSlider::valueChanged, this, [this](int k) { SetSlice(k); });
     connect(sliceBox_, &QSpinBox::valueChanged, this, [this](int k) { SetSlice(k); });
 
-    view_ = new TSliceWidget(page);
-    view_->CellHovered = [this](std::optional<QPoint> cell) { ShowCell(cell); };
-    view_->CellClicked = [this](QPoint cell) {
-        profileCell_ = cell;
-        profile_->ShowProfile(folder_.Slices.Grid, cell.x(), cell.y(), choice_.Slice);
-        ShowChoice();
-    };
-    scroll_ = new QScrollArea(page);
-    scroll_->setWidget(view_);
-    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-
     auto* side = new QWidget(page);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(new QLabel(QStringLiteral("Reference points of Input.txt"), side));
     points_ = new QListWidget(side);
-    points_->setFocusPolicy(Qt::NoFocus);
+    points_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // a long line is cut short instead
     sideLayout->addWidget(points_, 1);
     notes_ = new QLabel(side);
     notes_->setWordWrap(true);
     sideLayout->addWidget(notes_);
 
-    side->setMaximumWidth(SidePanelWidth + 100);
-    auto* top = new QSplitter(Qt::Horizontal, page);
-    top->addWidget(scroll_);
-    top->addWidget(side);
-    top->setStretchFactor(0, 1);
-    top->setStretchFactor(1, 0);
-    top->setSizes({1000, SidePanelWidth});
+    top_ = new QSplitter(Qt::Horizontal, page);
+    top_->addWidget(BuildMapPane(top_));
+    top_->addWidget(side);
+    top_->setStretchFactor(0, 1);
+    top_->setStretchFactor(1, 0);
+    connect(top_, &QSplitter::splitterMoved, this, [this] { sideDragged_ = true; });
     profile_ = new TProfileChart(page);
     profile_->setMinimumHeight(ProfileMinHeight);
     auto* split = new TResizedSplitter(Qt::Vertical, page);
-    split->Resized = [this] { ShareHeight(); };
+    split->Resized = [this] { Arrange(); };
     split_ = split;
-    split_->addWidget(top);
+    split_->addWidget(top_);
     split_->addWidget(profile_);
     split_->setChildrenCollapsible(false);
     // Once the user has shared the height, a taller window makes the
@@ -305,6 +327,33 @@ QWidget* TViewerWindow::BuildView()
     layout->addLayout(controls);
     layout->addWidget(split_, 1);
     return page;
+}
+
+// The map in its scroll area and its colour bar beside it, on one white
+// ground: the bar stays in view while the map scrolls.
+QWidget* TViewerWindow::BuildMapPane(QWidget* parent)
+{
+    mapPane_ = new QFrame(parent);
+    mapPane_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    view_ = new TSliceWidget(mapPane_);
+    view_->CellHovered = [this](std::optional<QPoint> cell) { ShowCell(cell); };
+    view_->CellClicked = [this](QPoint cell) { ShowProfileAt(cell); };
+    scroll_ = new QScrollArea(mapPane_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(view_);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    QPalette white = scroll_->viewport()->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    scroll_->viewport()->setPalette(white);
+    scroll_->viewport()->setAutoFillBackground(true);
+    bar_ = new TColourBarWidget(mapPane_);
+    auto* layout = new QHBoxLayout(mapPane_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(bar_, 0);
+    return mapPane_;
 }
 
 void TViewerWindow::BuildMenus()
@@ -334,6 +383,7 @@ void TViewerWindow::BuildMenus()
     view->addSeparator();
     AddAction(*view, QStringLiteral("Zoom &in"), QKeySequence::ZoomIn, [this] { SetZoom(choice_.Zoom + 1); });
     AddAction(*view, QStringLiteral("Zoom &out"), QKeySequence::ZoomOut, [this] { SetZoom(choice_.Zoom - 1); });
+    BuildProfileMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     AddAction(*help, QStringLiteral("&Keys and mouse"), QKeySequence(Qt::Key_F1), [this] {
@@ -354,6 +404,30 @@ void TViewerWindow::BuildMenus()
                        QStringLiteral("<p>Shows the slice files of a run, whoever wrote them, one slice at a time, "
                                       "with the reference points of the Input.txt beside them.</p>")));
     });
+}
+
+// The profile without a mouse: opened through a cell, which the keys then
+// move like a crosshair.
+void TViewerWindow::BuildProfileMenu()
+{
+    QMenu* profile = menuBar()->addMenu(QStringLiteral("&Profile"));
+    AddAction(*profile, QStringLiteral("&Through the cell under the pointer, or the middle one"), QKeySequence(Qt::Key_P),
+              [this] {
+                  if (ShowsResults())
+                      ShowProfileByKey(KeyProfileCell());
+              });
+    profile->addSeparator();
+    const struct {
+        const char* Text;
+        Qt::Key Key;
+        int Di, Dj;
+    } steps[] = {{"One cell &left (i − 1)", Qt::Key_Left, -1, 0},
+                 {"One cell &right (i + 1)", Qt::Key_Right, 1, 0},
+                 {"One cell &up (j − 1)", Qt::Key_Up, 0, -1},
+                 {"One cell &down (j + 1)", Qt::Key_Down, 0, 1}};
+    for (const auto& step : steps)
+        AddAction(*profile, QString::fromUtf8(step.Text), QKeySequence(Qt::SHIFT | step.Key),
+                  [this, di = step.Di, dj = step.Dj] { MoveProfileCell(di, dj); });
 }
 
 void TViewerWindow::Help(const QString& title, const QString& text)
@@ -430,8 +504,8 @@ void TViewerWindow::Apply(TResultFolder folder, const QString& reloadNews)
         return;
     }
     const int n = folder_.Slices.Grid.GridSize();
-    if (choice_.Zoom <= 0)
-        choice_.Zoom = DefaultZoom(n);
+    if (!zoomChosen_)
+        choice_.Zoom = FittingZoom();
     QString note;
     if (wantedSlice_) {
         choice_.Slice = *wantedSlice_;
@@ -501,8 +575,10 @@ std::optional<QString> TViewerWindow::FollowRequest(const std::vector<std::strin
         return std::nullopt;
     if (line.Row)
         choice_.Row = *line.Row;
-    if (line.Zoom)
+    if (line.Zoom) {
         choice_.Zoom = std::clamp(*line.Zoom, 1, MaxViewerZoom);
+        zoomChosen_ = true;
+    }
     if (line.Slice && ShowsResults())
         choice_.Slice = std::clamp(*line.Slice, 0, folder_.Slices.Grid.GridSize() - 1);
     else if (line.Slice)
@@ -536,6 +612,7 @@ void TViewerWindow::StepSlice(int by) { SetSlice(choice_.Slice + by); }
 void TViewerWindow::SetZoom(int zoom)
 {
     choice_.Zoom = std::clamp(zoom, 1, MaxViewerZoom);
+    zoomChosen_ = true;
     ShowChoice();
 }
 
@@ -552,13 +629,18 @@ void TViewerWindow::ShowChoice()
     axisActions_[choice_.Row]->setChecked(true);
     zoomLabel_->setText(QStringLiteral("Zoom %1×").arg(choice_.Zoom));
     view_->Show(folder_, choice_, profileCell_);
+    bar_->Show(view_->Layout());
+    if (readsProfileCell_)
+        ReadProfileCell();
     profile_->MarkSlice(choice_.Slice);
     ShowPoints();
-    ShareHeight();  // another zoom or grid needs another height
+    Arrange();  // another zoom or grid needs another height
 }
 
 void TViewerWindow::ShowPoints()
 {
+    // The line a user moved to by key stays current while slices change.
+    const QString current = points_->currentItem() != nullptr ? points_->currentItem()->text() : QString();
     points_->clear();
     const int n = folder_.Slices.Grid.GridSize();
     std::vector<const TReferencePoint*> on, off;
@@ -570,19 +652,68 @@ void TViewerWindow::ShowPoints()
                                                           .arg(MarkerZoom));
     for (const TReferencePoint* point : on) {
         const bool inside = point->X > -0.5 && point->Y > -0.5 && point->X < n - 0.5 && point->Y < n - 0.5;
-        new QListWidgetItem(PointLine(*point) + (inside ? QString() : QStringLiteral(", outside the grid")), points_);
+        AddLine(*points_, PointLine(*point) + (inside ? QString() : QStringLiteral(", outside the grid")));
     }
     if (on.empty())
         new QListWidgetItem(QStringLiteral("none"), points_);
     AddHeading(*points_, QStringLiteral("Elsewhere"));
     for (const TReferencePoint* point : off)
-        new QListWidgetItem(PointLine(*point), points_);
+        AddLine(*points_, PointLine(*point));
     if (off.empty())
         new QListWidgetItem(QStringLiteral("none"), points_);
+    if (const QList<QListWidgetItem*> same = points_->findItems(current, Qt::MatchExactly); !same.isEmpty())
+        points_->setCurrentItem(same.front());
+}
+
+void TViewerWindow::ShowProfileAt(QPoint cell)
+{
+    profileCell_ = cell;
+    profile_->ShowProfile(folder_.Slices.Grid, cell.x(), cell.y(), choice_.Slice);
+    ShowChoice();
+}
+
+// As a click would, and the cell brought into view and read in the status
+// bar, since no pointer points at it.
+void TViewerWindow::ShowProfileByKey(QPoint cell)
+{
+    ShowProfileAt(cell);
+    const QRect& block = view_->Layout().Block;
+    const int zoom = choice_.Zoom;
+    scroll_->ensureVisible(block.left() + cell.x() * zoom + zoom / 2, block.top() + cell.y() * zoom + zoom / 2,
+                           zoom + 8, zoom + 8);
+    readsProfileCell_ = true;
+    ReadProfileCell();
+}
+
+void TViewerWindow::ReadProfileCell()
+{
+    if (profileCell_)
+        statusBar()->showMessage(
+            CellReadoutOf(folder_.Slices.Grid, choice_.Row, profileCell_->x(), profileCell_->y(), choice_.Slice));
+}
+
+// The cell P opens the profile through: the one under the pointer, else the
+// one the profile runs through, else the middle one.
+QPoint TViewerWindow::KeyProfileCell() const
+{
+    const int middle = folder_.Slices.Grid.GridSize() / 2;
+    return view_->HoveredCell().value_or(profileCell_.value_or(QPoint(middle, middle)));
+}
+
+// Without a profile the first step opens it where P would.
+void TViewerWindow::MoveProfileCell(int di, int dj)
+{
+    if (!ShowsResults())
+        return;
+    if (!profileCell_)
+        return ShowProfileByKey(KeyProfileCell());
+    const int last = folder_.Slices.Grid.GridSize() - 1;
+    ShowProfileByKey(QPoint(std::clamp(profileCell_->x() + di, 0, last), std::clamp(profileCell_->y() + dj, 0, last)));
 }
 
 void TViewerWindow::ShowCell(std::optional<QPoint> cell)
 {
+    readsProfileCell_ = false;
     if (!cell || !ShowsResults()) {
         statusBar()->clearMessage();
         return;

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "viewer/folder_stamps.h"
 #include "viewer/profile_chart.h"
+#include "viewer/slice_view.h"
 #include "render/slice_picture.h"
 #include "render/result_folder.h"
 #include "widgets/viewer_instance.h"
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QFileSystemWatcher>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -27,36 +29,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The slice as a picture that tells which cell is under the cursor.
-class TSliceWidget : public QWidget {
-public:
-    explicit TSliceWidget(QWidget* parent);
-    void Show(const TResultFolder& folder, const TSliceChoice& choice, std::optional<QPoint> marked);
-    const TSliceLayout& Layout() const { return layout_; }
-    const QImage& Picture() const { return picture_; }
-
-    // Called with the cell under the cursor when the cursor moves, and
-    // again when a new slice, axis or zoom is shown under a cursor that has
-    // not moved; nullopt when the cursor is over no cell.
-    std::function<void(std::optional<QPoint> cell)> CellHovered;
-    std::function<void(QPoint cell)> CellClicked;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    std::optional<QPoint> CellUnder(QPoint point) const;
-    TSliceLayout layout_;
-    // Where the cursor is, on screen, while it is over the view: the view
-    // may have scrolled under it since.
-    std::optional<QPoint> cursor_;
-    QImage picture_;
-    int gridSize_ = 0;
-};
 
 struct TViewerStart {
     std::optional<int> Row, Slice, Zoom;
@@ -82,6 +54,8 @@ public:
 
     void SetRow(int row);
     void SetSlice(int k);
+    // A zoom the user chose: kept from then on, instead of the one that
+    // fits the slice to its room.
     void SetZoom(int zoom);
     TSliceChoice Choice() const { return choice_; }
     const TResultFolder& Folder() const { return folder_; }
@@ -92,6 +66,7 @@ public:
 
     // The parts tests look at.
     TSliceWidget* View() const { return view_; }
+    TColourBarWidget* ColourBar() const { return bar_; }
     TProfileChart* Profile() const { return profile_; }
     QSlider* Slider() const { return slider_; }
     QSpinBox* SliceBox() const { return sliceBox_; }
@@ -107,6 +82,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new application font: the slice's texts follow it.
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A folder dropped from a file manager opens as Open folder does.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -114,10 +91,18 @@ protected:
 
 private:
     void FitScreen();
+    void Arrange();
+    void FitSide();
+    void FitScrollWidth();
+    int PointsWidth() const;
+    QSize MapRoom() const;
+    int FittingZoom() const;
     int SliceHeight() const;
     void ShareHeight();
     void BuildMenus();
+    void BuildProfileMenu();
     QWidget* BuildView();
+    QWidget* BuildMapPane(QWidget* parent);
     void BuildShortcuts();
     void Help(const QString& title, const QString& text);
     // Shows a folder read; `reloadNews` says what changed when it replaces
@@ -127,6 +112,11 @@ private:
     void ShowChoice();
     void ShowPoints();
     void ShowCell(std::optional<QPoint> cell);
+    void ShowProfileAt(QPoint cell);
+    void ShowProfileByKey(QPoint cell);
+    QPoint KeyProfileCell() const;
+    void ReadProfileCell();
+    void MoveProfileCell(int di, int dj);
     void StepSlice(int by);
     void AskToOpen();
     void AskToSave();
@@ -138,9 +128,12 @@ private:
     std::optional<QPoint> profileCell_;
     QStackedWidget* pages_;
     QSplitter* split_;
+    QSplitter* top_;  // the slice and the list of points
+    QFrame* mapPane_;
     QScrollArea* scroll_;
     QLabel* message_;
     TSliceWidget* view_;
+    TColourBarWidget* bar_;
     TProfileChart* profile_;
     QComboBox* axis_;
     QSlider* slider_;
@@ -153,6 +146,11 @@ private:
     QTimer settle_;
     TViewerInstance instance_;
     bool sizesDragged_ = false;  // by the user, who then keeps the share
+    bool sideDragged_ = false;   // likewise the list's width
+    bool zoomChosen_ = false;    // by the user, on the command line or since
+    // The status bar reads the profile's cell, moved by key, until the
+    // pointer moves over the slice.
+    bool readsProfileCell_ = false;
 };
 
 // The Save image dialog's filter: the picture formats SaveImage can write.

@@ -12,6 +12,7 @@
 #include "support/drop_event.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
+#include "render/colour_bar.h"
 #include "render/map_readout.h"
 #include "render/qimage_surface.h"
 #include "widgets/recent_folders.h"
@@ -22,13 +23,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -49,7 +55,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -331,39 +339,148 @@ std::vector<TReferencePoint> EdgePoints(int n)
     return points;
 }
 
+// The fonts views are laid out in: the saved view's, and the window's at a
+// small and a large application font.
+std::vector<QFont> ViewFonts()
+{
+    QFont small = SliceViewFont(), large = SliceViewFont();
+    small.setPixelSize(9);
+    large.setPixelSize(22);
+    return {SliceViewFont(), small, large};
+}
+
+// The view saved, with its colour bar, or the window's map without it.
+TSliceLayout LayoutOf(bool withBar, int n, int zoom, const QFont& font)
+{
+    return withBar ? LayoutSlice(n, zoom, font) : LayoutSliceMap(n, zoom, font);
+}
+
 // No text of the view overlaps another, the cells, the colour bar or its
 // labels, or leaves the picture; the point numbers stay beside the block.
+// So in the window's map, in any font.
 TEST(ViewerLayoutTest, TextsNeverOverlap)
 {
-    for (int n : {1, 2, 9, 10, 37, 51, 81, 99, 100}) {
-        for (int zoom : {1, 2, 3, 4, 5, 6, 7, 8, 12, DefaultZoom(n)}) {
-            SCOPED_TRACE(testing::Message() << "grid " << n << ", zoom " << zoom);
-            const TSliceLayout layout = LayoutSlice(n, zoom, SliceViewFont());
-            TResultFolder folder;
-            folder.Points = EdgePoints(n);
-            const std::vector<TViewText> texts = SliceViewTexts(layout, folder, {RowXY, 4, zoom});
-            const std::vector<TViewText> numbers = MarkerLabels(layout, folder.Points, 4, SliceViewFont());
-            EXPECT_EQ(numbers.size(), zoom >= MarkerZoom ? folder.Points.size() : 0u);
-            const QRect picture(QPoint(0, 0), layout.Size);
-            EXPECT_TRUE(picture.contains(layout.BarLabels));
-            // Point numbers come last; on a small block, where eleven points
-            // share a few cells, they may have to cover each other.
-            const std::size_t firstNumber = texts.size() - numbers.size();
-            for (std::size_t a = 0; a < texts.size(); ++a) {
-                const TViewText& text = texts[a];
-                ASSERT_TRUE(picture.contains(text.Box)) << text.Text.toStdString();
-                ASSERT_FALSE(text.Box.intersects(layout.Bar) || text.Box.intersects(layout.BarLabels))
-                    << text.Text.toStdString();
-                if (a >= firstNumber && n * zoom < 100)
-                    continue;
-                for (std::size_t b = a + 1; b < texts.size(); ++b)
-                    ASSERT_FALSE(text.Box.intersects(texts[b].Box))
-                        << '"' << text.Text.toStdString() << "\" and \"" << texts[b].Text.toStdString() << '"';
+    for (const QFont& font : ViewFonts()) {
+        for (bool withBar : {true, false}) {
+            for (int n : {1, 2, 9, 10, 37, 51, 81, 99, 100}) {
+                for (int zoom : {1, 2, 3, 4, 5, 6, 7, 8, 12, DefaultZoom(n)}) {
+                    SCOPED_TRACE(testing::Message() << font.pixelSize() << " px, " << (withBar ? "view" : "map")
+                                                    << ", grid " << n << ", zoom " << zoom);
+                    const TSliceLayout layout = LayoutOf(withBar, n, zoom, font);
+                    TResultFolder folder;
+                    folder.Points = EdgePoints(n);
+                    const std::vector<TViewText> texts = SliceViewTexts(layout, folder, {RowXY, 4, zoom});
+                    const std::vector<TViewText> numbers = MarkerLabels(layout, folder.Points, 4, font);
+                    EXPECT_EQ(numbers.size(), zoom >= MarkerZoom ? folder.Points.size() : 0u);
+                    const QRect picture(QPoint(0, 0), layout.Size);
+                    EXPECT_EQ(picture.contains(layout.BarLabels), withBar);
+                    // Point numbers come last; on a block of a few lines, where
+                    // eleven points share a few cells, they may have to cover each other.
+                    const std::size_t firstNumber = texts.size() - numbers.size();
+                    const bool crowded = n * zoom < std::max(100, 7 * QFontMetrics(font).height());
+                    for (std::size_t a = 0; a < texts.size(); ++a) {
+                        const TViewText& text = texts[a];
+                        ASSERT_TRUE(picture.contains(text.Box)) << text.Text.toStdString();
+                        ASSERT_FALSE(text.Box.intersects(layout.Bar) || text.Box.intersects(layout.BarLabels))
+                            << text.Text.toStdString();
+                        if (a >= firstNumber && crowded)
+                            continue;
+                        for (std::size_t b = a + 1; b < texts.size(); ++b)
+                            ASSERT_FALSE(text.Box.intersects(texts[b].Box))
+                                << '"' << text.Text.toStdString() << "\" and \"" << texts[b].Text.toStdString() << '"';
+                    }
+                    for (const TViewText& number : numbers)
+                        ASSERT_TRUE(layout.MarkerArea.contains(number.Box)) << number.Text.toStdString();
+                    for (const TViewText& text : TickLabels(layout, font))
+                        ASSERT_FALSE(text.Box.intersects(layout.Block)) << text.Text.toStdString();
+                }
             }
-            for (const TViewText& number : numbers)
-                ASSERT_TRUE(layout.MarkerArea.contains(number.Box)) << number.Text.toStdString();
-            for (const TViewText& text : TickLabels(layout, SliceViewFont()))
-                ASSERT_FALSE(text.Box.intersects(layout.Block)) << text.Text.toStdString();
+        }
+    }
+}
+
+// The window's map has the saved view's parts where the view has them, and
+// ends where the view's colour bar begins, or after its title.
+TEST(ViewerLayoutTest, MapIsTheViewWithoutItsBar)
+{
+    for (const QFont& font : ViewFonts()) {
+        for (int n : {1, 9, 81, 100}) {
+            for (int zoom : {1, 3, 6, 32}) {
+                SCOPED_TRACE(testing::Message() << font.pixelSize() << " px, grid " << n << ", zoom " << zoom);
+                const TSliceLayout view = LayoutSlice(n, zoom, font), map = LayoutSliceMap(n, zoom, font);
+                EXPECT_EQ(map.Title, view.Title);
+                EXPECT_EQ(map.Block, view.Block);
+                EXPECT_EQ(map.IName, view.IName);
+                EXPECT_EQ(map.JName, view.JName);
+                EXPECT_EQ(map.TickStep, view.TickStep);
+                EXPECT_TRUE(map.Bar.isEmpty() && map.BarLabels.isEmpty());
+                EXPECT_EQ(map.MarkerArea.left(), view.MarkerArea.left());
+                EXPECT_EQ(map.MarkerArea.right(), view.MarkerArea.right());
+                const QRect picture(QPoint(0, 0), map.Size);
+                EXPECT_TRUE(picture.contains(map.MarkerArea) && picture.contains(map.Title));
+                EXPECT_LE(map.Size.width(), std::max(view.Bar.left(), view.Title.right() + 1 + 8)) << "8: the margin";
+                EXPECT_LE(map.Size.height(), view.Size.height());
+            }
+        }
+    }
+}
+
+// The bar beside the window's map: level with the block and as long as the
+// view's where its box has room; in a shorter box it moves up and shortens,
+// never so far that its labels overlap, and never out of the box.
+TEST(ViewerLayoutTest, ColourBarBesideTheMapFitsItsBox)
+{
+    for (const QFont& font : ViewFonts()) {
+        for (int n : {1, 9, 81}) {
+            for (int zoom : {1, 3, 6}) {
+                SCOPED_TRACE(testing::Message() << font.pixelSize() << " px, grid " << n << ", zoom " << zoom);
+                const TSliceLayout map = LayoutSliceMap(n, zoom, font), view = LayoutSlice(n, zoom, font);
+                const QFontMetrics metrics(font);
+                const int tickGap = metrics.height();
+                const TBarLayout roomy = LayoutColourBar(map, 10000);
+                EXPECT_EQ(roomy.Bar.top(), map.Block.top());
+                EXPECT_EQ(roomy.Bar.size(), view.Bar.size());
+                EXPECT_EQ(LayoutColourBar(map, roomy.Size.height()).Bar, roomy.Bar);
+                for (int height = roomy.MinHeight; height <= roomy.Size.height(); ++height) {
+                    const TBarLayout bar = LayoutColourBar(map, height);
+                    ASSERT_GE(bar.Bar.top() - metrics.height() / 2, 0) << height;
+                    ASSERT_LE(bar.Bar.bottom() + metrics.height() / 2, height) << height;
+                    ASSERT_GE((bar.Bar.height() - 1) / int(ColourBarTicks().size() - 1), tickGap) << height;
+                    ASSERT_LE(bar.Bar.right() + ColourBarLabelRoom(font, Qt::Vertical), bar.Size.width()) << height;
+                }
+            }
+        }
+    }
+}
+
+// The first zoom: the largest up to the one of about 500 pixels at which
+// the map fits its room, or 1.
+TEST(ViewerLayoutTest, FitZoomIsTheLargestThatFits)
+{
+    const QFont font = SliceViewFont();
+    struct TCase {
+        int Grid;
+        QSize Room;
+        int Zoom;
+    } const cases[] = {
+        {81, {2000, 2000}, 6},  {100, {2000, 2000}, 5}, {10, {2000, 2000}, 32}, {81, {1, 1}, 1},
+        {100, {300, 200}, 1},   {81, {866, 310}, 2},    {81, {866, 330}, 3},    {9, {300, 300}, 25},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(FitZoom(c.Grid, c.Room, font), c.Zoom) << "grid " << c.Grid << " in " << c.Room.width() << " x "
+                                                          << c.Room.height();
+    for (int n : {1, 9, 40, 81, 100}) {
+        for (int side = 50; side <= 1200; side += 25) {
+            const QSize room(side + 200, side);
+            const int zoom = FitZoom(n, room, font);
+            SCOPED_TRACE(testing::Message() << "grid " << n << " in " << room.width() << " x " << room.height());
+            const auto fits = [&](int z) {
+                const QSize size = LayoutSliceMap(n, z, font).Size;
+                return size.width() <= room.width() && size.height() <= room.height();
+            };
+            EXPECT_TRUE(zoom == 1 || fits(zoom));
+            EXPECT_TRUE(zoom == DefaultZoom(n) || !fits(zoom + 1));
+            EXPECT_LE(zoom, DefaultZoom(n));
         }
     }
 }
@@ -398,6 +515,92 @@ TEST(ViewerLayoutTest, InkOnlyWhereTheLayoutPutsIt)
                         std::none_of(drawn.begin(), drawn.end(), [&](const QRect& r) { return r.contains(x, y); }))
                         ++stray;
             EXPECT_EQ(stray, 0);
+        }
+    }
+}
+
+// The cell that device pixel (x, y) of a picture of `layout` at `ratio`
+// lies in whole, if any: one that straddles two may have either colour.
+std::optional<QPoint> CellOfDevicePixel(const TSliceLayout& layout, double ratio, int x, int y)
+{
+    const auto cellOf = [&](int from, int left) -> std::optional<int> {
+        const double start = from / ratio - left, end = (from + 1) / ratio - left;
+        const int cell = int(std::floor(start / layout.Zoom));
+        if (start < 0 || cell >= layout.GridSize || end > (cell + 1) * layout.Zoom + 1e-9)
+            return std::nullopt;
+        return cell;
+    };
+    const std::optional<int> i = cellOf(x, layout.Block.left()), j = cellOf(y, layout.Block.top());
+    if (!i || !j)
+        return std::nullopt;
+    return QPoint(*i, *j);
+}
+
+// Device pixels of the block of a picture at any ratio that lie in one cell
+// and do not have the file colour of their cell, or that have a colour no
+// cell has: a blend.
+int OffColourPixels(const QImage& picture, const TSliceLayout& layout, int row, int k)
+{
+    TFileValues files(layout.GridSize);
+    std::set<QRgb> colours{qRgb(255, 255, 255)};
+    for (int i = 0; i < layout.GridSize; ++i)
+        for (int j = 0; j < layout.GridSize; ++j)
+            colours.insert(files.Colour(row, k, i, j));
+    const double ratio = picture.devicePixelRatio();
+    const QRect block((QRectF(layout.Block).topLeft() * ratio).toPoint(), (QSizeF(layout.Block.size()) * ratio).toSize());
+    int off = 0;
+    for (int y = block.top(); y <= block.bottom(); ++y) {
+        for (int x = block.left(); x <= block.right(); ++x) {
+            const QRgb colour = picture.pixel(x, y);
+            const auto cell = CellOfDevicePixel(layout, ratio, x, y);
+            off += cell ? colour != files.Colour(row, k, cell->x(), cell->y()) : !colours.contains(colour);
+        }
+    }
+    return off;
+}
+
+// The window's map painted at a device pixel ratio: its cells, magnified by
+// the painter, have the colours of the file values in every device pixel,
+// and its ink lies where the layout puts it, as the saved view's does.
+TEST(ViewerLayoutTest, MapPaintedAtAnyPixelRatio)
+{
+    TScratchFolder scratch;
+    for (int n : {81, 12}) {
+        WriteSliceFiles(*TestGrid(n, 20));
+        TResultFolder folder = LoadResultFolder(QString::fromStdString(scratch.Path().string()));
+        ASSERT_EQ(folder.Slices.Status, TSliceFolderStatus::Read);
+        for (int zoom : {1, 3, 6}) {
+            for (double ratio : {1.0, 1.5, 2.0}) {
+                SCOPED_TRACE(testing::Message() << "grid " << n << ", zoom " << zoom << ", ratio " << ratio);
+                const TSliceChoice choice{RowXY, 4, zoom};
+                const TSliceLayout layout = LayoutSliceMap(n, zoom, SliceViewFont());
+                const auto paint = [&](const std::vector<TReferencePoint>& points) {
+                    QImage picture((QSizeF(layout.Size) * ratio).toSize(), QImage::Format_RGB32);
+                    picture.setDevicePixelRatio(ratio);
+                    picture.fill(Qt::white);
+                    QPainter painter(&picture);
+                    DrawSliceMap(painter, layout, SliceImage(folder.Slices.Grid, choice.Row, choice.Slice), points,
+                                 choice);
+                    return picture;
+                };
+                EXPECT_EQ(OffColourPixels(paint({}), layout, choice.Row, choice.Slice), 0);
+
+                folder.Points = EdgePoints(n);
+                const QImage marked = paint(folder.Points);
+                std::vector<QRectF> drawn{QRectF(layout.Block.adjusted(-6, -6, 6, 6))};
+                for (const TViewText& text : SliceViewTexts(layout, folder, choice))
+                    drawn.push_back(QRectF(text.Box.adjusted(-1, 0, 1, 0)));
+                int stray = 0;
+                for (int y = 0; y < marked.height(); ++y)
+                    for (int x = 0; x < marked.width(); ++x)
+                        if (marked.pixel(x, y) != qRgb(255, 255, 255) &&
+                            std::none_of(drawn.begin(), drawn.end(), [&](const QRectF& r) {
+                                return r.contains((x + 0.5) / ratio, (y + 0.5) / ratio);
+                            }))
+                            ++stray;
+                EXPECT_EQ(stray, 0);
+                folder.Points.clear();
+            }
         }
     }
 }
@@ -849,7 +1052,8 @@ TEST_F(ViewerWindowTest, HelpListsEveryKey)
     keys->trigger();
     EXPECT_EQ(title, "Keys and mouse");
     for (const char* shown : {"Ctrl+O", "Ctrl+S", "Ctrl+1", "Ctrl+5", "Largest of X, Y and Z", "Zoom in", "F1",
-                              "Page Up, Page Down", "Home, End", "Click a cell"})
+                              "Page Up, Page Down", "Home, End", "Click a cell", "<b>P</b>",
+                              "Through the cell under the pointer", "Shift+Left", "Shift+Down"})
         EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
     about->trigger();
     EXPECT_EQ(title, "About axismap-view");
@@ -1037,6 +1241,258 @@ TEST_F(ViewerWindowTest, SliceGetsTheHeightFirst)
     ASSERT_NE(dragged, shared);
     Window().SetZoom(32);
     EXPECT_EQ(split->sizes(), dragged);
+}
+
+// Device pixels of a picture's box, at ratio 2, that differ from another
+// of the same logical pixel: none where a 1x picture was blown up.
+int FinerThanLogicalPixels(const QImage& picture, const QRect& box)
+{
+    int finer = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb first = picture.pixel(2 * x, 2 * y);
+            finer += picture.pixel(2 * x + 1, 2 * y) != first || picture.pixel(2 * x, 2 * y + 1) != first ||
+                     picture.pixel(2 * x + 1, 2 * y + 1) != first;
+        }
+    }
+    return finer;
+}
+
+// On a screen of a device pixel ratio above 1 the map is drawn at the
+// screen's pixels: its texts as fine as they allow, its cells in the file
+// colours in every device pixel.
+TEST_F(ViewerWindowTest, MapIsSharpAtAnyDevicePixelRatio)
+{
+    WriteSliceFiles(*TestGrid(9, 34));
+    Open({AxisY, 2, 6});
+    const TSliceLayout& layout = Window().View()->Layout();
+    for (double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage picture((QSizeF(Window().View()->size()) * ratio).toSize(), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        Window().View()->render(&picture);
+        EXPECT_EQ(OffColourPixels(picture, layout, AxisY, 2), 0);
+        if (ratio != 2.0)
+            continue;
+        EXPECT_GT(FinerThanLogicalPixels(picture, layout.Title), 20) << "the title";
+        EXPECT_GT(FinerThanLogicalPixels(picture, layout.IName), 5) << "i →";
+    }
+}
+
+// Sets the application's font while it lives, as a desktop's font setting
+// does, and the one before it back after.
+class TApplicationFont {
+public:
+    explicit TApplicationFont(int pixels)
+    {
+        QFont font = before_;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+    }
+    ~TApplicationFont() { QApplication::setFont(before_); }
+
+private:
+    QFont before_ = QApplication::font();
+};
+
+// The map's texts and the colour bar's labels are in the application's
+// font, at its size: at the start, and when it changes while the window is
+// open.
+TEST_F(ViewerWindowTest, SliceTextsFollowTheApplicationFont)
+{
+    WriteSliceFiles(*TestGrid(9, 33));
+    const auto textHeight = [&] { return Window().View()->Layout().Title.height(); };
+    for (int pixels : {12, 20, 9}) {
+        SCOPED_TRACE(testing::Message() << pixels << " px");
+        const TApplicationFont font(pixels);
+        Open({AxisX, 0, 6});
+        const int lineHeight = QFontMetrics(QApplication::font()).height();
+        EXPECT_EQ(Window().View()->Layout().Font.pixelSize(), pixels);
+        EXPECT_EQ(textHeight(), lineHeight);
+        EXPECT_EQ(Window().View()->Layout().Font.family(), QApplication::font().family());
+    }
+    Open({AxisX, 0, 6});
+    const int before = textHeight();
+    {
+        const TApplicationFont larger(24);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return textHeight() == QFontMetrics(QApplication::font()).height(); }, 5000))
+            << textHeight();
+        EXPECT_GE(Window().ColourBar()->minimumWidth(), QFontMetrics(QApplication::font()).horizontalAdvance("≥ 0.5"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textHeight() == before; }, 5000));
+}
+
+// Whether all of `widget` is in view in its window.
+bool WhollyShown(const QWidget& widget) { return widget.visibleRegion().boundingRect() == widget.rect(); }
+
+// Resizes the window and lets it lay itself out.
+void ResizeWindow(QWidget& window, QSize size)
+{
+    window.resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }, 5000));
+    QTest::qWait(20);
+}
+
+// Until a zoom is chosen the window shows the whole slice and its colour
+// bar at the largest zoom its room allows, up to the one of about 500
+// pixels, and never below 1: in a small window, a large one, and again
+// after; a zoom chosen by key or command line stays through every size.
+TEST_F(ViewerWindowTest, FirstZoomFitsTheRoomAndAChosenOneStays)
+{
+    WriteSliceFiles(*TestGrid(81, 32));
+    Open();
+    struct TStep {
+        QSize Window;
+        int Zoom;
+        bool WholeMap;
+    } const steps[] = {
+        {{784, 552}, 1, true}, {{1600, 1150}, 6, true}, {{1280, 690}, 3, true},
+        {{1000, 720}, 3, true}, {{420, 400}, 1, false},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.Window.width() << " x " << step.Window.height());
+        ResizeWindow(Window(), step.Window);
+        EXPECT_EQ(Window().Choice().Zoom, step.Zoom);
+        EXPECT_TRUE(WhollyShown(*Window().ColourBar()));
+        EXPECT_EQ(WhollyShown(*Window().View()), step.WholeMap)
+            << Window().View()->visibleRegion().boundingRect().height() << " of " << Window().View()->height()
+            << " rows shown";
+    }
+    // One step more does not fit, and stays as chosen.
+    ResizeWindow(Window(), {1000, 720});
+    QTest::keyClick(&Window(), Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(Window().Choice().Zoom, 4);
+    EXPECT_FALSE(WhollyShown(*Window().View()));
+    for (QSize size : {QSize(1600, 1150), QSize(420, 400)}) {
+        ResizeWindow(Window(), size);
+        EXPECT_EQ(Window().Choice().Zoom, 4);
+    }
+    window_.reset();
+    Open({AxisX, 0, 9});
+    ResizeWindow(Window(), {1600, 1150});
+    EXPECT_EQ(Window().Choice().Zoom, 9);
+}
+
+// The colour bar stands beside the map's scroll area: in view with all its
+// labels however far the map is scrolled.
+TEST_F(ViewerWindowTest, ColourBarStaysInViewWhileTheMapScrolls)
+{
+    WriteSliceFiles(*TestGrid(40, 35));
+    Open({AxisX, 0, 32});
+    auto* scroll = qobject_cast<QScrollArea*>(Window().View()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    const TColourBarWidget& bar = *Window().ColourBar();
+    for (QScrollBar* scrollBar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()}) {
+        scrollBar->setValue(scrollBar->maximum());
+        EXPECT_TRUE(WhollyShown(bar));
+        const int half = QFontMetrics(Window().View()->Layout().Font).height() / 2;
+        EXPECT_TRUE(bar.rect().contains(bar.Bar().adjusted(0, -half, ColourBarLabelRoom(bar.font(), Qt::Vertical), half)))
+            << bar.height();
+    }
+}
+
+// The list of points is reached by Tab, and as wide as its longest line
+// where the window has room; where it has not, a line cut short has its
+// whole text as tooltip.
+TEST_F(ViewerWindowTest, PointListIsReachedByTabAndFitsItsLines)
+{
+    WriteSliceFiles(*TestGrid(12, 36));
+    TScratchFolder::WriteFile("Input.txt", "pts\n12\n0.02\n3\n0 0 5   south-west corner, 3.5 m up\n"
+                                           "11 11 5   north-east corner, 3.5 m up, by the loading door\n3 3 3\n");
+    Open();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Window().findChild<QComboBox*>()->setFocus();
+    for (int press = 0; press < 12 && QApplication::focusWidget() != Window().PointList(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Window().PointList());
+    // The line moved to stays current on another slice, where it is
+    // under another heading.
+    Window().PointList()->setCurrentRow(Window().PointList()->count() - 1);
+    ASSERT_NE(Window().PointList()->currentItem(), nullptr);
+    const QString current = Window().PointList()->currentItem()->text();
+    const int row = Window().PointList()->currentRow();
+    ASSERT_TRUE(current.startsWith("3  ")) << current.toStdString();
+    Window().SetSlice(3);
+    ASSERT_NE(Window().PointList()->currentItem(), nullptr);
+    EXPECT_EQ(Window().PointList()->currentItem()->text(), current);
+    EXPECT_NE(Window().PointList()->currentRow(), row);
+
+    const QListWidget& list = *Window().PointList();
+    const auto cutShort = [&] {
+        QStringList cut;
+        for (int row = 0; row < list.count(); ++row) {
+            const QListWidgetItem& item = *list.item(row);
+            if (QFontMetrics(item.font()).horizontalAdvance(item.text()) > list.viewport()->width() - 6)
+                cut << item.text();
+        }
+        return cut;
+    };
+    ResizeWindow(Window(), {1400, 700});
+    EXPECT_EQ(cutShort(), QStringList()) << list.width() << " pixels wide";
+    ResizeWindow(Window(), {640, 500});
+    const QStringList cut = cutShort();
+    EXPECT_FALSE(cut.isEmpty()) << list.width() << " pixels wide";
+    for (int row = 0; row < list.count(); ++row)
+        EXPECT_TRUE(!cut.contains(list.item(row)->text()) || list.item(row)->toolTip() == list.item(row)->text())
+            << list.item(row)->text().toStdString();
+}
+
+// P opens the profile through the cell under the pointer, or without one
+// the middle cell; Shift and the arrows move its cell as a crosshair, which
+// stays in the grid and in view, and the status bar reads it.
+TEST_F(ViewerWindowTest, ProfileOpensAndMovesByKeys)
+{
+    const int n = 40;
+    WriteSliceFiles(*TestGrid(n, 37));
+    Open({AxisX, 4, 32});
+    struct TStep {
+        QKeyCombination Keys;
+        int Times;
+        QPoint Cell;
+    } const steps[] = {
+        {Qt::Key_P, 1, {20, 20}},
+        {Qt::SHIFT | Qt::Key_Left, 1, {19, 20}},
+        {Qt::SHIFT | Qt::Key_Up, 2, {19, 18}},
+        {Qt::SHIFT | Qt::Key_Down, 1, {19, 19}},
+        {Qt::SHIFT | Qt::Key_Right, 3, {22, 19}},
+        {Qt::Key_P, 1, {22, 19}},  // the cell of the profile open
+        {Qt::SHIFT | Qt::Key_Left, 30, {0, 19}},
+        {Qt::SHIFT | Qt::Key_Down, 30, {0, n - 1}},
+        {Qt::SHIFT | Qt::Key_Right, 50, {n - 1, n - 1}},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.Keys).toString().toStdString() + " x" + std::to_string(step.Times));
+        for (int press = 0; press < step.Times; ++press)
+            QTest::keyClick(&Window(), step.Keys.key(), step.Keys.keyboardModifiers());
+        ASSERT_EQ(Window().Profile()->Cell(), step.Cell);
+        EXPECT_EQ(Status(), CellReadoutOf(Window().Folder().Slices.Grid, AxisX, step.Cell.x(), step.Cell.y(), 4));
+        const QRect& block = Window().View()->Layout().Block;
+        const QRect square(block.topLeft() + step.Cell * 32, QSize(32, 32));
+        EXPECT_TRUE(Window().View()->visibleRegion().boundingRect().contains(square));
+    }
+    // Another slice or axis: the status bar reads the cell there, until the
+    // pointer is over the slice.
+    QTest::keyClick(&Window(), Qt::Key_Right);
+    EXPECT_EQ(Status(), CellReadoutOf(Window().Folder().Slices.Grid, AxisX, n - 1, n - 1, 5));
+    QTest::keyClick(&Window(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(Status(), CellReadoutOf(Window().Folder().Slices.Grid, AxisY, n - 1, n - 1, 5));
+    Window().SetZoom(6);
+    Hover(7, 2);
+    EXPECT_EQ(Status(), CellReadoutOf(Window().Folder().Slices.Grid, AxisY, 7, 2, 5));
+    QTest::keyClick(&Window(), Qt::Key_P);
+    EXPECT_EQ(Window().Profile()->Cell(), QPoint(7, 2));
+    QTest::keyClick(&Window(), Qt::Key_Left);
+    EXPECT_EQ(Status(), CellReadoutOf(Window().Folder().Slices.Grid, AxisY, 7, 2, 4));
+
+    // Nothing to profile in a folder without results.
+    fs::create_directory("empty");
+    Window().OpenFolder(QString::fromStdString((folder_.Path() / "empty").string()));
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_Left})
+        QTest::keyClick(&Window(), key, key == Qt::Key_P ? Qt::NoModifier : Qt::ShiftModifier);
+    EXPECT_EQ(Window().Profile()->Cell(), std::nullopt);
 }
 
 // Closed and opened again, the window comes back where it was left, at its
