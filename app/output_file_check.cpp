@@ -25,7 +25,8 @@ std::string FolderAsGiven(const std::string& file)
 fs::path InResolvedFolder(const fs::path& path)
 {
     std::error_code ignored;
-    return fs::weakly_canonical(path.parent_path(), ignored) / path.filename();
+    return fs::weakly_canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), ignored) /
+           path.filename();
 }
 
 fs::path ResolvedFile(const fs::path& path)

@@ -178,7 +178,8 @@ void TPlanWindow::BuildMenus()
                                                                 QStringLiteral("Pictures (*.png *.jpg *.bmp)"));
         if (name.isEmpty())
             return;
-        if (const std::string problem = PictureFormatProblem(name.toStdString()); !problem.empty())
+        if (const std::string problem = PictureTargetProblem(name.toStdString(), document_->Folder().toStdString());
+            !problem.empty())
             return Refuse(Text(problem));
         const QImage picture = PlanPicture(Shown(), document_->Figures(),
                                            baseline_ ? &baseline_->Figures() : nullptr,

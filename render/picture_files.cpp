@@ -1,6 +1,8 @@
 #include "render/picture_files.h"
 
+#include "app/output_file_check.h"
 #include "output/export_file.h"
+#include "output/slice_files.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -32,6 +34,20 @@ std::string PictureFormatProblem(const std::string& fileName)
     if (format.isEmpty())
         return "'" + fileName + "' has no extension to name a picture format (" + list + ")";
     return "'" + fileName + "': no picture format '" + format.toStdString() + "' (known: " + list + ")";
+}
+
+std::string PictureTargetProblem(const std::string& fileName, const std::string& folder, const std::string& option)
+{
+    if (std::string problem = PictureFormatProblem(fileName); !problem.empty())
+        return problem;
+    if (std::string problem = OutputFileProblem(option, fileName, fileName); !problem.empty())
+        return problem;
+    const auto isOwn = [](const std::string& name) {
+        return name == "Input.txt" || name == "Room.toml" || IsSliceFileName(name);
+    };
+    if (const std::string own = OwnFileReplaced(fileName, folder, isOwn); !own.empty())
+        return "'" + fileName + "' would overwrite the folder's own " + own;
+    return {};
 }
 
 std::string SavePicture(const QImage& image, const std::string& fileName)

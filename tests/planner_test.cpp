@@ -336,6 +336,7 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     const std::string before = FileText("wh/Input.txt"), room = FileText("wh/Room.toml");
     const std::string list = FileText("outside.tsv");
     fs::create_symlink("wh/Input.txt", "to-input.png");
+    fs::create_symlink("Input.txt", "own.png");
     fs::create_symlink("wh/Room.toml", "to-room.vti");
 
     const TRefusalCase cases[] = {
@@ -412,6 +413,7 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         // The plan's own files, by name or through a link.
         {{"wh", "--export", "wh/Room.toml"}, 2, "'--export wh/Room.toml' would overwrite the plan's own Room.toml"},
         {{"wh", "--export", "to-input.png"}, 2, "'--export to-input.png' would overwrite the plan's own Input.txt"},
+        {{"--export", "own.png"}, 2, "'--export own.png' would overwrite the plan's own Input.txt"},
         {{"compare", "whole", "wh", "--vti", "to-room.vti"}, 2,
          "'--vti to-room.vti' would overwrite the plan's own Room.toml"},
         {{"wh", "--home"}, 2, "give FOLDER or --home, not both"},

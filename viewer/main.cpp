@@ -27,7 +27,7 @@ int Export(const QString& folder, const TViewerCommandLine& line, char* programN
     char* qtArgv[] = {programName, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
     KeepCNumberFormat();
-    if (const std::string problem = PictureFormatProblem(line.ExportFile); !problem.empty())
+    if (const std::string problem = PictureTargetProblem(line.ExportFile, folder.toStdString(), "--export"); !problem.empty())
         return Finish(BadOption(Program, problem));
     std::vector<std::string> notes;
     const std::string problem = ExportSliceView(folder, line, &notes);

@@ -775,7 +775,7 @@ QString SaveImageFilter()
 void TViewerWindow::SaveImage(const QString& fileName) const
 {
     const std::string name = fileName.toStdString();
-    if (const std::string problem = PictureFormatProblem(name); !problem.empty())
+    if (const std::string problem = PictureTargetProblem(name, folder_.Path.toStdString()); !problem.empty())
         throw std::runtime_error("Cannot save the image: " + problem);
     if (const std::string problem = SavePicture(RenderSliceView(folder_, choice_), name); !problem.empty())
         throw std::runtime_error("Cannot write the image to " + name + ": " + problem);

@@ -1963,6 +1963,22 @@ TEST_F(TPlanWindowTest, AFolderThatDoesNotOpenIsRefusedBeforeAnythingIsAsked)
     EXPECT_FALSE(window_->isWindowModified());
 }
 
+// A picture exported from the window is refused where it would replace one
+// of the plan's own files, also through a link; elsewhere it is written.
+TEST_F(TPlanWindowTest, ExportPictureKeepsThePlansOwnFiles)
+{
+    fs::create_symlink("Input.txt", "plan.png");
+    const std::string input = FileText("Input.txt");
+    window_->AskPictureFile = [] { return QStringLiteral("plan.png"); };
+    window_->Action(TPlanAction::ExportPicture)->trigger();
+    EXPECT_TRUE(FileText("Input.txt") == input) << "Input.txt written over";
+    EXPECT_TRUE(window_->NoteLabel()->text().contains("would overwrite the folder's own Input.txt"))
+        << window_->NoteLabel()->text().toStdString();
+    window_->AskPictureFile = [] { return QStringLiteral("drawn.png"); };
+    window_->Action(TPlanAction::ExportPicture)->trigger();
+    EXPECT_TRUE(QImage(QStringLiteral("drawn.png")).width() > 0) << window_->NoteLabel()->text().toStdString();
+}
+
 // A plan file that is a FIFO is refused as it is found, when it takes the
 // place of the open plan's file and on opening: the window never waits for
 // a writer.

@@ -200,6 +200,9 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
     WriteSliceFiles(*TestGrid(4, 6));
     fs::current_path(folder.Path());
     const QString results = QString::fromStdString((folder.Path() / "results").string());
+    fs::create_symlink("results/Input.txt", "to-input.png");
+    fs::create_symlink("results/X001.txt", "to-slice.png");
+    ASSERT_EQ(::mkfifo("pipe.png", 0600), 0);
     struct TCase {
         QStringList Arguments;
         int Exit;
@@ -210,8 +213,12 @@ TEST(ViewerExportTest, FailuresEndWithAMessage)
              ". Name a folder of results, or run axismap-run there first.\n"},
         {{results, "--slice", "4", "--export", "a.png"}, 1,
          "axismap-view: Slice 4 is beyond the grid of " + results.toStdString() + ": its slices are 0 to 3.\n"},
-        {{results, "--export", "no/such/folder/a.png"}, 1,
-         "axismap-view: Cannot write the image to no/such/folder/a.png: "},
+        {{results, "--export", "no/such/folder/a.png"}, 2,
+         "axismap-view: no folder 'no/such/folder' for '--export'\n"},
+        // The folder's own files, also through a link, and what is no file.
+        {{results, "--export", "to-input.png"}, 2, "axismap-view: 'to-input.png' would overwrite the folder's own Input.txt\n"},
+        {{results, "--export", "to-slice.png"}, 2, "axismap-view: 'to-slice.png' would overwrite the folder's own X001.txt\n"},
+        {{results, "--export", "pipe.png"}, 2, "axismap-view: 'pipe.png' is no ordinary file; '--export' needs one\n"},
         {{results, "--export", "a.png", "--axis", "Q"}, 2, "axismap-view: '--axis' takes X, Y, Z, XY or XYZ, not 'Q'\n"},
         {{results, "--export", "empty"}, 2, "axismap-view: '--export' needs a file name, not the folder 'empty'\n"},
         {{results, "--export", "folder.png"}, 2,
