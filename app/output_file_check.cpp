@@ -45,9 +45,17 @@ std::string OwnFileReplaced(const fs::path& path, const fs::path& folder, bool (
     return {};
 }
 
-std::string OutputFileProblem(const std::string& option, const std::string& file, const fs::path& path)
+std::string OutputFileProblem(const std::string& option, const std::string& file, const fs::path& given)
 {
     std::error_code failed;
+    // A link is written through: what it leads to is what must take the
+    // file, and a circle of links takes none.
+    const TOutcome<fs::path> followed = LinkTarget(given);
+    if (!followed)
+        return Quoted(file) + " is a link that leads in a circle";
+    const fs::path& path = followed.Value();
+    // Folders are named as the user would find them: through the link.
+    const std::string named = path == given ? file : path.string();
     // The words about the option, where one is named; a save by the window
     // says only what is wrong.
     const auto aboutOption = [&](const std::string& text) { return option.empty() ? std::string() : text; };
@@ -58,7 +66,7 @@ std::string OutputFileProblem(const std::string& option, const std::string& file
         return Quoted(file) + " names a folder" + aboutOption("; " + quotedOption + " needs a file name");
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, failed))
-        return "no folder " + Quoted(FolderAsGiven(file)) + aboutOption(" for " + quotedOption);
+        return "no folder " + Quoted(FolderAsGiven(named)) + aboutOption(" for " + quotedOption);
     if (const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
         longest > 0 && path.filename().string().size() > std::size_t(longest))
         return "the name of " + Quoted(file) + " is longer than the " + std::to_string(longest) +
@@ -66,7 +74,7 @@ std::string OutputFileProblem(const std::string& option, const std::string& file
     if (fs::exists(path, failed) && !fs::is_regular_file(path, failed))
         return Quoted(file) + " is no ordinary file" + aboutOption("; " + quotedOption + " needs one");
     if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES)
-        return "the folder " + Quoted(FolderAsGiven(file)) + aboutOption(" of " + quotedOption) +
+        return "the folder " + Quoted(FolderAsGiven(named)) + aboutOption(" of " + quotedOption) +
                " does not allow creating files";
     if (fs::exists(path, failed) && ::access(path.c_str(), W_OK) != 0 && errno == EACCES)
         return Quoted(file) + " is a read-only file" + aboutOption("; " + quotedOption + " does not replace it");

@@ -337,6 +337,8 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
     const std::string list = FileText("outside.tsv");
     fs::create_symlink("wh/Input.txt", "to-input.png");
     fs::create_symlink("Input.txt", "own.png");
+    fs::create_symlink("nowhere/out.txt", "into-nowhere.txt");
+    fs::create_symlink("circle.txt", "circle.txt");
     fs::create_symlink("wh/Room.toml", "to-room.vti");
 
     const TRefusalCase cases[] = {
@@ -404,6 +406,9 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
         // A file that cannot be written is refused before the work, not
         // after minutes of it.
         {{"suggest", "--write", "nowhere/out.txt", "wh"}, 2, "no folder 'nowhere' for '--write'"},
+        // Through a link, before the work: where it leads, and a circle.
+        {{"suggest", "--write", "into-nowhere.txt", "wh"}, 2, "no folder 'nowhere' for '--write'"},
+        {{"suggest", "--write", "circle.txt", "wh"}, 2, "'circle.txt' is a link that leads in a circle"},
         {{"improve", "--write", "wh", "wh"}, 2, "'wh' is a folder; '--write' needs a file name"},
         {{"compare", "wh", "wh", "--vti", "nowhere/d.vti"}, 2, "no folder 'nowhere' for '--vti'"},
         // Before the work: the table would only go with it.

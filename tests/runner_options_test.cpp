@@ -101,6 +101,10 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         {"a link to the input as an export", {"--summary", "link.csv"}, "would overwrite the run's own Input.txt"},
         {"an export named like a slice file that links elsewhere", {"--summary", "Z001.txt"},
          "would overwrite the run's own Z001.txt"},
+        {"an export through a link into a folder that does not exist", {"--summary", "dangling.csv"},
+         "/nowhere' for '--summary'"},
+        {"an export through a circle of links", {"--vti", "circle.vti"},
+         "axismap-run: 'circle.vti' is a link that leads in a circle"},
         {"a picture format no writer knows", {"--picture", "./maps.xyz"},
          "axismap-run: './maps.xyz': no picture format 'xyz'", true},
         {"a picture without extension", {"--annotated", "maps"}, "has no extension to name a picture format", true},
@@ -121,6 +125,8 @@ TEST(RunnerOptionsTest, BadOptionsAreFoundBeforeAnyFileIsWritten)
         fs::create_symlink("g.vti", "to-g.csv");
         fs::create_directory("empty");
         fs::create_directory("-sub");
+        fs::create_symlink("nowhere/s.csv", "dangling.csv");
+        fs::create_symlink("circle.vti", "circle.vti");
         const std::set<std::string> before = FolderEntries(), beforeSub = FolderEntries("sub");
 
         TRunnerResult run = RunRunner(c.Arguments);
