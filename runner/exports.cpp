@@ -75,9 +75,13 @@ bool WriteExports(const TRunnerOptions& options, TPictureOutput* pictures, const
     WarnOfAnEmptyRegion(options, state);
     TExportJob grid(options.Vti.empty() ? std::function<void()>()
                                         : [&] { WriteVtiFile(options.Vti, state, report.InputTitle); });
-    TExportJob summary(options.Summary.empty()
-                           ? std::function<void()>()
-                           : [&] { WriteSummaryTable(options.Summary, state, options.Threshold, options.Region); });
+    std::string summaryText;  // for standard output
+    TExportJob summary(options.Summary.empty() ? std::function<void()>() : [&] {
+        if (options.SummaryToOutput())
+            summaryText = SummaryTable(state, options.Threshold, options.Region);
+        else
+            WriteSummaryTable(options.Summary, state, options.Threshold, options.Region);
+    });
     std::string pictureProblem, annotatedProblem;
     if (!options.Picture.empty())
         pictureProblem = pictures->Save(options.Picture);
@@ -94,6 +98,7 @@ bool WriteExports(const TRunnerOptions& options, TPictureOutput* pictures, const
         {"grid", options.Vti, grid.Finish()},
         {"summary", options.Summary, summary.Finish()},
     };
+    std::fputs(summaryText.c_str(), stdout);
     bool allWritten = true;
     for (const auto& outcome : outcomes) {
         if (outcome.File.empty())

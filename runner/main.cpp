@@ -126,7 +126,8 @@ int RunAndExport(const TRunnerOptions& options, TPictureOutput* pictures)
     std::vector<std::string> written;
     if (!WriteExports(options, pictures, WorkState(), report, written))
         return RunFailed;
-    if (isatty(STDOUT_FILENO))
+    // Standard output that carries the summary carries nothing else.
+    if (isatty(STDOUT_FILENO) && !options.SummaryToOutput())
         PrintDone(written);
     return Succeeded;
 }

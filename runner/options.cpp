@@ -5,6 +5,18 @@
 
 namespace {
 
+// A file name, or "-" for standard output, where a script reads it.
+TValueReader SummaryInto(std::string& summary)
+{
+    return [&summary](const std::string& value) -> TOutcome<void> {
+        if (value == SummaryToStandardOutput) {
+            summary = value;
+            return {};
+        }
+        return NameInto(summary, "a file name")(value);
+    };
+}
+
 const char* const Program = "axismap-run";
 
 const char* const About =
@@ -85,8 +97,8 @@ TCommand RunnerCommand(TRunnerOptions& options)
                  "a file name", NameInto(options.Vti, "a file name")},
                 {{"--summary"}, "FILE.csv",
                  "also save the points, min, median, p95, max and the share of values at or below T for each "
-                 "axis and slice",
-                 "a file name", NameInto(options.Summary, "a file name")},
+                 "axis and slice (- for standard output)",
+                 "a file name", SummaryInto(options.Summary)},
                 {{"--threshold"}, "T", "the summary's threshold, a number above 0 (default 0.1)",
                  "a number above 0", ThresholdInto(options.Threshold)},
                 {{"--region"}, "I0:I1,J0:J1,K0:K1",

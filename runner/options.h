@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// --summary's name for standard output.
+inline constexpr const char* SummaryToStandardOutput = "-";
+
 struct TRunnerOptions {
     bool Check = false;  // read Input.txt only, write nothing
     bool Quiet = false;  // no warnings
@@ -21,6 +24,7 @@ struct TRunnerOptions {
     std::optional<TGridBox> Region;  // the part of the grid the summary counts; none: all of it
 
     bool WantsPictures() const { return !Picture.empty() || !Annotated.empty(); }
+    bool SummaryToOutput() const { return Summary == SummaryToStandardOutput; }
     // The options of the files besides the slice files that were asked
     // for: "--picture", "--summary".
     std::vector<std::string> ExportsAsked() const;

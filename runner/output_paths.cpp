@@ -105,7 +105,7 @@ std::string PrepareOutputs(TRunnerOptions& options, const TPictureFormatCheck& p
     std::vector<fs::path> taken;
     for (const TFileOption& option : FileOptions) {
         std::string& file = options.*(option.File);
-        if (file.empty())
+        if (file.empty() || (option.File == &TRunnerOptions::Summary && options.SummaryToOutput()))
             continue;
         const fs::path path = (start / file).lexically_normal();
         if (std::string problem = CheckFile(option, file, path, runFolder, pictureFormat); !problem.empty())

@@ -278,6 +278,19 @@ TEST(ExportsTest, AnExportThatCannotBeWrittenLeavesNothing)
     EXPECT_EQ(FolderEntries().size(), 1u + 1 + 3 * 30);
 }
 
+// The summary on standard output, for a script to read: the file's bytes,
+// and nothing else there.
+TEST(ExportsTest, SummaryToStandardOutput)
+{
+    TScratchFolder folder;
+    TScratchFolder::WriteFile("Input.txt", "t\n5\n0.02\n3\n0 0 0\n4 1 2\n1 4 3\n");
+    ASSERT_EQ(RunRunner({"--quiet", "--summary", "s.csv", "--region", "0:2,0:4,1:3"}).ExitCode, 0);
+    const TRunnerResult run = RunRunner({"--quiet", "--summary", "-", "--region", "0:2,0:4,1:3"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stdout, FileText("s.csv"));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
 // An export named by a link writes the file the link leads to and keeps the
 // link, as a picture does and Input.txt written back does; and an existing
 // file keeps who may read it.
