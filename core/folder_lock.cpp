@@ -27,7 +27,8 @@ int TryLock(int fd)
 
 }  // namespace
 
-TFolderLock TFolderLock::Take(const std::string& folder, const std::function<void()>& waiting)
+TFolderLock TFolderLock::Take(const std::string& folder, const std::function<void()>& waiting,
+                              const std::function<bool()>& stop)
 {
     TFolderLock lock;
     lock.fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -36,7 +37,7 @@ TFolderLock TFolderLock::Take(const std::string& folder, const std::function<voi
     int failed = TryLock(lock.fd_);
     if (failed == EWOULDBLOCK && waiting)
         waiting();
-    while (failed == EWOULDBLOCK && !Interrupted()) {
+    while (failed == EWOULDBLOCK && !Interrupted() && !(stop && stop())) {
         const struct timespec step = {0, WaitStepNs};
         ::nanosleep(&step, nullptr);
         failed = TryLock(lock.fd_);

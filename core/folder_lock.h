@@ -12,10 +12,11 @@ class TFolderLock {
 public:
     // Takes the lock of `folder` ("" the working folder), waiting while
     // another holds it; `waiting` is called once before a wait, and Ctrl+C
-    // (Interrupted) ends the wait with nothing held. Where the system offers
-    // no lock there (some network file systems), nothing is held and nothing
-    // waits.
-    static TFolderLock Take(const std::string& folder, const std::function<void()>& waiting);
+    // (Interrupted) or `stop` returning true ends the wait with nothing
+    // held. Where the system offers no lock there (some network file
+    // systems), nothing is held and nothing waits.
+    static TFolderLock Take(const std::string& folder, const std::function<void()>& waiting,
+                            const std::function<bool()>& stop = {});
 
     TFolderLock() = default;
     TFolderLock(TFolderLock&& other) noexcept;

@@ -440,9 +440,12 @@ void TPlanWindow::WriteResults()
         if (!Save())
             return;
     const QString folder = document_->Folder();
-    StartWork(QStringLiteral("Writing results"), [this, folder](const TProgress&) {
-        // After an axismap-run at work in the folder, not between its files.
-        const TFolderLock lock = TFolderLock::Take(folder.toStdString(), {});
+    StartWork(QStringLiteral("Writing results"), [this, folder](const TProgress& progress) {
+        // After an axismap-run at work in the folder, not between its files;
+        // Cancel ends the wait, and then nothing is written.
+        const TFolderLock lock = TFolderLock::Take(folder.toStdString(), {}, [&] { return !progress(0); });
+        if (!progress(0))
+            return std::function<void()>([] {});
         auto state = std::make_unique<TWorkState>();
         TSilentStatus status;
         TDiscardingSurface picture;

@@ -169,6 +169,17 @@ int WriteLayout(const TLayoutWork& work, const TInput& layout)
         std::clearerr(stdout);
         return Fail(std::string("cannot write to standard output: ") + std::strerror(error) + "; nothing was written");
     }
+    // A file written into another folder waits there as an --in-place
+    // change does, so that a run there is not written under.
+    TFolderLock there;
+    if (!work.Lock.Held()) {
+        const std::string folder = fs::path(work.Target).parent_path().string();
+        there = TFolderLock::Take(folder, [&work] {
+            std::fprintf(stderr, "%s: waiting for the other change of %s to end\n", PlanProgram, work.Target.c_str());
+        });
+        if (Interrupted() && !there.Held())
+            return ReportInterrupted();
+    }
     if (const TOutcome<void> written = WriteInputFile(work.Target, layout); !written)
         return Fail(written.Why());
     std::printf("Wrote %s.\n", work.Target.c_str());

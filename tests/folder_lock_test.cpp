@@ -86,4 +86,27 @@ TEST(FolderLockTest, AnInPlaceChangeKeepsTheOneBeforeIt)
     EXPECT_NE(after.find("door"), std::string::npos) << after;
 }
 
+// A layout written into another folder waits there too.
+TEST(FolderLockTest, AWriteIntoAnotherFolderWaitsThere)
+{
+    TScratchFolder folder;
+    fs::create_directories("hall");
+    fs::create_directories("other");
+    for (const char* name : {"Input.txt", "Room.toml"})
+        fs::copy_file(Warehouse / name, fs::path("hall") / name);
+    std::optional<TFolderLock> run = TFolderLock::Take("other", {});
+    bool writtenWhileHeld = true;
+    const TRunnerResult write = RunProgram(AXISMAP_PLANNER, {"suggest", "--write", "other/Input.txt", "hall"}, {},
+                                           [&](int, const std::string& said) {
+                                               if (run && said.find("waiting for the other change of "
+                                                                    "other/Input.txt to end\n") != std::string::npos) {
+                                                   writtenWhileHeld = fs::exists("other/Input.txt");
+                                                   run.reset();
+                                               }
+                                           });
+    EXPECT_EQ(write.ExitCode, 0) << write.Stderr;
+    EXPECT_FALSE(writtenWhileHeld);
+    EXPECT_TRUE(fs::exists("other/Input.txt"));
+}
+
 }  // namespace

@@ -1759,8 +1759,16 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
 TEST_F(TPlanWindowTest, WriteResultsMakesTheRunInTheFolder)
 {
     ASSERT_TRUE(window_->EditCell(0, TAnchorTableModel::ZColumn, "2"));
-    // An axismap-run at work in the folder is waited for, not written between.
+    // An axismap-run at work in the folder is waited for, not written
+    // between; a cancel while waiting writes nothing, then or later.
     std::optional<TFolderLock> otherRun = TFolderLock::Take("", {});
+    window_->Action(TPlanAction::WriteResults)->trigger();
+    WaitFor([] { return false; }, 200);
+    window_->CancelWork();
+    otherRun.reset();
+    WaitFor([] { return false; }, 500);
+    EXPECT_FALSE(fs::exists("X000.txt")) << "written after the cancel";
+    otherRun = TFolderLock::Take("", {});
     window_->Action(TPlanAction::WriteResults)->trigger();
     WaitFor([] { return false; }, 300);
     EXPECT_FALSE(fs::exists("X000.txt")) << "written while another run held the folder";
