@@ -8,6 +8,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,7 +58,12 @@ constexpr std::array<TMeasure, 4> Measures = {TMeasure::Worst, TMeasure::P95, TM
 TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), room_(room)
 {
     setWindowTitle(QStringLiteral("Room"));
-    auto* layout = new QVBoxLayout(this);
+    // The fields scroll where the screen is too low for them (a scaled
+    // one), so that OK and Cancel stay in reach.
+    auto* outer = new QVBoxLayout(this);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QString("A room of %1 at %2 m per grid unit.")
                                      .arg(QString::fromStdString(SizeText(room.Size)), Metres(room.Step)),
                                  this));
@@ -111,14 +120,29 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
     goalForm->addRow(QStringLiteral("Threshold:"), threshold_);
     layout->addWidget(goal);
 
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
     problem_ = new QLabel(this);
     problem_->setWordWrap(true);
     problem_->setStyleSheet(QStringLiteral("color: #c01010"));
-    layout->addWidget(problem_);
+    outer->addWidget(problem_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    outer->addWidget(buttons);
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect space = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    scroll->setMinimumSize(std::min(page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width(),
+                                    space.width() * 9 / 10),
+                           page->sizeHint().height());
+    if (const int over = sizeHint().height() - space.height() * 9 / 10; over > 0) {
+        const int fits = std::max(60, page->sizeHint().height() - over);
+        scroll->setMinimumHeight(fits);
+        scroll->setMaximumHeight(fits);
+    }
 }
 
 std::optional<TRoomSettings> TRoomDialog::Settings()

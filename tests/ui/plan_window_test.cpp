@@ -1693,6 +1693,21 @@ TEST(PlanWindowTextTest, RoomProblemsInTheDialogsWords)
         EXPECT_EQ(InTheDialogsWords(c.File).toStdString(), c.Dialog);
 }
 
+// On a screen too low for its fields (scaled, or with a large font) the
+// dialog's fields scroll, so that OK stays on the screen.
+TEST_F(TPlanWindowTest, TheRoomDialogFitsALowScreen)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPixelSize(40);
+    QApplication::setFont(large);
+    TRoomDialog dialog(Room());
+    QApplication::setFont(before);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(dialog.sizeHint().height(), screen.height());
+    EXPECT_LE(dialog.minimumSizeHint().height(), screen.height());
+}
+
 TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
 {
     // The dialog: what its fields say, checked as Room.toml is.
