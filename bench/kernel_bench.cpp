@@ -1,8 +1,8 @@
 // The axis error kernel: the literal and the fast one on the same inputs.
 // scripts/bench prints the ratios.
 #include "bench_inputs.h"
-#include "core/cores.h"
 #include "core/axis_error/axis_error.h"
+#include "core/cores.h"
 
 #include <benchmark/benchmark.h>
 

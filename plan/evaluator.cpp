@@ -1,6 +1,6 @@
 #include "plan/evaluator.h"
-#include "core/cores.h"
 
+#include "core/cores.h"
 #include "core/value_rules.h"
 #include "output/map_rows.h"
 #include "output/shortest_number.h"

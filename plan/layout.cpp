@@ -1,6 +1,6 @@
 #include "plan/layout.h"
-#include "core/cores.h"
 
+#include "core/cores.h"
 #include "output/map_rows.h"
 #include "output/shortest_number.h"
 #include "plan/layout_editor.h"

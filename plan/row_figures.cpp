@@ -1,6 +1,6 @@
 #include "plan/row_figures.h"
-#include "core/cores.h"
 
+#include "core/cores.h"
 #include "output/region_statistics.h"
 
 #include <algorithm>

@@ -18,10 +18,10 @@
 // fields are exactly the literal kernel's.
 
 #include "core/axis_error/axis_error.h"
-#include "core/cores.h"
 
 #include "core/axis_error/fast_rows.h"
 #include "core/axis_error/axis_error_rules.h"
+#include "core/cores.h"
 #include "core/run_error.h"
 
 #include <algorithm>
