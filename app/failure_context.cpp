@@ -7,6 +7,7 @@
 #include "core/shared_file.h"
 #include "output/slice_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -116,8 +117,14 @@ std::string ArithmeticWhere(const TRunTrace& trace, const TArithmeticError& erro
 // (with the limit that holds where it stands), no real number.
 std::string NotANumberText(const TInputReading& reading, const TInputValue& failed)
 {
-    if (!failed.Integer)
-        return " is not a real number";
+    if (!failed.Integer) {
+        // A decimal comma, as a spreadsheet in many languages writes one.
+        std::string points = failed.Token->Text;
+        std::replace(points.begin(), points.end(), ',', '.');
+        const bool comma = points != failed.Token->Text && failed.Token->Text.find('.') == std::string::npos &&
+                           ConvertReal(points).has_value();
+        return comma ? " is not a real number: its decimal mark is a point, as " + points : " is not a real number";
+    }
     if (!IsIntegerBeyondRange(failed.Token->Text))
         return " is not an integer";
     std::string text = " is beyond the integers a file may give (-2147483648 to 2147483647)";

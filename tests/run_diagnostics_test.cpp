@@ -191,7 +191,9 @@ struct TFailureCase {
 TEST(RunDiagnosticsTest, AFailedRunSaysWhereBeforeItsMessage)
 {
     const TFailureCase cases[] = {
-        {"a comma in the error scale", "t\n5\n0,02\n1\n0 0 0\n", "Input.txt line 3: '0,02' is not a real number",
+        {"a comma in the error scale", "t\n5\n0,02\n1\n0 0 0\n",
+         "Input.txt line 3: '0,02' is not a real number: its decimal mark is a point, as 0.02", "Invalid numeric input."},
+        {"a comma that no point would mend", "t\n5\n0,02,5\n1\n0 0 0\n", "Input.txt line 3: '0,02,5' is not a real number",
          "Invalid numeric input."},
         {"a real as the grid size", "t\n2.5\n0.02\n1\n0 0 0\n", "Input.txt line 2: '2.5' is not an integer",
          "Invalid numeric input."},

@@ -315,7 +315,7 @@ TEST(RunnerOptionsTest, CheckOfAnInputThatDoesNotRead)
     TRunnerResult bad = RunRunner({"--check"});
     EXPECT_EQ(bad.ExitCode, 1);
     EXPECT_EQ(bad.Stdout, "");
-    EXPECT_EQ(bad.Stderr, "Input.txt line 3: '0,02' is not a real number\nInvalid numeric input.\n");
+    EXPECT_EQ(bad.Stderr, "Input.txt line 3: '0,02' is not a real number: its decimal mark is a point, as 0.02\nInvalid numeric input.\n");
 
     fs::remove("Input.txt");
     TRunnerResult missing = RunRunner({"--check"});

@@ -666,7 +666,7 @@ TEST(ViewerInputNoteTest, SaysWhenInputTxtDoesNotBelongToTheResults)
               "Input.txt asks for grid 10 but the slice files hold grid 12: its points may not belong to these results.");
     TScratchFolder::WriteFile("Input.txt", "room\n12\n0,02\n0\n");
     const TResultFolder unread = LoadResultFolder(path);
-    EXPECT_EQ(unread.InputNote, "Input.txt line 3: '0,02' is not a real number. No reference points are marked.");
+    EXPECT_EQ(unread.InputNote, "Input.txt line 3: '0,02' is not a real number: its decimal mark is a point, as 0.02. No reference points are marked.");
     EXPECT_TRUE(unread.Points.empty());
 }
 
