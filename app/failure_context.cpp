@@ -119,11 +119,9 @@ std::string NotANumberText(const TInputReading& reading, const TInputValue& fail
 {
     if (!failed.Integer) {
         // A decimal comma, as a spreadsheet in many languages writes one.
-        std::string points = failed.Token->Text;
-        std::replace(points.begin(), points.end(), ',', '.');
-        const bool comma = points != failed.Token->Text && failed.Token->Text.find('.') == std::string::npos &&
-                           ConvertReal(points).has_value();
-        return comma ? " is not a real number: its decimal mark is a point, as " + points : " is not a real number";
+        const std::optional<std::string> points = WithDecimalPoints(failed.Token->Text);
+        return points && ConvertReal(*points) ? " is not a real number: its decimal mark is a point, as " + *points
+                                              : " is not a real number";
     }
     if (!IsIntegerBeyondRange(failed.Token->Text))
         return " is not an integer";

@@ -1,6 +1,7 @@
 #include "app/output_file_check.h"
 
 #include "core/file_beside.h"
+#include "output/slice_files.h"
 
 #include <cerrno>
 #include <system_error>
@@ -33,6 +34,11 @@ fs::path ResolvedFile(const fs::path& path)
 {
     const TOutcome<fs::path> target = LinkTarget(path);
     return InResolvedFolder((target ? target.Value() : path).lexically_normal());
+}
+
+bool IsPlanFolderFileName(const std::string& name)
+{
+    return name == "Input.txt" || name == "Room.toml" || IsSliceFileName(name);
 }
 
 std::string OwnFileReplaced(const fs::path& path, const fs::path& folder, bool (*isOwn)(const std::string& name))

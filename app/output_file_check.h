@@ -18,6 +18,10 @@ std::string OutputFileProblem(const std::string& option, const std::string& file
 // its own name or through a link (also one to where no file is yet), where
 // `isOwn` says the folder cannot do without it: its Input.txt, its slice
 // files, its Room.toml. Empty for none.
+// Input.txt, Room.toml and the slice files: what a plan's or a run's folder
+// cannot do without.
+bool IsPlanFolderFileName(const std::string& name);
+
 std::string OwnFileReplaced(const std::filesystem::path& path, const std::filesystem::path& folder,
                             bool (*isOwn)(const std::string& name));
 

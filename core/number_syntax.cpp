@@ -190,3 +190,12 @@ double StoredDouble(const TExtendedReal& real)
         throw TArithmeticError(TArithmeticKind::Overflow);
     return stored;
 }
+
+std::optional<std::string> WithDecimalPoints(std::string_view text)
+{
+    if (text.find(',') == std::string_view::npos || text.find('.') != std::string_view::npos)
+        return std::nullopt;
+    std::string points(text);
+    std::replace(points.begin(), points.end(), ',', '.');
+    return points;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Characters taken for one number; the rest of a longer run is left for the
@@ -34,6 +35,11 @@ struct TExtendedReal {
 // The digits are accumulated in extended precision and scaled by a power of
 // ten: not always correctly rounded. Empty when the syntax does not hold.
 std::optional<TExtendedReal> ConvertReal(std::string_view token);
+
+// A text with a decimal comma where the point belongs ("3,3", "20,5x10x4"),
+// with points instead, for a message to show what to type; nullopt for a
+// text with no comma or with a point already.
+std::optional<std::string> WithDecimalPoints(std::string_view text);
 
 // Rounds to double for storing. Throws TArithmeticError (overflow) when the
 // value went beyond the extended range or does not fit a double.

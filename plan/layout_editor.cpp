@@ -1,5 +1,6 @@
 #include "plan/layout_editor.h"
 
+#include "core/number_syntax.h"
 #include "plan/figures.h"
 #include "plan/layout.h"
 

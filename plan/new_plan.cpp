@@ -1,5 +1,6 @@
 #include "plan/new_plan.h"
 
+#include "core/number_syntax.h"
 #include "plan/room_file.h"
 
 #include <charconv>

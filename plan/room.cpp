@@ -285,15 +285,6 @@ std::string SizeText(const TPoint3& size)
     return MetresText(size[0]) + " x " + MetresText(size[1]) + " x " + MetresText(size[2]) + " m";
 }
 
-std::optional<std::string> WithDecimalPoints(std::string_view text)
-{
-    if (text.find(',') == std::string_view::npos || text.find('.') != std::string_view::npos)
-        return std::nullopt;
-    std::string points(text);
-    std::replace(points.begin(), points.end(), ',', '.');
-    return points;
-}
-
 bool SameInUnits(double a, double b, double unit) { return std::fabs(a / unit - b / unit) <= UnitTolerance; }
 
 double GridUnits(double metres, double step)

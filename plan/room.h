@@ -111,10 +111,6 @@ long long FirstMultipleFrom(double from, double unit);
 std::string MetresText(double metres);
 // "20 x 10 x 4 m".
 std::string SizeText(const TPoint3& size);
-// A text with a decimal comma where C's point belongs ("3,3", "20,5x10x4"),
-// with points instead, for a message to show what to type; nullopt for a
-// text with no comma or with a point already.
-std::optional<std::string> WithDecimalPoints(std::string_view text);
 
 // Whether two lengths agree within the tolerance in units of `unit`.
 bool SameInUnits(double a, double b, double unit);

@@ -1,5 +1,6 @@
 #include "plan_window/new_plan_dialog.h"
 
+#include "core/number_syntax.h"
 #include "plan/new_plan.h"
 #include "plan/room.h"
 #include "plan/layout_editor.h"

@@ -1,5 +1,6 @@
 #include "plan_window/room_dialog.h"
 
+#include "core/number_syntax.h"
 #include "output/map_rows.h"
 #include "plan/layout_editor.h"
 #include "plan_window/plan_window_text.h"

@@ -1,7 +1,7 @@
 #include "planner/plan_command.h"
 
 #include "app/output_file_check.h"
-#include "output/slice_files.h"
+#include "core/number_syntax.h"
 #include "plan/new_plan.h"
 
 #include <algorithm>
@@ -59,12 +59,6 @@ TValueReader OperandInto(std::string& into, const char* whyEmpty)
         into = value;
         return {};
     };
-}
-
-// Input.txt, Room.toml and the slice files a run writes beside them.
-bool IsPlanFileName(const std::string& name)
-{
-    return name == "Input.txt" || name == "Room.toml" || IsSliceFileName(name);
 }
 
 // An operand names a folder as given; "--" lets one start with '-'.
@@ -418,7 +412,7 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
                                                                       : line.Folders;
         if (file != &line.Write)
             for (const std::string& folder : plans)
-                if (const std::string own = OwnFileReplaced(*file, folder, IsPlanFileName); !own.empty())
+                if (const std::string own = OwnFileReplaced(*file, folder, IsPlanFolderFileName); !own.empty())
                     return BadOption(who, "'" + std::string(option) + " " + *file + "' would overwrite the plan's own " +
                                               own);
     }

@@ -2,7 +2,6 @@
 
 #include "app/output_file_check.h"
 #include "output/export_file.h"
-#include "output/slice_files.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -42,10 +41,7 @@ std::string PictureTargetProblem(const std::string& fileName, const std::string&
         return problem;
     if (std::string problem = OutputFileProblem(option, fileName, fileName); !problem.empty())
         return problem;
-    const auto isOwn = [](const std::string& name) {
-        return name == "Input.txt" || name == "Room.toml" || IsSliceFileName(name);
-    };
-    if (const std::string own = OwnFileReplaced(fileName, folder, isOwn); !own.empty())
+    if (const std::string own = OwnFileReplaced(fileName, folder, IsPlanFolderFileName); !own.empty())
         return "'" + fileName + "' would overwrite the folder's own " + own;
     return {};
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,11 @@ const TPointWarningCase Cases[] = {
     {"points on the box's faces", Head + "2\n0 0 0\n39 0 39\n", {}},
 };
 
-TEST(PointWarningsTest, BeyondTheCountOutsideTheGridAndTogether)
+// Each input reads, with exactly its warnings.
+void ExpectWarnings(std::span<const TPointWarningCase> cases)
 {
     auto state = std::make_unique<TWorkState>();
-    for (const TPointWarningCase& c : Cases) {
+    for (const TPointWarningCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
         TScratchFolder::WriteFile("Input.txt", c.Input);
@@ -84,6 +86,11 @@ TEST(PointWarningsTest, BeyondTheCountOutsideTheGridAndTogether)
         EXPECT_FALSE(check.Report.Failed);
         EXPECT_EQ(check.Report.Warnings, c.Warnings);
     }
+}
+
+TEST(PointWarningsTest, BeyondTheCountOutsideTheGridAndTogether)
+{
+    ExpectWarnings(Cases);
 }
 
 TEST(PointWarningsTest, NumbersLongerThanTheirKindMayBeAreSaid)
@@ -105,15 +112,7 @@ TEST(PointWarningsTest, NumbersLongerThanTheirKindMayBeAreSaid)
           "39 on each axis: its z 1.1111111111111112e+63 is 1.111111111e+63 above 39"}},
         {"32 characters, the most", "t\n" + std::string(30, '0') + "40\n0.02\n2\n0 0 0\n3 3 3\n", {}},
     };
-    auto state = std::make_unique<TWorkState>();
-    for (const TPointWarningCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TScratchFolder folder;
-        TScratchFolder::WriteFile("Input.txt", c.Input);
-        const TInputCheck check = CheckInput(*state, {.PictureShown = false});
-        EXPECT_FALSE(check.Report.Failed);
-        EXPECT_EQ(check.Report.Warnings, c.Warnings);
-    }
+    ExpectWarnings(cases);
 }
 
 // A reading that fails says nothing about its points.
