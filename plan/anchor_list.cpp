@@ -1,5 +1,6 @@
 #include "plan/anchor_list.h"
 
+#include "core/number_syntax.h"
 #include "core/value_rules.h"
 #include "plan/figures.h"
 
@@ -350,6 +351,19 @@ TOutcome<TLinePlaces> PlacesOfHeading(const std::vector<std::string>& fields, ch
     return TLinePlaces{std::nullopt, *order};
 }
 
+// Numbers with decimal commas apart by blanks ("1,5 2,5 3") read as a list
+// apart by commas, so a field holds a blank; the message shows the line as
+// it should be typed.
+std::string DecimalCommaHint(const TTextLine& line, char separator, std::string_view field)
+{
+    if (separator != ',' || field.find(' ') == std::string_view::npos)
+        return "";
+    const std::optional<std::string> points = WithDecimalPoints(Trimmed(line.Text));
+    if (!points || points->size() > 80)
+        return "";
+    return "; if its commas are decimal marks, write points, as '" + *points + "'";
+}
+
 std::string LineLabel(const TTextLine& line, const std::string& name)
 {
     std::string label = "line " + std::to_string(line.Number);
@@ -420,7 +434,8 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
         for (int axis = 0; axis < 3; ++axis) {
             const TOutcome<double> value = AxisMetresOfText(layout.Room(), axis, split.Place[axis]);
             if (!value)
-                return Problem(LineLabel(line, name) + ": " + value.Why());
+                return Problem(LineLabel(line, name) + ": " + value.Why() +
+                               DecimalCommaHint(line, separator, split.Place[axis]));
             metres[std::size_t(axis)] = value.Value();
         }
         if (anchors.size() >= std::size_t(MaxRefPoints))

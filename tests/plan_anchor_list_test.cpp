@@ -106,6 +106,12 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"nor one with a number among words", "Survey 2026\ndoor\t1\t2\t3", "line 1 gives no x, y and z in metres"},
         {"a decimal comma", "door;1,5;2;3",
          "line 1 (door): x must be a number of metres with a decimal point, as 1.5, not '1,5'"},
+        {"decimal commas apart by blanks", "1,5 2,5 3",
+         "line 1: y must be a number of metres, as 2.5, not '5 2'; if its commas are decimal marks, write points, "
+         "as '1.5 2.5 3'"},
+        {"the same with a name", "door 1,5 2,5 3",
+         "line 1: x must be a number of metres, as 2.5, not 'door 1'; if its commas are decimal marks, write "
+         "points, as 'door 1.5 2.5 3'"},
         {"outside the room", "door\t1\t2\t3\npost\t11\t2\t3",
          "line 2 (post): x must lie within the room, from 0 to 10 m"},
         {"below the floor", "door 1 2 -0.5", "line 1 (door): z must lie within the room, from 0 to 3 m"},
