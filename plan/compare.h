@@ -38,6 +38,6 @@ TOutcome<TComparison> CompareLayouts(const TRoom& roomA, const TInput& a, const 
 std::string ComparisonText(const std::string& nameA, const std::string& nameB, const TComparison& comparison);
 
 // B - A as VTK image data: point arrays X, Y, Z, XY and XYZ (Float64) over
-// the region's grid points, origin at the region's lowest corner in
+// the region's grid points, origin at the region's lowest grid point in
 // metres, spacing the step. Refused without the same grid.
 TOutcome<void> WriteDifferenceVti(const std::string& path, const TComparison& comparison);

@@ -59,12 +59,14 @@ std::string GoalWithThreshold(const TGoal& goal)
 
 std::optional<std::string> OtherGoalNote(const std::vector<std::string>& names, const TScoreBoard& board)
 {
+    std::vector<std::string> others;
     for (std::size_t n = 1; n < board.Layouts.size(); ++n)
         if (!SameGoal(board.Layouts[n].Goal, board.RankedBy))
-            return names[n] + "'s goal (" + GoalWithThreshold(board.Layouts[n].Goal) + ") is not " + names[0] +
-                   "'s (" + GoalWithThreshold(board.RankedBy) + "): every folder is ranked and shown by " + names[0] +
-                   "'s";
-    return std::nullopt;
+            others.push_back(names[n] + "'s goal (" + GoalWithThreshold(board.Layouts[n].Goal) + ")");
+    if (others.empty())
+        return std::nullopt;
+    return JoinedWords(others) + (others.size() == 1 ? " is not " : " are not ") + names[0] + "'s (" +
+           GoalWithThreshold(board.RankedBy) + "): every folder is ranked and shown by " + names[0] + "'s";
 }
 
 std::string ScoreBoardText(const std::vector<std::string>& names, const TScoreBoard& board)

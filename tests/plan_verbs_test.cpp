@@ -354,6 +354,14 @@ TEST(PlanVerbsTest, SeveralLayoutsBestFirst)
     EXPECT_EQ(OtherGoalNote({"a", "b"}, mixed.Value()),
               "b's goal (Z share at or below 0.3) is not a's (XYZ p95, threshold 0.1): every folder is ranked and "
               "shown by a's");
+    TRoom otherThreshold = room;
+    otherThreshold.Goal.Threshold = 0.2;
+    const TOutcome<TScoreBoard> three =
+        ScoreLayouts({{&room, &good}, {&zShare, &weak}, {&room, &same}, {&otherThreshold, &same}}, {});
+    ASSERT_TRUE(three.Ok()) << three.Why();
+    EXPECT_EQ(OtherGoalNote({"a", "b", "c", "d"}, three.Value()),
+              "b's goal (Z share at or below 0.3) and d's goal (XYZ p95, threshold 0.2) are not a's (XYZ p95, "
+              "threshold 0.1): every folder is ranked and shown by a's");
 }
 
 // The goal's column is as wide as its heading, however long the goal.
