@@ -48,10 +48,11 @@ std::string DifferenceText(const TScore& a, const TScore& b)
                     (points == 1 || points == -1 ? " point)" : " points)");
         return text;
     }
-    // A change that rounds to nothing shows no sign.
+    // A change too small for 4 decimals keeps its sign (+0.0000), as it is
+    // still listed as better or worse; only none at all shows none.
     const double difference = b.Value - a.Value;
     const std::string magnitude = ValueText(std::fabs(difference));
-    if (magnitude == ValueText(0))
+    if (difference == 0 || std::isnan(difference))
         return magnitude;
     return (difference > 0 ? "+" : "-") + magnitude;
 }

@@ -682,14 +682,19 @@ TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
     EXPECT_FALSE(apart.Value().SameGrid);
     EXPECT_FALSE(WriteDifferenceVti("never.vti", apart.Value()).Ok());
 
-    // Changes too small for 4 decimals show no sign; the others theirs.
+    // A change too small for 4 decimals keeps its sign, as it is listed as
+    // better or worse; only no change shows none.
     TComparison tiny = c;
     tiny.A[RowXYZ].Values.P95 = 0.5;
     tiny.B[RowXYZ].Values.P95 = 0.5 - 1e-9;
     tiny.A[RowXYZ].Values.Median = 0.25;
     tiny.B[RowXYZ].Values.Median = 0.25 - 0.001;
+    tiny.A[RowXYZ].Values.Max = tiny.B[RowXYZ].Values.Max = 0.75;
     const std::string tinyText = ComparisonText("a", "b", tiny);
-    EXPECT_NE(tinyText.find("XYZ p95       0.5000      0.5000      0.0000\n"), std::string::npos) << tinyText;
+    EXPECT_NE(tinyText.find("XYZ p95       0.5000      0.5000      -0.0000\n"), std::string::npos) << tinyText;
+    EXPECT_NE(tinyText.find("XYZ worst     0.7500      0.7500      0.0000\n"), std::string::npos) << tinyText;
+    EXPECT_NE(tinyText.find("Better in B: "), std::string::npos) << tinyText;
+    EXPECT_NE(tinyText.find("XYZ p95"), tinyText.rfind("XYZ p95")) << "XYZ p95 is also among the better";
     EXPECT_NE(tinyText.find("XYZ median    0.2500      0.2490      -0.0010\n"), std::string::npos) << tinyText;
 }
 
