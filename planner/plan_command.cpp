@@ -352,6 +352,24 @@ std::optional<TCommandLineEnd> OptionBeforeItsVerb(const std::vector<std::string
     return std::nullopt;
 }
 
+// A first word that names neither a verb nor a folder is a verb mistyped:
+// said so, rather than what the rest of the line then fails on
+// ("sugest --add 3 hall": no option --add).
+std::optional<TCommandLineEnd> MistypedVerb(const std::string& word)
+{
+    if (word.empty() || word.starts_with("-") || word.find('/') != std::string::npos)
+        return std::nullopt;
+    TPlanCommandLine unused;
+    for (const TCommand& verb : PlanCommand(unused).Verbs)
+        if (verb.Name == word)
+            return std::nullopt;
+    std::error_code error;
+    if (fs::exists(word, error))
+        return std::nullopt;
+    return BadOption(PlanProgram, "unknown verb '" + word + "' (" + VerbNames() + "), and no folder of that name "
+                                  "either");
+}
+
 }  // namespace
 
 TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, TPlanCommandLine& line)
@@ -360,15 +378,15 @@ TCommandLineEnd ReadPlanCommandLine(const std::vector<std::string>& arguments, T
     if (end.Ends()) {
         if (std::optional<TCommandLineEnd> misplaced = OptionBeforeItsVerb(arguments, end))
             return *misplaced;
+        if (end.Exit == ExitBadOption && !arguments.empty())
+            if (std::optional<TCommandLineEnd> mistyped = MistypedVerb(arguments[0]))
+                return *mistyped;
         return end;
     }
     line.Verb = end.Verb;
-    // A word that names neither a verb nor a folder is a verb mistyped.
-    std::error_code error;
-    if (line.Verb.empty() && !line.WindowFolder.empty() && !fs::exists(line.WindowFolder, error) &&
-        line.WindowFolder.find('/') == std::string::npos)
-        return BadOption(PlanProgram, "unknown verb '" + line.WindowFolder + "' (" + VerbNames() + "), and no folder "
-                                      "of that name either");
+    if (line.Verb.empty() && !line.WindowFolder.empty())
+        if (std::optional<TCommandLineEnd> mistyped = MistypedVerb(line.WindowFolder))
+            return *mistyped;
     if (line.Home && !line.Verb.empty())
         return BadOption(PlanProgram, "--home opens the window: give it without a verb");
     if (line.Home && !line.WindowFolder.empty())

@@ -109,7 +109,7 @@ TCommand RunnerCommand(TRunnerOptions& options)
                  "read Input.txt only: print what was read, the warnings and the values this error scale allows; "
                  "write nothing",
                  "", FlagInto(options.Check)},
-                {{"-q", "--quiet"}, "", "print no warnings", "", FlagInto(options.Quiet)},
+                {{"-q", "--quiet"}, "", "print no warnings, nor that the run waits for another in its folder", "", FlagInto(options.Quiet)},
             },
         .Notes = Notes,
     };

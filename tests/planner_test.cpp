@@ -349,6 +349,9 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
 #endif
         {{"--version"}, 0, ""},
         {{"plot"}, 2, "unknown verb 'plot'"},
+        {{"sugest", "--add", "3", "wh"}, 2, "axismap-plan: unknown verb 'sugest' (score, "},
+        {{"sugest", "wh"}, 2, "axismap-plan: unknown verb 'sugest' (score, "},
+        {{"wh", "--add", "3"}, 2, "axismap-plan: unknown option '--add'"},
         {{"suggest", "--add", "0", "wh"}, 2, "'--add' takes a whole number of anchors from 1 to 50, not '0'"},
         {{"suggest", "--add=51", "wh"}, 2, "not '51'"},
         {{"score", "--csv", "--csv", "wh"}, 2, "'--csv' is given twice"},
