@@ -85,8 +85,7 @@ std::size_t ShownWidth(std::string_view text)
 std::string Padded(std::string text, std::size_t width)
 {
     const std::size_t shown = ShownWidth(text);
-    if (shown < width)
-        text.append(width - shown, ' ');
+    text.append(shown < width ? width - shown : 1, ' ');
     return text;
 }
 

@@ -46,7 +46,9 @@ std::string ScoreText(const TScore& score);
 std::string GoalText(int row, TMeasure measure, double threshold);
 
 // Text padded with blanks on the right to `width` characters, as a
-// terminal shows UTF-8 text (a name "Tür" is three wide).
+// terminal shows UTF-8 text (a name "Tür" is three wide); a text as wide as
+// its column or wider still gets one blank, so that columns never run
+// together (a value of a negative scale, -12009.9364).
 std::string Padded(std::string text, std::size_t width);
 std::size_t ShownWidth(std::string_view text);
 // A name on one line of a table: tabs, line ends and the other control

@@ -39,7 +39,8 @@ std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& 
     for (const std::string& warning : InputReadingWarnings(input))
         warnings.push_back(within + warning);
     if (std::optional<std::string> note = GridCoverageNote(room, input))
-        warnings.push_back(within + *note + "; what is written carries that size");
+        warnings.push_back(within + *note + "; the figures are of that grid, beyond what a run of this file "
+                                            "computes, and what is written carries that size");
     if (std::optional<std::string> note = ThinRegionNote(room))
         warnings.push_back(FileInFolder(folder, RoomFileName) + ": " + *note);
     if (std::optional<std::string> note = ErrorScaleNote(input.ErrorScale))

@@ -190,7 +190,7 @@ void TPlanWindow::NoteSlipsInTheFiles()
                 all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + Text(warning);
         }
     } else if (const std::optional<std::string> note = GridCoverageNote(room, input)) {
-        text = Text(*note) + "; Save writes that";
+        text = Text(*note) + "; the figures are of that grid, and Save writes that";
     } else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale)) {
         text = Text(*scale);
     } else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input)) {

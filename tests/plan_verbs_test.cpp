@@ -389,12 +389,25 @@ TEST(PlanVerbsTest, ScoreTableKeepsItsColumnsApart)
     }
 }
 
+// Wide values (a negative scale's, below -999) stay apart from the next
+// column.
+TEST(PlanVerbsTest, WideValuesKeepTheirColumnsApart)
+{
+    TFigures figures;
+    figures.Row = RowXYZ;
+    figures.Values = {.Points = 4, .Min = -14054.5551, .Median = -12009.9364, .P95 = -1802.7826, .Max = 99.9999,
+                      .AtOrBelow = 3};
+    EXPECT_EQ(FiguresColumns(figures), "99.9999   -1802.7826 -12009.9364 0.7500");
+    EXPECT_EQ(Padded("0.5000", 10), "0.5000    ");
+    EXPECT_EQ(Padded("", 3), "   ");
+}
+
 // Columns line up as a terminal shows UTF-8: "Tür Süd" is seven wide.
 TEST(PlanVerbsTest, ColumnsCountCharactersNotBytes)
 {
     EXPECT_EQ(ShownWidth("Tür Süd"), 7u);
     EXPECT_EQ(Padded("Tür", 5), "Tür  ");
-    EXPECT_EQ(Padded("ceiling", 3), "ceiling");
+    EXPECT_EQ(Padded("ceiling", 3), "ceiling ") << "never glued to the next column";
     const TRoom room = RoomOf(PlanCases[3].Room);
     const TInput layout = PlanInputOf(PlanCases[3].Anchors);
     const TOutcome<TScoreBoard> board = ScoreLayouts({{&room, &layout}, {&room, &layout}}, {});

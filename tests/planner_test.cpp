@@ -686,7 +686,8 @@ TEST(PlannerTest, GridSizeThatDoesNotCoverTheRoom)
     const TRunnerResult run = Plan({"suggest", "--write", "out.txt", "wh"});
     ASSERT_EQ(run.ExitCode, 0) << Shown(run);
     EXPECT_NE(run.Stderr.find("axismap-plan: warning: wh/Input.txt's grid size 40 does not cover the room of "
-                              "20 x 10 x 4 m at a step of 0.25 m: that takes 81"),
+                              "20 x 10 x 4 m at a step of 0.25 m: that takes 81; the figures are of that grid, "
+                              "beyond what a run of this file computes, and what is written carries that size\n"),
               std::string::npos)
         << Shown(run);
     std::string expected = text;
