@@ -24,6 +24,21 @@ QFont PictureFont(int pixels, bool bold = false)
     return font;
 }
 
+// The figures' pixel size, 13 where every cell fits its column in bold,
+// else as much smaller as they need (a negative scale's -14054.5551).
+int FiguresPixels(const std::vector<std::array<TFigureCell, FigureColumns>>& cells, int room)
+{
+    constexpr int Pixels = 13, Smallest = 7;
+    const QFontMetrics bold(PictureFont(Pixels, true));
+    int widest = 0;
+    for (const auto& row : cells)
+        for (const TFigureCell& cell : row)
+            widest = std::max({widest, bold.horizontalAdvance(cell.Text), bold.horizontalAdvance(cell.ChangeText)});
+    if (widest <= room)
+        return Pixels;
+    return std::max(Smallest, Pixels * room / widest);
+}
+
 void DrawFigures(QPainter& painter, const QRect& area, const TGoal& goal, const TRowFigures& figures,
                  const TRowFigures* baseline)
 {
@@ -44,11 +59,13 @@ void DrawFigures(QPainter& painter, const QRect& area, const TGoal& goal, const 
         painter.drawText(QRect(area.left() + first + c * column, top, column - 4, line),
                          Qt::AlignRight | Qt::AlignVCenter, FigureColumnTitle(c, goal.Threshold));
     const auto cells = FigureCells(figures, baseline);
+    const int pixels = FiguresPixels(cells, column - 4);
     for (int row = 0; row < MapRowCount; ++row) {
         const int y = top + line + row * rowHeight;
         painter.setFont(PictureFont(13, row == goal.Row));
         painter.setPen(Qt::black);
         painter.drawText(QRect(area.left(), y, first, line), Qt::AlignLeft | Qt::AlignVCenter, MapRowInfo(row).Word);
+        painter.setFont(PictureFont(pixels, row == goal.Row));
         for (int c = 0; c < FigureColumns; ++c) {
             const TFigureCell& cell = cells[std::size_t(row)][std::size_t(c)];
             painter.setPen(cell.Change < 0 ? QColor(0x00, 0x7A, 0x33) : cell.Change > 0 ? QColor(0xC0, 0x10, 0x10)
