@@ -300,8 +300,25 @@ void AddCutNumberWarnings(const TInput& input, std::vector<std::string>& warning
     }
 }
 
+// Text saved as UTF-16 (what some editors call "Unicode") has a NUL byte
+// beside each ASCII character, so its numbers read as something else
+// altogether, often a grid size of 1; every other warning then misleads.
+std::string Utf16Warning(const TInput& input)
+{
+    const std::string& title = input.Title;
+    const bool mark = title.starts_with("\xFF\xFE") || title.starts_with("\xFE\xFF");
+    if (!mark && title.find('\0') == std::string::npos)
+        return {};
+    return "Input.txt line 1: the file looks like UTF-16 text (" +
+           std::string(mark ? "it starts with a UTF-16 byte order mark" : "its first line holds NUL bytes") +
+           "), as some editors save \"Unicode\": it is read byte by byte, so its numbers read wrong; save it as "
+           "plain text (UTF-8 or ASCII)";
+}
+
 void AddShapeWarnings(const TInput& input, std::vector<std::string>& warnings)
 {
+    if (std::string utf16 = Utf16Warning(input); !utf16.empty())
+        warnings.push_back(utf16);
     AddCutNumberWarnings(input, warnings);
     for (std::size_t p = 0; p < input.Points.size(); ++p) {
         if (!Complete(input.Points[p]))

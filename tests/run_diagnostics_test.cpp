@@ -69,6 +69,24 @@ const TWarningCase WarningCases[] = {
       "Input.txt line 1: grid size 0: there is no grid point, so nothing is computed and no slice file is "
       "written"},
      0},
+    // The start of a file saved as UTF-16: a NUL beside each character.
+    {"UTF-16 text", std::string("\xFF\xFEt\0\r\0\n\0" "3\0\r\0\n\0" "0\0.\0" "0\0" "2\0\r\0\n\0" "2\0\r\0\n\0", 30), {}, {},
+     {"Input.txt line 1: the file looks like UTF-16 text (it starts with a UTF-16 byte order mark), as some "
+      "editors save \"Unicode\": it is read byte by byte, so its numbers read wrong; save it as plain text (UTF-8 "
+      "or ASCII)",
+      "Input.txt line 4: the file ends after 0 of the 2 reference points: the missing ones read as (0, 0, 0)",
+      "Input.txt line 3: error scale 0 is not above 0: the values come out 0 or below and show as pure red, the "
+      "colour of the best values"},
+     0},
+    {"UTF-16 text without its mark", std::string("t\0\r\0\n\0" "3\0\r\0\n\0", 12), {}, {},
+     {"Input.txt line 1: the file looks like UTF-16 text (its first line holds NUL bytes), as some editors save "
+      "\"Unicode\": it is read byte by byte, so its numbers read wrong; save it as plain text (UTF-8 or ASCII)",
+      "Input.txt line 3: the file ends before the error scale: it and the reference point count read as 0",
+      "Input.txt line 3: error scale 0 is not above 0: the values come out 0 or below and show as pure red, the "
+      "colour of the best values",
+      "Input.txt line 3: 0 reference points: with fewer than two there is no spread, so every value is the cap "
+      "99.9999"},
+     0},
     {"lines that end in CR alone", "t\r4\r0.02\r2\r0 0 0\r3 3 3\r", {}, {},
      {"Input.txt line 1: the file ends before the grid size: it, the error scale and the reference point count "
       "read as 0 (its lines end in CR alone, which ends no line: use LF or CR LF)",
