@@ -95,8 +95,8 @@ TEST(PlanRoomTest, MetresAgainstTheGridWithinABillionthOfAStep)
 }
 
 struct TRefusal {
-    const char* Text;
-    const char* Message;
+    std::string Text;
+    std::string Message;
 };
 
 TEST(PlanRoomTest, RefusalsNameTheLineTheKeyAndWhatIsAllowed)
@@ -130,6 +130,12 @@ TEST(PlanRoomTest, RefusalsNameTheLineTheKeyAndWhatIsAllowed)
          "Room.toml line 1: size: unknown; allowed here: the tables [room], [region], [mounts], [goal] ('size' "
          "belongs in [room]: give it that line above)"},
         {"room = 5\n", "Room.toml line 1: room: must be a table, [room]"},
+        {std::string("\xFF\xFE[\0r\0", 6),
+         "Room.toml: the file is UTF-16 text, as some editors save \"Unicode\", but a room file is UTF-8: save it as "
+         "UTF-8"},
+        {std::string("[\0r\0", 4),
+         "Room.toml: the file is UTF-16 text, as some editors save \"Unicode\", but a room file is UTF-8: save it as "
+         "UTF-8"},
         {"[room]\nsize = [30, 10, 4]\nstep = 0.25\n",
          "Room.toml line 3: room.step: a room of 30 x 10 x 4 m needs 121 grid points per axis at a step of 0.25 m, "
          "more than 100; a step of 0.5 m fits"},
