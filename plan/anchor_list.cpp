@@ -351,6 +351,52 @@ TOutcome<TLinePlaces> PlacesOfHeading(const std::vector<std::string>& fields, ch
     return TLinePlaces{std::nullopt, *order};
 }
 
+// UTF-16 bytes (after the byte order mark) as UTF-8; a code unit without
+// its pair, or a last odd byte, becomes U+FFFD, which no number holds.
+std::string Utf8OfUtf16(std::string_view bytes, bool bigEndian)
+{
+    const auto unit = [&](std::size_t at) {
+        const unsigned first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    std::string text;
+    const auto append = [&text](unsigned code) {
+        if (code < 0x80) {
+            text += char(code);
+        } else if (code < 0x800) {
+            text += char(0xC0 | code >> 6);
+            text += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text += char(0xE0 | code >> 12);
+            text += char(0x80 | (code >> 6 & 0x3F));
+            text += char(0x80 | (code & 0x3F));
+        } else {
+            text += char(0xF0 | code >> 18);
+            text += char(0x80 | (code >> 12 & 0x3F));
+            text += char(0x80 | (code >> 6 & 0x3F));
+            text += char(0x80 | (code & 0x3F));
+        }
+    };
+    constexpr unsigned Replacement = 0xFFFD;
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const unsigned code = unit(at);
+        const bool high = code >= 0xD800 && code < 0xDC00, low = code >= 0xDC00 && code < 0xE000;
+        if (high && at + 3 < bytes.size()) {
+            const unsigned next = unit(at + 2);
+            if (next >= 0xDC00 && next < 0xE000) {
+                append(0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        append(high || low ? Replacement : code);
+    }
+    if (at < bytes.size())
+        append(Replacement);
+    return text;
+}
+
 // Numbers with decimal commas apart by blanks ("1,5 2,5 3") read as a list
 // apart by commas, so a field holds a blank; the message shows the line as
 // it should be typed.
@@ -407,6 +453,12 @@ std::string AnchorListText(const TLayoutEditor& layout)
 
 TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layout, std::string_view text)
 {
+    // A spreadsheet's "Unicode text" is UTF-16 after its byte order mark.
+    std::string decoded;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        decoded = Utf8OfUtf16(text.substr(2), text[0] == '\xFE');
+        text = decoded;
+    }
     // A spreadsheet's "UTF-8" file starts with a byte order mark.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);

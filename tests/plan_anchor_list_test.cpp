@@ -27,6 +27,13 @@ struct TPasted {
     TPoint3 Metres;
 };
 
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
 TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
 {
     const struct {
@@ -64,6 +71,12 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
         {"blanks around fields", "  door \t 1 \t 2 m\t 3  ", {{"door", {1, 2, 3}}}},
         {"a byte order mark, as spreadsheets save UTF-8", "\xEF\xBB\xBF" "door,1,2,3", {{"door", {1, 2, 3}}}},
         {"a name in UTF-8", "Tür Süd\t1\t2\t3", {{"Tür Süd", {1, 2, 3}}}},
+        // A spreadsheet's "Unicode text": UTF-16 after a byte order mark.
+        {"UTF-16 little-endian", Bytes("\xFF\xFET\0\xFC\0r\0\t\0" "1\0\t\0" "2\0\t\0" "3\0\r\0\n\0"),
+         {{"T\xC3\xBCr", {1, 2, 3}}}},
+        {"UTF-16 big-endian, a pair of surrogates",
+         Bytes("\xFE\xFF" "\xD8\x3D\xDE\x00" "\0\t" "\0" "1" "\0\t" "\0" "2" "\0\t" "\0" "3"),
+         {{"\xF0\x9F\x98\x80", {1, 2, 3}}}},
         {"a control byte in a name", std::string("a\x01") + "b\t1\t2\t3", {{"a b", {1, 2, 3}}}},
         {"a place on the walls within the tolerance", "door\t10.0000000001\t6\t3", {{"door", {10, 6, 3}}}},
         // A heading of cells that names the columns is followed.
