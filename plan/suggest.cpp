@@ -5,6 +5,7 @@
 #include "plan/layout.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <chrono>
 #include <limits>
@@ -51,14 +52,14 @@ int FirstSuggestionNumber(const TInput& input)
     return last < std::numeric_limits<int>::max() ? last + 1 : 1;
 }
 
-// The first candidate where no anchor of the evaluator is, or `fallback`.
-int FirstFreeCandidate(const TEvaluator& evaluator, const std::vector<TPoint3>& positions, int fallback)
+// The first candidate where no anchor of the evaluator is, if any.
+std::optional<int> FirstFreeCandidate(const TEvaluator& evaluator, const std::vector<TPoint3>& positions)
 {
     const std::vector<TPoint3> anchors = evaluator.Anchors();
     for (std::size_t c = 0; c < positions.size(); ++c)
         if (std::find(anchors.begin(), anchors.end(), positions[c]) == anchors.end())
             return int(c);
-    return fallback;
+    return std::nullopt;
 }
 
 std::string FiguresChange(const TFigures& before, const TFigures& after, TMeasure measure)
@@ -89,6 +90,7 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
 
     TSuggestResult result;
     result.Candidates = search.Candidates.size();
+    result.Asked = options.Add;
     result.Goal = room.Goal;
     result.AnchorsBefore = anchors;
     TFigures current = GoalFigures(search.Evaluator, room.Goal);
@@ -106,8 +108,15 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
         // Adding an anchor never raises a value, so a choice that improves
         // nothing means every candidate ties.
         const bool improves = Better(found->Score, ScoreOf(current, room.Goal.Measure));
-        const int index = improves ? found->Index : FirstFreeCandidate(search.Evaluator, search.Positions, found->Index);
-        const TCandidate& best = search.Candidates[std::size_t(index)];
+        // An anchor where one already is adds nothing: with every candidate
+        // taken, no more are chosen.
+        const std::optional<int> index =
+            improves ? std::optional(found->Index) : FirstFreeCandidate(search.Evaluator, search.Positions);
+        if (!index) {
+            result.NoFreeCandidate = true;
+            break;
+        }
+        const TCandidate& best = search.Candidates[std::size_t(*index)];
         if (TOutcome<void> added = search.Evaluator.Add(best.Grid); !added)
             return Problem(added.Why());
         TChoice choice{best, "suggested " + std::to_string(firstNumber + n), current,
@@ -241,7 +250,18 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
         text += ties + "\n";
     if (result.Stopped)
         text += "Stopped before all anchors were chosen.\n";
+    if (result.NoFreeCandidate)
+        text += NoFreeCandidateText(result) + "\n";
     return text;
+}
+
+std::string NoFreeCandidateText(const TSuggestResult& result)
+{
+    const std::size_t chosen = result.Choices.size();
+    return "Every one of the " + std::to_string(result.Candidates) + " mount candidates holds an anchor, so " +
+           (chosen == 0 ? std::string("none was") : std::to_string(chosen) + (chosen == 1 ? " was" : " were")) +
+           " chosen of the " + std::to_string(result.Asked) +
+           " asked for: a finer [mounts] spacing or more surfaces give more places.";
 }
 
 std::string TiedChoicesText(const TSuggestResult& result)

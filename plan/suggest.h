@@ -32,6 +32,9 @@ struct TChoice {
 struct TSuggestResult {
     std::vector<TChoice> Choices;
     bool Stopped = false;  // progress said to stop before all were chosen
+    // Fewer were chosen than asked for: every candidate holds an anchor.
+    bool NoFreeCandidate = false;
+    int Asked = 0;
     std::size_t Candidates = 0;
     TGoal Goal;
     std::size_t AnchorsBefore = 0;  // the input's, before the first choice
@@ -40,7 +43,8 @@ struct TSuggestResult {
 // Chooses options.Add anchors one at a time: each the candidate with the
 // best goal measure once added (ties: the first in x, y, z order). Where
 // no candidate improves the measure, a candidate where an anchor already
-// is would tie too; the first free one is taken instead.
+// is would tie too; the first free one is taken instead, and where none is
+// free no more are chosen.
 TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const TSuggestOptions& options,
                                  const TProgress& progress = {});
 
@@ -90,6 +94,9 @@ std::string GoalOverRegionText(const TRoom& room);
 // Which choices improved nothing, and why they stand where they do; empty
 // when every choice improved the goal (or only the first anchor of an empty
 // layout did not, which SuggestText says apart).
+// "Every one of the 4 mount candidates holds an anchor, so 2 were chosen
+// of the 6 asked for: ..."
+std::string NoFreeCandidateText(const TSuggestResult& result);
 std::string TiedChoicesText(const TSuggestResult& result);
 
 // The tables a person reads, in metres and grid units.

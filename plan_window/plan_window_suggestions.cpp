@@ -248,6 +248,8 @@ void TPlanWindow::AddBestAnchor()
         return std::function<void()>([this, result = std::move(result)] {
             if (!result)
                 return Refuse(Text(result.Why()));
+            if (result.Value().NoFreeCandidate)
+                return Refuse(Text(NoFreeCandidateText(result.Value())));
             if (result.Value().Choices.empty())
                 return;
             // Where and as suggest --add 1 names it.

@@ -22,5 +22,6 @@ int RunSuggest(const TPlanCommandLine& line)
     std::fputs(SuggestText(plan.Room, result.Value()).c_str(), stdout);
     if (result.Value().Stopped)
         return ReportInterrupted();
+
     return WriteLayout(*work, InputWithChoices(plan, result.Value().Choices));
 }

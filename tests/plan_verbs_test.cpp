@@ -226,6 +226,18 @@ TEST(PlanVerbsTest, SuggestWhereEveryCandidateTiesTakesFreePlacesAndSaysSo)
         << text;
     EXPECT_EQ(TiedChoicesText(Suggest(RoomOf(PlanCases[0].Room), PlanInputOf(PlanCases[0].Anchors), {1, 1}).Value()),
               "");
+
+    // Four candidates in all: no fifth anchor lands where one already is.
+    const TRoom few = RoomOf("[room]\nsize = [4, 3, 3]\nstep = 1\n[mounts]\nspacing = 50\n");
+    const TOutcome<TSuggestResult> full = Suggest(few, PlanInputOf({}), {6, 1});
+    ASSERT_TRUE(full.Ok()) << full.Why();
+    ASSERT_EQ(full.Value().Candidates, 4u);
+    EXPECT_EQ(full.Value().Choices.size(), 4u);
+    EXPECT_TRUE(full.Value().NoFreeCandidate);
+    EXPECT_NE(SuggestText(few, full.Value())
+                  .find("\nEvery one of the 4 mount candidates holds an anchor, so 4 were chosen of the 6 asked for"),
+              std::string::npos)
+        << SuggestText(few, full.Value());
 }
 
 TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)
