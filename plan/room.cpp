@@ -291,7 +291,8 @@ double GridUnits(double metres, double step)
 {
     const double units = metres / step;
     const double whole = std::nearbyint(units);
-    return std::fabs(units - whole) <= UnitTolerance * std::max(1.0, std::fabs(units)) ? whole : units;
+    // + 0.0 makes a -0 (from -0 or -1e-12 m) a 0, which the file then shows.
+    return (std::fabs(units - whole) <= UnitTolerance * std::max(1.0, std::fabs(units)) ? whole : units) + 0.0;
 }
 
 namespace {

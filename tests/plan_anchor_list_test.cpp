@@ -79,6 +79,7 @@ TEST(PlanAnchorListTest, TakesWhatSpreadsheetsAndTextFilesGive)
          {{"\xF0\x9F\x98\x80", {1, 2, 3}}}},
         {"a control byte in a name", std::string("a\x01") + "b\t1\t2\t3", {{"a b", {1, 2, 3}}}},
         {"a place on the walls within the tolerance", "door\t10.0000000001\t6\t3", {{"door", {10, 6, 3}}}},
+        {"a negative zero or a hair below the wall", "a\t-0\t-1e-12\t0", {{"a", {0, 0, 0}}}},
         // A heading of cells that names the columns is followed.
         {"a column after z", "name,x,y,z,id\na,1,2,3,2\n", {{"a", {1, 2, 3}}}},
         {"the columns in another order, a name column", "Z (m);id;Name;X [m];y\n3;7;door;1;2\n0;8;;4;5",
