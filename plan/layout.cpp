@@ -1,6 +1,7 @@
 #include "plan/layout.h"
 
 #include "core/cores.h"
+#include "core/value_rules.h"
 #include "output/map_rows.h"
 #include "output/shortest_number.h"
 #include "plan/layout_editor.h"
@@ -96,31 +97,69 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
            std::to_string(room.GridSize);
 }
 
-std::optional<std::string> ThinRegionNote(const TRoom& room)
+// "2 grid points across along y and 2 grid points across along z": the
+// axes of the room fewer than three grid points across at `step`.
+std::string ThinAxesText(const TPoint3& size, double step)
 {
-    // A region drawn thin on purpose (a plane at a height) is the planner's
-    // choice; a room that thin at its step is not.
     constexpr long long FewestPointsAcross = 3;
     static constexpr const char* Names[] = {"x", "y", "z"};
     std::string thin;
     for (int c = 0; c < 3; ++c) {
-        const long long points = MultiplesUpTo(room.Size[std::size_t(c)], room.Step);
+        const long long points = MultiplesUpTo(size[std::size_t(c)], step);
         if (points >= FewestPointsAcross)
             continue;
         thin += (thin.empty() ? "" : " and ") + std::to_string(points) + (points == 1 ? " grid point" : " grid points") +
                 " across along " + Names[c];
     }
+    return thin;
+}
+
+std::optional<std::string> ThinRegionNote(const TRoom& room)
+{
+    // A region drawn thin on purpose (a plane at a height) is the planner's
+    // choice; a room that thin at its step is not.
+    const std::string thin = ThinAxesText(room.Size, room.Step);
     if (thin.empty())
         return std::nullopt;
     const double longest = std::max({room.Size[0], room.Size[1], room.Size[2]});
     const double finest = std::ceil(longest / (MaxGridSize - 1) * 1000) / 1000;
     const std::string fits = " the room's " + MetresText(longest) + " m in " + std::to_string(MaxGridSize) +
                              " grid points";
+    // The finer step is offered only where it makes the room wide enough.
+    const std::string stillThin = finest < room.Step ? ThinAxesText(room.Size, finest) : "";
+    const std::string advice =
+        finest >= room.Step ? "no smaller step fits" + fits + ", so plan such a room in parts"
+        : stillThin.empty() ? "a step down to " + MetresText(finest) + " m still fits" + fits +
+                                  ", else plan such a room in parts"
+                            : "even the finest step that fits" + fits + ", " + MetresText(finest) + " m, leaves it " +
+                                  stillThin + ", so plan such a room in parts";
     return "the room is " + thin + " at " + MetresText(room.Step) +
-           " m per grid unit: the figures can hardly tell places apart there; " +
-           (finest < room.Step ? "a step down to " + MetresText(finest) + " m still fits" + fits +
-                                     ", else plan such a room in parts"
-                               : "no smaller step fits" + fits + ", so plan such a room in parts");
+           " m per grid unit: the figures can hardly tell places apart there; " + advice;
+}
+
+std::optional<std::string> UnsetStepNote(const TRoom& room, const TInput& input)
+{
+    if (room.Settings.Step || input.Points.empty())
+        return std::nullopt;
+    return "gives no room.step, so " + MetresText(room.Step) + " m is taken, the finest that fits the room; " +
+           "Input.txt's anchors are in grid units of it, so a change of the room's size may change the step and " +
+           "move every anchor: write step = " + MetresText(room.Step) + " under [room]";
+}
+
+std::optional<std::string> ThresholdReachNote(const TRoom& room, double errorScale)
+{
+    if (room.Goal.Measure != TMeasure::Share || !(errorScale > 0) || !std::isfinite(errorScale))
+        return std::nullopt;
+    const double threshold = room.Goal.Threshold;
+    // Values lie from 2.5 x the scale (give or take the last bit) to the cap.
+    const double least = errorScale / 0.4;
+    if (threshold < least * (1 - 1e-9))
+        return "the goal's threshold " + ShortestNumberText(threshold) + " lies below every value a layout can " +
+               "have (from " + ValueText(least) + ", 2.5 x the error scale): every share is 0";
+    if (threshold >= CappedError)
+        return "the goal's threshold " + ShortestNumberText(threshold) + " is at or above the cap " +
+               "99.9999: every share is 1";
+    return std::nullopt;
 }
 
 std::optional<std::string> ErrorScaleNote(double errorScale)

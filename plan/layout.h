@@ -48,6 +48,17 @@ std::optional<std::string> GridCoverageNote(const TRoom& room, const TInput& inp
 // or nothing.
 std::optional<std::string> ThinRegionNote(const TRoom& room);
 
+// A Room.toml without room.step, whose step then follows the room's size
+// while Input.txt's anchors stay in grid units of it: what to tell the
+// planner ("gives no room.step, so 0.2 m is taken ..."), or nothing. The
+// text follows the file's name.
+std::optional<std::string> UnsetStepNote(const TRoom& room, const TInput& input);
+
+// A share goal whose threshold no value can reach (below 2.5 x the error
+// scale) or every value does (the cap and above), so that every layout
+// scores alike: what to tell the planner, or nothing.
+std::optional<std::string> ThresholdReachNote(const TRoom& room, double errorScale);
+
 // An error scale that turns the figures' sense about (lower is better
 // holds only for a positive, finite one): what to tell the planner, or
 // nothing. Such a scale is the run's to take, so it is only said.

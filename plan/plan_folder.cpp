@@ -43,6 +43,10 @@ std::vector<std::string> FolderWarnings(const std::string& folder, const TRoom& 
                                             "computes, and what is written carries that size");
     if (std::optional<std::string> note = ThinRegionNote(room))
         warnings.push_back(FileInFolder(folder, RoomFileName) + ": " + *note);
+    if (std::optional<std::string> note = UnsetStepNote(room, input))
+        warnings.push_back(FileInFolder(folder, RoomFileName) + " " + *note);
+    if (std::optional<std::string> note = ThresholdReachNote(room, input.ErrorScale))
+        warnings.push_back(FileInFolder(folder, RoomFileName) + ": " + *note);
     if (std::optional<std::string> note = ErrorScaleNote(input.ErrorScale))
         warnings.push_back(within + *note);
     if (std::optional<std::string> note = AnchorsOutsideNote(room, input))

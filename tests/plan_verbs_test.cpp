@@ -655,6 +655,43 @@ TEST(PlanVerbsTest, ErrorScaleNoteSaysWhenFiguresLoseTheirSense)
     }
 }
 
+// A share goal no layout can move, and a step that follows the room's size
+// under anchors given in its grid units: both are said.
+TEST(PlanVerbsTest, NotesOnTheGoalsThresholdAndAStepNotGiven)
+{
+    const struct {
+        const char* Room;
+        double Scale;
+        const char* Note;  // nullptr: none
+    } thresholds[] = {
+        {"[room]\nsize = [3, 2, 2]\n[goal]\nmeasure = \"share\"\nthreshold = 0.05\n", 0.02, nullptr},
+        {"[room]\nsize = [3, 2, 2]\n[goal]\nmeasure = \"share\"\nthreshold = 99.99\n", 0.02, nullptr},
+        {"[room]\nsize = [3, 2, 2]\n[goal]\nmeasure = \"p95\"\nthreshold = 1e-9\n", 0.02, nullptr},
+        {"[room]\nsize = [3, 2, 2]\n[goal]\nmeasure = \"share\"\nthreshold = 1e-9\n", -0.02, nullptr},
+        {"[room]\nsize = [3, 2, 2]\n[goal]\nmeasure = \"share\"\nthreshold = 0.0499\n", 0.02,
+         "the goal's threshold 0.0499 lies below every value a layout can have (from 0.0500, 2.5 x the error "
+         "scale): every share is 0"},
+        {"[room]\nsize = [3, 2, 2]\n[goal]\nmeasure = \"share\"\nthreshold = 99.9999\n", 0.02,
+         "the goal's threshold 99.9999 is at or above the cap 99.9999: every share is 1"},
+    };
+    for (const auto& c : thresholds) {
+        SCOPED_TRACE(c.Room);
+        const std::optional<std::string> note = ThresholdReachNote(RoomOf(c.Room), c.Scale);
+        if (c.Note == nullptr)
+            EXPECT_EQ(note, std::nullopt);
+        else
+            EXPECT_EQ(note, c.Note);
+    }
+    const TInput anchors = PlanInputOf({{0, 0, 0}, {4, 4, 4}});
+    EXPECT_EQ(UnsetStepNote(RoomOf("[room]\nsize = [3, 2, 2]\n"), anchors),
+              "gives no room.step, so 0.05 m is taken, the finest that fits the room; Input.txt's anchors are in grid "
+              "units of it, so a change of the room's size may change the step and move every anchor: write step = "
+              "0.05 under [room]");
+    EXPECT_EQ(UnsetStepNote(RoomOf("[room]\nsize = [3, 2, 2]\nstep = 0.05\n"), anchors), std::nullopt);
+    EXPECT_EQ(UnsetStepNote(RoomOf("[room]\nsize = [3, 2, 2]\n"), PlanInputOf({})), std::nullopt)
+        << "no anchor to move";
+}
+
 TEST(PlanVerbsTest, CompareGivesTheDifferencesAndWhatChanged)
 {
     const TRoom room = RoomOf(PlanCases[0].Room);

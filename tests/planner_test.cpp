@@ -384,6 +384,11 @@ TEST(PlannerTest, RefusalsAndTheirStatuses)
          "axismap-plan: warning: thin/Room.toml: the room is 2 grid points across along y and 2 grid points "
          "across along z at 2 m per grid unit: the figures can hardly tell places apart there; a step down to "
          "1.213 m still fits the room's 120 m in 100 grid points, else plan such a room in parts\n"},
+        {{"new", "--size", "100x2x3", "corridor"}, 0,
+         "axismap-plan: warning: corridor/Room.toml: the room is 2 grid points across along y and 2 grid points "
+         "across along z at 2 m per grid unit: the figures can hardly tell places apart there; even the finest "
+         "step that fits the room's 100 m in 100 grid points, 1.011 m, leaves it 2 grid points across along y, so "
+         "plan such a room in parts\n"},
         {{"new", "--size", "20x10x4", "--step", "2.5", "coarser"}, 0,
          "axismap-plan: warning: coarser/Room.toml: the room is 2 grid points across along z at 2.5 m per grid "
          "unit: the figures can hardly tell places apart there; a step down to 0.203 m still fits the room's 20 m "
