@@ -107,10 +107,11 @@ TColourScale MapRampScale() { return {TScaleKind::MapRamp, 0, MapRampEnd}; }
 
 TColourScale PerceptualScale(double errorScale)
 {
-    const double half = std::fabs(errorScale) / 2;
+    // No value lies below 2.5 x the scale (a spread is at most 0.4).
+    const double least = std::fabs(errorScale) / 0.4;
     double low = 0.001;
-    if (std::isfinite(half) && half > 0)
-        low = std::pow(10.0, std::floor(std::log10(half)));
+    if (std::isfinite(least) && least > 0)
+        low = std::pow(10.0, std::floor(std::log10(least * (1 - 1e-9))));
     return {TScaleKind::Perceptual, std::clamp(low, 1e-300, 10.0), 100};
 }
 

@@ -3,8 +3,9 @@
 // - the map picture's ramp: MapColor, 0 red to 0.5 blue, so that what the
 //   planner shows looks as the main window's maps;
 // - a perceptual scale (viridis) in logarithmic steps over every value a
-//   map can hold, from the least a layout can reach (half the error scale)
-//   to the largest computed value, with the cap 99.9999 (no spread) in a
+//   map can hold, from the power of ten below the least a layout can reach
+//   (2.5 x the error scale, give or take its last bit) to the largest
+//   computed value, with the cap 99.9999 (no spread) in a
 //   grey of its own;
 // - the difference from a baseline: better (lower) in teal, worse in
 //   brown, in logarithmic steps of the size of the change both ways;
@@ -36,7 +37,7 @@ struct TColourScale {
 };
 
 // The scales for an error scale: the perceptual one starts at the power of
-// ten at or below half its size.
+// ten below 2.5 x its size, the least value there can be.
 TColourScale MapRampScale();
 TColourScale PerceptualScale(double errorScale);
 TColourScale DifferenceScale();

@@ -437,6 +437,19 @@ TEST_F(TPlanWindowTest, PastedAnchorsComeFromAnotherPlanOrAreRefusedWithTheLine)
 
 // The colours chosen are those the next window opens in; the perceptual
 // scale fitted to the plan it opens.
+// The perceptual bar starts at the power of ten at or below the least value
+// a layout can have, 2.5 x the error scale, so no decade of it stays unused.
+TEST(PlanColourScaleTest, PerceptualScaleStartsBelowTheLeastValue)
+{
+    const struct {
+        double ErrorScale, Low;
+    } cases[] = {{0.02, 0.01},  {0.05, 0.1},  {0.4, 0.1}, {0.0, 0.001}, {0.004, 0.001},
+                 // 0.04 / 0.4 may come out a hair below 0.1.
+                 {0.04, 0.01}, {-0.04, 0.01}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(PerceptualScale(c.ErrorScale).Low, c.Low) << c.ErrorScale;
+}
+
 TEST_F(TPlanWindowTest, OpensInTheColoursChosenLast)
 {
     EXPECT_EQ(window_->Look().Scale.Kind, TScaleKind::MapRamp);
