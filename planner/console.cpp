@@ -15,6 +15,7 @@ namespace {
 
 // Work shorter than this shows no progress.
 constexpr std::chrono::seconds QuietWork{1};
+constexpr std::chrono::seconds LongestSilence{60};
 constexpr int BarWidth = 30;
 
 }  // namespace
@@ -85,13 +86,15 @@ bool TProgressReport::Report(double done)
         std::fprintf(stderr, "\r%s: %s [%s%s] %3d%%", PlanProgram, what.c_str(), std::string(filled, '#').c_str(),
                      std::string(BarWidth - filled, ' ').c_str(), perMille / 10);
     } else {
+        // A line each tenth, and in long work at least one a minute.
         const int tenth = int(done * 10);
         const auto now = std::chrono::steady_clock::now();
-        if (tenth == lastShown_ || (lastShown_ >= 0 && now - lastLine_ < QuietWork))
+        const bool silentLong = lastShown_ >= 0 && now - lastLine_ >= LongestSilence;
+        if ((tenth == lastShown_ && !silentLong) || (lastShown_ >= 0 && now - lastLine_ < QuietWork))
             return true;
         lastShown_ = tenth;
         lastLine_ = now;
-        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what.c_str(), tenth * 10);
+        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what.c_str(), silentLong ? int(done * 100) : tenth * 10);
     }
     std::fflush(stderr);
     return true;
