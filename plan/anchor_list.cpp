@@ -356,7 +356,8 @@ TOutcome<TLinePlaces> PlacesOfHeading(const std::vector<std::string>& fields, ch
 std::string Utf8OfUtf16(std::string_view bytes, bool bigEndian)
 {
     const auto unit = [&](std::size_t at) {
-        const unsigned first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+        const unsigned first = static_cast<unsigned char>(bytes[at]);
+        const unsigned second = static_cast<unsigned char>(bytes[at + 1]);
         return bigEndian ? first << 8 | second : second << 8 | first;
     };
     std::string text;

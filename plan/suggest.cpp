@@ -5,10 +5,10 @@
 #include "plan/layout.h"
 
 #include <algorithm>
-#include <optional>
 #include <charconv>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {

@@ -94,7 +94,8 @@ bool TProgressReport::Report(double done)
             return true;
         lastShown_ = tenth;
         lastLine_ = now;
-        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what.c_str(), silentLong ? int(done * 100) : tenth * 10);
+        const int percent = silentLong ? int(done * 100) : tenth * 10;
+        std::fprintf(stderr, "%s: %s: %d%% done\n", PlanProgram, what.c_str(), percent);
     }
     std::fflush(stderr);
     return true;

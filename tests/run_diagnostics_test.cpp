@@ -70,7 +70,10 @@ const TWarningCase WarningCases[] = {
       "written"},
      0},
     // The start of a file saved as UTF-16: a NUL beside each character.
-    {"UTF-16 text", std::string("\xFF\xFEt\0\r\0\n\0" "3\0\r\0\n\0" "0\0.\0" "0\0" "2\0\r\0\n\0" "2\0\r\0\n\0", 30), {}, {},
+    {"UTF-16 text",
+     std::string("\xFF\xFEt\0\r\0\n\0" "3\0\r\0\n\0" "0\0.\0" "0\0" "2\0\r\0\n\0" "2\0\r\0\n\0", 30),
+     {},
+     {},
      {"Input.txt line 1: the file looks like UTF-16 text (it starts with a UTF-16 byte order mark), as some "
       "editors save \"Unicode\": it is read byte by byte, so its numbers read wrong; save it as plain text (UTF-8 "
       "or ASCII)",
