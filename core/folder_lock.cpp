@@ -17,9 +17,9 @@ namespace {
 constexpr long WaitStepNs = 50'000'000;
 
 // 0 taken, else errno.
-int TryLock(int fd)
+int TryLock(int fd, int kind = LOCK_EX)
 {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    while (::flock(fd, kind | LOCK_NB) != 0)
         if (errno != EINTR)
             return errno;
     return 0;
@@ -47,11 +47,28 @@ TFolderLock TFolderLock::Take(const std::string& folder, const std::function<voi
     return lock;
 }
 
-TFolderLock::TFolderLock(TFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+TFolderLock TFolderLock::TryShare(const std::string& folder)
+{
+    TFolderLock lock;
+    lock.fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock.fd_ < 0)
+        return lock;
+    if (const int failed = TryLock(lock.fd_, LOCK_SH); failed != 0) {
+        lock = TFolderLock();
+        lock.busy_ = failed == EWOULDBLOCK;
+    }
+    return lock;
+}
+
+TFolderLock::TFolderLock(TFolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), busy_(std::exchange(other.busy_, false))
+{
+}
 
 TFolderLock& TFolderLock::operator=(TFolderLock&& other) noexcept
 {
     std::swap(fd_, other.fd_);
+    std::swap(busy_, other.busy_);
     return *this;
 }
 

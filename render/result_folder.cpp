@@ -2,6 +2,7 @@
 
 #include "app/input_loading.h"
 #include "app/results_match.h"
+#include "core/folder_lock.h"
 #include "core/input_file.h"
 #include "core/input_model.h"
 
@@ -63,6 +64,18 @@ TResultFolder LoadResultFolder(const QString& path)
     folder.Slices = ReadSliceFolder(folder.Path.toStdString());
     if (folder.Slices.Status == TSliceFolderStatus::Read)
         ReadPoints(folder);
+    return folder;
+}
+
+TResultFolder LoadResultFolderSharing(const QString& path)
+{
+    const TFolderLock shared = TFolderLock::TryShare(path.toStdString());
+    if (!shared.Busy())
+        return LoadResultFolder(path);
+    TResultFolder folder;
+    folder.Path = QDir(path).absolutePath();
+    folder.Slices.Status = TSliceFolderStatus::Busy;
+    folder.Slices.Problem = "another program is at work on the folder's files.";
     return folder;
 }
 

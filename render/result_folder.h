@@ -24,6 +24,11 @@ struct TResultFolder {
 
 // Reads the slice files and Input.txt of `path`; never throws.
 TResultFolder LoadResultFolder(const QString& path);
+// The same, sharing the folder's lock while it reads (core/folder_lock.h),
+// so that a run started meanwhile waits instead of failing on a slice file
+// held open; while a run holds the lock nothing is read, and the folder is
+// Busy. A folder that may not be locked is read as it is.
+TResultFolder LoadResultFolderSharing(const QString& path);
 
 // Whether the point lies within half a grid unit of slice k.
 bool OnSlice(const TReferencePoint& point, int k);

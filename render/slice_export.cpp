@@ -8,10 +8,10 @@
 
 std::string ExportSliceView(const QString& path, const TViewerCommandLine& line, std::vector<std::string>* notes)
 {
-    TResultFolder folder = LoadResultFolder(path);
+    TResultFolder folder = LoadResultFolderSharing(path);
     for (int retry = 0; retry < BusyRetries && folder.Slices.Status == TSliceFolderStatus::Busy; ++retry) {
         QThread::msleep(BusyRetryMs);
-        folder = LoadResultFolder(path);
+        folder = LoadResultFolderSharing(path);
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read)
         return NoViewMessage(folder, TViewPlace::Export).toStdString();

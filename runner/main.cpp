@@ -156,10 +156,11 @@ int RunnerMain(int argc, char** argv)
     if (options.Check)
         return CheckOnly(options);
     CatchInterrupt();
-    // Another run here would mix its slice files with this one's.
+    // Another run here would mix its slice files with this one's; a viewer
+    // reading them would keep one from being written.
     const TFolderLock lock = TFolderLock::Take("", [&options] {
         if (!options.Quiet)
-            std::fprintf(stderr, "axismap-run: waiting for the other run in this folder to end\n");
+            std::fprintf(stderr, "axismap-run: waiting for another program at work on this folder's files to end\n");
     });
     if (Interrupted() && !lock.Held()) {
         std::fprintf(stderr, "axismap-run: stopped by Ctrl+C while waiting: nothing was written\n");

@@ -1,6 +1,7 @@
 // One change at a time in a folder: a second run, or a second change of the
 // layout, waits for the first instead of mixing files or losing a change.
 #include "core/folder_lock.h"
+#include "core/shared_file.h"
 
 #include "support/files.h"
 #include "support/runner_process.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -48,15 +50,63 @@ TEST(FolderLockTest, ARunWaitsForTheOtherInItsFolder)
     std::optional<TFolderLock> other = TFolderLock::Take("", {});
     bool sawNoSliceFile = false;
     const TRunnerResult run = RunProgram(AXISMAP_RUNNER, {}, {}, [&](int, const std::string& said) {
-        if (other && said.find("waiting for the other run in this folder to end\n") != std::string::npos) {
+        if (other && said.find("waiting for another program at work on this folder's files to end\n") != std::string::npos) {
             sawNoSliceFile = !fs::exists("X000.txt");
             other.reset();
         }
     });
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_TRUE(sawNoSliceFile);
-    EXPECT_EQ(run.Stderr, "axismap-run: waiting for the other run in this folder to end\n");
+    EXPECT_EQ(run.Stderr, "axismap-run: waiting for another program at work on this folder's files to end\n");
     EXPECT_TRUE(fs::exists("Z016.txt"));
+}
+
+// A reader shares the lock with other readers and is kept out, without
+// waiting, while a taker holds it alone.
+TEST(FolderLockTest, ASharedLockIsRefusedOnlyWhileATakerHoldsIt)
+{
+    TScratchFolder folder;
+    std::optional<TFolderLock> held;
+    const struct {
+        const char* Case;
+        std::function<TFolderLock()> Other;
+        const char* Folder;
+        bool Held, Busy;
+    } cases[] = {
+        {"nobody else", [] { return TFolderLock(); }, "", true, false},
+        {"another reader", [] { return TFolderLock::TryShare(""); }, "", true, false},
+        {"a run", [] { return TFolderLock::Take("", {}); }, "", false, true},
+        {"no folder", [] { return TFolderLock(); }, "no such folder", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        held = c.Other();
+        const TFolderLock shared = TFolderLock::TryShare(c.Folder);
+        EXPECT_EQ(shared.Held(), c.Held);
+        EXPECT_EQ(shared.Busy(), c.Busy);
+        held.reset();
+    }
+}
+
+// A run started while a viewer reads its folder (the folder's lock shared, a
+// slice file open) waits for the read to end instead of failing on the file.
+TEST(FolderLockTest, ARunWaitsForAViewerReadingItsFolder)
+{
+    TScratchFolder folder;
+    fs::copy_file(Warehouse / "Input.txt", "Input.txt");
+    ASSERT_EQ(RunProgram(AXISMAP_RUNNER, {"-q"}).ExitCode, 0);
+    std::optional<TFolderLock> viewer = TFolderLock::TryShare("");
+    ASSERT_TRUE(viewer->Held());
+    std::optional<TSharedFile> reading = TSharedFile::OpenForReading("X000.txt");
+    const TRunnerResult run = RunProgram(AXISMAP_RUNNER, {}, {}, [&](int, const std::string& said) {
+        if (viewer && said.find("waiting for another program at work on this folder's files to end\n") !=
+                          std::string::npos) {
+            reading.reset();
+            viewer.reset();
+        }
+    });
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_FALSE(viewer) << "the run did not wait";
 }
 
 // An --in-place change reads the layout only once the change before it is

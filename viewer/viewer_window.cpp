@@ -460,10 +460,10 @@ void TViewerWindow::OpenFolder(const QString& path)
     instance_.Hold(path);
     profileCell_.reset();
     profile_->Clear();
-    // Shown as it is, even while a run writes it: the watcher and the retry
-    // read it again.
+    // While a run is at work on it, or a file is being written, it is read
+    // again a little later.
     stamps_ = StampFolder(path);
-    Apply(LoadResultFolder(path));
+    Apply(LoadResultFolderSharing(path));
     if (folder_.Slices.Status == TSliceFolderStatus::Busy)
         settle_.start(BusyRetryMs);
     if (ShowsResults())
@@ -475,7 +475,7 @@ void TViewerWindow::Reload()
     // Taken first: a file written while the folder is read counts as new
     // at the next reload.
     TFolderStamps stamps = StampFolder(folder_.Path);
-    TResultFolder folder = LoadResultFolder(folder_.Path);
+    TResultFolder folder = LoadResultFolderSharing(folder_.Path);
     if (folder.Slices.Status == TSliceFolderStatus::Busy) {
         settle_.start(BusyRetryMs);
         return;

@@ -6,11 +6,13 @@
 #include "render/slice_export.h"
 
 #include "app/run_sequence.h"
+#include "core/folder_lock.h"
 #include "core/work_state.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
 #include "support/drop_event.h"
 #include "support/files.h"
+#include "support/runner_process.h"
 #include "support/scratch_folder.h"
 #include "render/colour_bar.h"
 #include "render/map_readout.h"
@@ -48,6 +50,8 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -1101,6 +1105,58 @@ TEST_F(ViewerWindowTest, WaitsForAFileHeldByItsWriter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window().ShowsResults(); }, 10000));
     EXPECT_EQ(Window().Choice().Row, AxisY);
     EXPECT_EQ(Window().Choice().Slice, 1);
+}
+
+// While a run holds its folder the viewer reads nothing: its reading would
+// hold a slice file the run is about to write. It reads once the run ends,
+// and lets the folder go when it has read it.
+TEST_F(ViewerWindowTest, ReadsTheFolderOnlyWhileNoRunIsAtWorkThere)
+{
+    WriteSliceFiles(*TestGrid(3, 17));
+    std::optional<TFolderLock> run = TFolderLock::Take("", {});
+    Open({AxisY, 1, {}});
+    EXPECT_FALSE(Window().ShowsResults());
+    EXPECT_EQ(Window().Message()->text(), "Waiting for the run writing the results in " +
+                                              QString::fromStdString(folder_.Path().string()) +
+                                              " to finish: another program is at work on the folder's files.");
+    run.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().ShowsResults(); }, 10000));
+
+    run = TFolderLock::Take("", {});
+    auto next = TestGrid(3, 18);
+    next->ErrorGrid[AxisY][1][2][0] = 0.4321;
+    WriteSliceFiles(*next);
+    Window().Reload();
+    EXPECT_NE(Window().Folder().Slices.Grid.Text(AxisY, 1, 2, 0), std::string_view("0.4321")) << "read during the run";
+    run.reset();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window().Folder().Slices.Grid.Text(AxisY, 1, 2, 0) == std::string_view("0.4321"); }, 10000));
+    EXPECT_TRUE(TFolderLock::Take("", [] { ADD_FAILURE() << "the viewer still holds the folder"; }).Held());
+}
+
+// A folder the viewer may not open to lock (no read permission) is read as
+// it is, as before the lock was shared: even while a run holds it.
+TEST(ViewerExportTest, AFolderItMayNotLockIsReadAsItIs)
+{
+    TScratchFolder scratch;
+    fs::create_directory("closed");
+    fs::current_path("closed");
+    WriteSliceFiles(*TestGrid(3, 19));
+    fs::current_path(scratch.Path());
+    // A copy that nobody may start: the build may lie in root's home.
+    const std::string viewer = (scratch.Path() / "axismap-view").string();
+    fs::copy_file(AXISMAP_VIEWER, viewer);
+    for (const auto& [name, mode] : {std::pair{".", 0777}, {"closed", 0333}, {viewer.c_str(), 0755}})
+        ASSERT_EQ(::chmod(name, mode), 0);
+    const std::optional<TFolderLock> run = TFolderLock::Take("closed", {});
+    ASSERT_TRUE(run->Held());
+    const TRunnerResult exported = RunProgram(viewer, {"closed", "--export", "view.png"}, [] {
+        ForgetDisplay();
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(120);
+    });
+    EXPECT_EQ(exported.ExitCode, 0) << exported.Stderr;
+    EXPECT_TRUE(fs::exists("view.png"));
 }
 
 TEST_F(ViewerWindowTest, StartBeyondTheGridAndPointsOnAndOffTheSlice)
