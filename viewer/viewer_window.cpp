@@ -46,6 +46,9 @@ TRecentFolders RecentResults() { return TRecentFolders(ViewerSettingsName); }
 // once they have been quiet for a moment, and again a little later while a
 // file is still held by its writer.
 constexpr int SettleMs = 300;
+// A folder removed or renamed has no watch left; it is looked for this
+// often, so that the view follows it again once it is back.
+constexpr int FolderBackCheckMs = 500;
 constexpr int PageSlices = 10;
 // The list of points' least width, and the room its rows take beside their
 // text.
@@ -138,6 +141,10 @@ TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) :
     auto changed = [this] { settle_.start(SettleMs); };
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&folderBack_, &QTimer::timeout, this, [this] {
+        if (QFileInfo(folder_.Path).isDir())
+            Reload();
+    });
 
     instance_.Requested = [this](const std::vector<std::string>& arguments) { return FollowRequest(arguments); };
     setAcceptDrops(true);
@@ -481,9 +488,12 @@ void TViewerWindow::Reload()
         return;
     }
     if (folder.Slices.Status != TSliceFolderStatus::Read && ShowsResults()) {
-        // Most likely read in the middle of a run: the next change reads it again.
-        statusBar()->showMessage(QStringLiteral("Not reloaded: %1 The view shows the results read before.")
-                                     .arg(QString::fromStdString(folder.Slices.Problem)));
+        // Most likely read in the middle of a run, or with the folder away
+        // for a moment: the next change, or its return, reads it again.
+        const QString why = QFileInfo(folder_.Path).isDir()
+                                ? QString::fromStdString(folder.Slices.Problem)
+                                : QStringLiteral("The folder is gone (removed or renamed); it is read again once it is back.");
+        statusBar()->showMessage(QStringLiteral("Not reloaded: %1 The view shows the results read before.").arg(why));
         Watch();
         return;
     }
@@ -549,6 +559,10 @@ void TViewerWindow::Apply(TResultFolder folder, const QString& reloadNews)
 
 void TViewerWindow::Watch()
 {
+    if (QFileInfo(folder_.Path).isDir())
+        folderBack_.stop();
+    else if (!folderBack_.isActive())
+        folderBack_.start(FolderBackCheckMs);
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty())
@@ -573,6 +587,8 @@ std::optional<QString> TViewerWindow::FollowRequest(const std::vector<std::strin
     const TViewerCommandLine line = ReadViewerCommandLine(arguments);
     if (line.Exit >= 0 || !line.ExportFile.empty() || !SameFolder(QString::fromStdString(line.Folder), folder_.Path))
         return std::nullopt;
+    // Asked again for the folder it shows: what is shown is what is there now.
+    Reload();
     if (line.Row)
         choice_.Row = *line.Row;
     if (line.Zoom) {

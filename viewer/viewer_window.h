@@ -48,8 +48,9 @@ public:
     // asks for.
     bool HoldsFolder() const { return instance_.Holds(); }
     // Shows what a viewer command line asks for (axis, slice, zoom) and
-    // comes to the front; what it shows then ("XY 8"), or nullopt when the
-    // line asks for another folder or is no valid command line.
+    // comes to the front, the folder read again; what it shows then ("XY
+    // 8"), or nullopt when the line asks for another folder or is no valid
+    // command line.
     std::optional<QString> FollowRequest(const std::vector<std::string>& arguments);
 
     void SetRow(int row);
@@ -144,6 +145,7 @@ private:
     QList<QAction*> axisActions_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
+    QTimer folderBack_;  // while the folder is gone: looks for it to come back
     TViewerInstance instance_;
     bool sizesDragged_ = false;  // by the user, who then keeps the share
     bool sideDragged_ = false;   // likewise the list's width

@@ -978,6 +978,69 @@ TEST_F(ViewerWindowTest, ReloadSaysWhichFilesChanged)
     EXPECT_EQ(Status(), "") << Status().toStdString();
 }
 
+// Slice files of grid n written into `folder`, as a run there writes them.
+void WriteSliceFilesIn(const fs::path& folder, int n)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    WriteSliceFiles(*TestGrid(n, unsigned(n)));
+    fs::current_path(before);
+}
+
+// A folder removed or renamed for a while has lost its watch: the viewer says
+// it is gone, and follows it again once it is back.
+TEST_F(ViewerWindowTest, FollowsItsFolderAgainOnceItIsBack)
+{
+    const fs::path results = folder_.Path() / "results";
+    const struct {
+        const char* Case;
+        std::function<void()> Away, Back;
+    } cases[] = {
+        {"removed and made again", [&] { fs::remove_all(results); }, [&] { fs::create_directory(results); }},
+        // A run in the folder renamed: its files, watched, are written.
+        {"renamed and back",
+         [&] {
+             fs::rename(results, "away");
+             WriteSliceFilesIn("away", 2);
+         },
+         [&] { fs::rename("away", results); }},
+    };
+    fs::create_directory(results);
+    WriteSliceFilesIn(results, 3);
+    Open();
+    Window().OpenFolder(QString::fromStdString(results.string()));
+    ASSERT_TRUE(Window().ShowsResults());
+    int n = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        c.Away();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Status().contains("The folder is gone"); }, 10000))
+            << Status().toStdString();
+        EXPECT_EQ(Status(), "Not reloaded: The folder is gone (removed or renamed); it is read again once it is "
+                            "back. The view shows the results read before.");
+        c.Back();
+        WriteSliceFilesIn(results, ++n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Folder().Slices.Grid.GridSize() == n; }, 10000))
+            << Status().toStdString();
+        EXPECT_TRUE(Window().ShowsResults());
+        // And it keeps following it.
+        WriteSliceFilesIn(results, ++n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Window().Folder().Slices.Grid.GridSize() == n; }, 10000));
+    }
+}
+
+// A viewer asked again for the folder it shows reads it again, whether or
+// not its watch has seen a change yet.
+TEST_F(ViewerWindowTest, AskedAgainForItsFolderItReadsItAgain)
+{
+    WriteSliceFiles(*TestGrid(4, 3));
+    Open();
+    WriteSliceFiles(*TestGrid(6, 4));
+    const std::optional<QString> shown = Window().FollowRequest({folder_.Path().string(), "--slice", "5"});
+    EXPECT_EQ(shown, "X 5");
+    EXPECT_EQ(Window().Folder().Slices.Grid.GridSize(), 6);
+}
+
 TEST_F(ViewerWindowTest, FolderWithoutResultsOrWithABrokenFile)
 {
     Open();
