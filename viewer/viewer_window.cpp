@@ -287,10 +287,18 @@ QWidget* TViewerWindow::BuildView()
     slider_->setPageStep(PageSlices);
     sliceBox_ = new QSpinBox(page);
     zoomLabel_ = new QLabel(page);
-    controls->addWidget(new QLabel(QStringLiteral("Axis"), page));
+    // Named for screen readers, which otherwise hear only a value.
+    axis_->setAccessibleName(QStringLiteral("Axis"));
+    slider_->setAccessibleName(QStringLiteral("Slice"));
+    sliceBox_->setAccessibleName(QStringLiteral("Slice number"));
+    auto* axisLabel = new QLabel(QStringLiteral("Axis"), page);
+    axisLabel->setBuddy(axis_);
+    auto* sliceLabel = new QLabel(QStringLiteral("Slice k"), page);
+    sliceLabel->setBuddy(slider_);
+    controls->addWidget(axisLabel);
     controls->addWidget(axis_);
     controls->addSpacing(16);
-    controls->addWidget(new QLabel(QStringLiteral("Slice k"), page));
+    controls->addWidget(sliceLabel);
     controls->addWidget(slider_, 1);
     controls->addWidget(sliceBox_);
     controls->addSpacing(16);
@@ -304,6 +312,7 @@ QWidget* TViewerWindow::BuildView()
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(new QLabel(QStringLiteral("Reference points of Input.txt"), side));
     points_ = new QListWidget(side);
+    points_->setAccessibleName(QStringLiteral("Reference points"));
     points_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // a long line is cut short instead
     sideLayout->addWidget(points_, 1);
     notes_ = new QLabel(side);
@@ -317,6 +326,7 @@ QWidget* TViewerWindow::BuildView()
     top_->setStretchFactor(1, 0);
     connect(top_, &QSplitter::splitterMoved, this, [this] { sideDragged_ = true; });
     profile_ = new TProfileChart(page);
+    profile_->setAccessibleName(QStringLiteral("Profile along k"));
     profile_->setMinimumHeight(ProfileMinHeight);
     auto* split = new TResizedSplitter(Qt::Vertical, page);
     split->Resized = [this] { Arrange(); };
@@ -343,6 +353,7 @@ QWidget* TViewerWindow::BuildMapPane(QWidget* parent)
     mapPane_ = new QFrame(parent);
     mapPane_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     view_ = new TSliceWidget(mapPane_);
+    view_->setAccessibleName(QStringLiteral("Slice map"));
     view_->CellHovered = [this](std::optional<QPoint> cell) { ShowCell(cell); };
     view_->CellClicked = [this](QPoint cell) { ShowProfileAt(cell); };
     scroll_ = new QScrollArea(mapPane_);
@@ -355,6 +366,7 @@ QWidget* TViewerWindow::BuildMapPane(QWidget* parent)
     scroll_->viewport()->setPalette(white);
     scroll_->viewport()->setAutoFillBackground(true);
     bar_ = new TColourBarWidget(mapPane_);
+    bar_->setAccessibleName(QStringLiteral("Colour scale"));
     auto* layout = new QHBoxLayout(mapPane_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -644,6 +656,8 @@ void TViewerWindow::ShowChoice()
     }
     axisActions_[choice_.Row]->setChecked(true);
     zoomLabel_->setText(QStringLiteral("Zoom %1×").arg(choice_.Zoom));
+    view_->setAccessibleDescription(
+        QStringLiteral("%1, slice %2 of grid %3").arg(RowTitle(choice_.Row)).arg(choice_.Slice).arg(folder_.Slices.Grid.GridSize()));
     view_->Show(folder_, choice_, profileCell_);
     bar_->Show(view_->Layout());
     if (readsProfileCell_)

@@ -978,6 +978,33 @@ TEST_F(ViewerWindowTest, ReloadSaysWhichFilesChanged)
     EXPECT_EQ(Status(), "") << Status().toStdString();
 }
 
+// A screen reader hears what each part is, not only its value; the slice
+// map also which slice it shows.
+TEST_F(ViewerWindowTest, EveryPartHasAnAccessibleName)
+{
+    WriteSliceFiles(*TestGrid(6, 2));
+    Open({AxisZ, 4, {}});
+    const struct {
+        QWidget* Part;
+        const char* Name;
+    } parts[] = {
+        {Window().findChild<QComboBox*>(), "Axis"},
+        {Window().Slider(), "Slice"},
+        {Window().SliceBox(), "Slice number"},
+        {Window().View(), "Slice map"},
+        {Window().ColourBar(), "Colour scale"},
+        {Window().PointList(), "Reference points"},
+        {Window().Profile(), "Profile along k"},
+    };
+    for (const auto& part : parts) {
+        ASSERT_NE(part.Part, nullptr) << part.Name;
+        EXPECT_EQ(part.Part->accessibleName(), part.Name);
+    }
+    EXPECT_EQ(Window().View()->accessibleDescription(), "Z, slice 4 of grid 6");
+    Window().SetRow(AxisX);
+    EXPECT_EQ(Window().View()->accessibleDescription(), "X, slice 4 of grid 6");
+}
+
 // Slice files of grid n written into `folder`, as a run there writes them.
 void WriteSliceFilesIn(const fs::path& folder, int n)
 {
