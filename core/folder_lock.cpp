@@ -15,6 +15,7 @@ namespace {
 // How often a waiting program looks again: soon enough that it starts as
 // the other ends, seldom enough to cost nothing; and Ctrl+C is seen.
 constexpr long WaitStepNs = 50'000'000;
+constexpr int StepsBeforeSayingSo = 10;
 
 // 0 taken, else errno.
 int TryLock(int fd, int kind = LOCK_EX)
@@ -35,9 +36,10 @@ TFolderLock TFolderLock::Take(const std::string& folder, const std::function<voi
     if (lock.fd_ < 0)
         return lock;
     int failed = TryLock(lock.fd_);
-    if (failed == EWOULDBLOCK && waiting)
-        waiting();
-    while (failed == EWOULDBLOCK && !Interrupted() && !(stop && stop())) {
+    // A wait as short as a viewer's read of the folder goes unsaid.
+    for (int steps = 0; failed == EWOULDBLOCK && !Interrupted() && !(stop && stop()); ++steps) {
+        if (steps == StepsBeforeSayingSo && waiting)
+            waiting();
         const struct timespec step = {0, WaitStepNs};
         ::nanosleep(&step, nullptr);
         failed = TryLock(lock.fd_);

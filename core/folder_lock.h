@@ -13,7 +13,8 @@
 class TFolderLock {
 public:
     // Takes the lock of `folder` ("" the working folder), waiting while
-    // another holds it; `waiting` is called once before a wait, and Ctrl+C
+    // another holds it; `waiting` is called once a wait has lasted half a
+    // second (a viewer's read is shorter), and Ctrl+C
     // (Interrupted) or `stop` returning true ends the wait with nothing
     // held. Where the system offers no lock there (some network file
     // systems), nothing is held and nothing waits.
