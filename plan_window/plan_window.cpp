@@ -14,6 +14,7 @@
 #include "plan_window/save_as_dialog.h"
 #include "render/picture_files.h"
 #include "render/plan_picture.h"
+#include "widgets/close_on_signals.h"
 #include "widgets/keys_help.h"
 #include "widgets/program_settings.h"
 #include "widgets/window_geometry.h"
@@ -1060,6 +1061,8 @@ void TPlanWindow::closeEvent(QCloseEvent* event)
 int RunPlanWindow(const QString& folder)
 {
     TPlanWindow window(folder);
+    // Ctrl+C in the terminal closes it as the user would, asking first.
+    const TCloseOnSignals closeOnSignals([&window] { window.close(); });
     window.show();
     return QApplication::exec();
 }

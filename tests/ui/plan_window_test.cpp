@@ -10,6 +10,7 @@
 #include "plan_window/plan_window_text.h"
 #include "plan_window/room_dialog.h"
 #include "plan_window/save_as_dialog.h"
+#include "widgets/close_on_signals.h"
 #include "widgets/dropped_folder.h"
 #include "widgets/recent_folders.h"
 
@@ -46,6 +47,7 @@
 
 #include <bit>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -297,7 +299,6 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
               "Outside the room: x must lie within the room, from 0 to 10 m");
     EXPECT_FALSE(marked(1, TColumn::YColumn));
     EXPECT_FALSE(marked(0, TColumn::XColumn));
-
     ASSERT_TRUE(model->setData(model->index(1, TColumn::YColumn), "2", Qt::EditRole))
         << window_->NoteLabel()->text().toStdString();
     EXPECT_EQ(Anchors()[1].Grid, (TPoint3{30, 4, 5}));
@@ -1524,6 +1525,44 @@ TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
         return TPlanWindow::TUnsavedAnswer::Cancel;
     };
     EXPECT_TRUE(window_->close());
+}
+
+// Ctrl+C in the terminal the window was started from, a kill, the terminal
+// closed: the window closes as when the user closes it, asking first where
+// changes are not saved.
+TEST_F(TPlanWindowTest, ASignalClosesTheWindowAsTheUserWould)
+{
+    using TAnswer = TPlanWindow::TUnsavedAnswer;
+    const struct {
+        int Signal;
+        bool Edited;
+        TAnswer Answer;
+        bool Closes;
+    } cases[] = {
+        {SIGINT, true, TAnswer::Cancel, false},
+        {SIGTERM, true, TAnswer::Discard, true},
+        {SIGHUP, true, TAnswer::Save, true},
+        {SIGINT, false, TAnswer::Cancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.Signal << (c.Edited ? ", edited" : ""));
+        Open(HallRoom, HallInput);
+        window_->show();
+        if (c.Edited) {
+            ASSERT_TRUE(window_->EditCell(3, TAnchorTableModel::NameColumn, "renamed"));
+        }
+        int asked = 0;
+        window_->AskUnsaved = [&] {
+            ++asked;
+            return c.Answer;
+        };
+        const TCloseOnSignals closeOnSignals([this] { window_->close(); });
+        ASSERT_EQ(std::raise(c.Signal), 0);
+        ASSERT_TRUE(WaitFor([&] { return asked > 0 || !window_->isVisible(); }, 20000));
+        EXPECT_EQ(!window_->isVisible(), c.Closes);
+        EXPECT_EQ(asked, c.Edited ? 1 : 0);
+        EXPECT_EQ(FileText("Input.txt") != HallInput, c.Answer == TAnswer::Save);
+    }
 }
 
 // Another program (a text editor, axismap-plan suggest --in-place) writes
