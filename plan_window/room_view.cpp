@@ -45,7 +45,19 @@ TViewFrame TRoomView::Frame() const
 {
     if (moved_)
         return *moved_;
-    return FittedFrame(scene_.Room, QRectF(rect()));
+    return FittedFrame();
+}
+
+// The room, and an anchor a slip in the file put outside it: that is the
+// one to be seen.
+TViewFrame TRoomView::FittedFrame() const
+{
+    QPointF low(0, 0), high(scene_.Room.width(), scene_.Room.height());
+    for (const TViewMarker& anchor : scene_.Anchors) {
+        low = {std::min(low.x(), anchor.At.x()), std::min(low.y(), anchor.At.y())};
+        high = {std::max(high.x(), anchor.At.x()), std::max(high.y(), anchor.At.y())};
+    }
+    return ::FittedFrame(low, high, QRectF(rect()));
 }
 
 void TRoomView::FitRoom()
@@ -56,7 +68,7 @@ void TRoomView::FitRoom()
 
 void TRoomView::ZoomAbout(QPointF pixel, double factor)
 {
-    const TViewFrame fitted = FittedFrame(scene_.Room, QRectF(rect()));
+    const TViewFrame fitted = FittedFrame();
     TViewFrame frame = Frame();
     const QPointF metres = frame.ToMetres(pixel);
     frame.Scale = std::clamp(frame.Scale * factor, fitted.Scale * LeastZoom, fitted.Scale * LargestZoom);

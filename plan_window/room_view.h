@@ -21,10 +21,10 @@ public:
     TViewSide Side() const { return side_; }
     void SetScene(TViewScene scene);
     const TViewScene& Scene() const { return scene_; }
-    // Where the metres are on the widget: fitted to it, unless zoomed or
-    // panned since.
+    // Where the metres are on the widget: fitted to it (the room and every
+    // anchor), unless zoomed or panned since.
     TViewFrame Frame() const;
-    // Shows the whole room again.
+    // Shows the whole room again, and every anchor.
     void FitRoom();
     // Zooms by `factor` about a pixel of the view.
     void ZoomAbout(QPointF pixel, double factor);
@@ -64,6 +64,7 @@ private:
     void EndAnchorDrag(bool cancelled);
     bool ArrowKey(const QKeyEvent& event);
     bool ZoomKey(const QKeyEvent& event);
+    TViewFrame FittedFrame() const;
     // Pans a zoomed view so that `metres` is in sight.
     void KeepInSight(QPointF metres);
 

@@ -344,11 +344,17 @@ TViewShares ViewShares(const std::array<double, 3>& room, QSizeF views)
 
 TViewFrame FittedFrame(QSizeF room, const QRectF& area)
 {
+    return FittedFrame(QPointF(0, 0), QPointF(room.width(), room.height()), area);
+}
+
+TViewFrame FittedFrame(QPointF low, QPointF high, const QRectF& area)
+{
+    const double across = high.x() - low.x(), up = high.y() - low.y();
     const double width = std::max(area.width() - MarginLeft - MarginRight, 1.0);
     const double height = std::max(area.height() - MarginTop - MarginBottom, 1.0);
-    const double scale = std::min(width / std::max(room.width(), 1e-9), height / std::max(room.height(), 1e-9));
-    const double left = area.left() + MarginLeft + (width - room.width() * scale) / 2;
-    const double bottom = area.top() + MarginTop + (height + room.height() * scale) / 2;
+    const double scale = std::min(width / std::max(across, 1e-9), height / std::max(up, 1e-9));
+    const double left = area.left() + MarginLeft + (width - across * scale) / 2 - low.x() * scale;
+    const double bottom = area.top() + MarginTop + (height + up * scale) / 2 + low.y() * scale;
     return {scale, {left, bottom}};
 }
 

@@ -44,6 +44,8 @@ struct TViewFrame {
 // The frame that shows `room` (across, up metres) whole in `area`, with
 // room for the axis numbers.
 TViewFrame FittedFrame(QSizeF room, const QRectF& area);
+// The frame that shows the metres from `low` to `high` (across, up) whole.
+TViewFrame FittedFrame(QPointF low, QPointF high, const QRectF& area);
 // The pixels the title and the axis numbers take beside a room's outline,
 // across and up.
 QSizeF ViewMargins();

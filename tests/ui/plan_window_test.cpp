@@ -299,6 +299,30 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
               "Outside the room: x must lie within the room, from 0 to 10 m");
     EXPECT_FALSE(marked(1, TColumn::YColumn));
     EXPECT_FALSE(marked(0, TColumn::XColumn));
+    // Seen too: every view takes it in with the room as it opens, and
+    // again at Ctrl+0 after a zoom.
+    window_->resize(1400, 900);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const auto allInSight = [&]() -> ::testing::AssertionResult {
+        for (TViewSide side : ViewSides) {
+            const TRoomView* view = window_->View(side);
+            const QSizeF room = view->Scene().Room;
+            std::vector<QPointF> seen = {{0, 0}, {room.width(), room.height()}};
+            for (const TViewMarker& anchor : view->Scene().Anchors)
+                seen.push_back(anchor.At);
+            for (const QPointF& metres : seen)
+                if (!QRectF(view->rect()).contains(view->Frame().ToPixel(metres)))
+                    return ::testing::AssertionFailure() << ViewName(side).toStdString() << " leaves out ("
+                                                         << metres.x() << ", " << metres.y() << ") m";
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(allInSight());
+    window_->View(TViewSide::Above)->ZoomAbout({100, 100}, 3.0);
+    window_->Action(TPlanAction::FitViews)->trigger();
+    EXPECT_TRUE(allInSight());
+
     ASSERT_TRUE(model->setData(model->index(1, TColumn::YColumn), "2", Qt::EditRole))
         << window_->NoteLabel()->text().toStdString();
     EXPECT_EQ(Anchors()[1].Grid, (TPoint3{30, 4, 5}));
@@ -307,6 +331,10 @@ TEST_F(TPlanWindowTest, AnAnchorOutsideTheRoomIsMarkedAndBroughtIn)
     EXPECT_EQ(Anchors()[1].Grid, (TPoint3{20, 4, 5}));
     EXPECT_FALSE(marked(1, TColumn::XColumn));
     EXPECT_EQ(window_->NoteLabel()->text(), "") << "the refusal before is answered";
+    for (TViewSide side : ViewSides)
+        EXPECT_EQ(window_->View(side)->Frame(),
+                  FittedFrame(window_->View(side)->Scene().Room, QRectF(window_->View(side)->rect())))
+            << "with every anchor inside, the room fills the view";
 }
 
 // Slips in the files that the plan still opens with are said as it opens
