@@ -56,6 +56,30 @@ bool AskOrCancel(QWidget* parent, const QString& question, const QString& doIt)
     return box.clickedButton() == yes;
 }
 
+// Every slip worth saying of the files just opened, the reader's warnings
+// first.
+QStringList SlipsInTheFiles(const TPlanDocument& document)
+{
+    const TRoom& room = document.Room();
+    const TInput& input = document.Layout().Input();
+    QStringList slips;
+    for (const std::string& warning : InputReadingWarnings(input))
+        slips << Text(warning);
+    if (const std::optional<std::string> note = GridCoverageNote(room, input))
+        slips << Text(*note) + "; the figures are of that grid, and Save writes that";
+    if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale))
+        slips << Text(*scale);
+    if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input))
+        slips << Text("Input.txt: " + *outside + ": see the anchors table");
+    if (const std::optional<std::string> mounts = MountsNote(room))
+        slips << Text("Room.toml: " + *mounts);
+    if (const std::optional<std::string> thin = ThinRegionNote(room))
+        slips << Text("Room.toml: " + *thin);
+    if (document.InputMissing())
+        slips << QStringLiteral("No Input.txt yet: Save writes one");
+    return slips;
+}
+
 }  // namespace
 
 bool TPlanWindow::OpenFolder(const QString& folder) { return OpenPlan(folder, false); }
@@ -175,39 +199,17 @@ void TPlanWindow::SeeAsBefore(TSeen seen)
         slices_[std::size_t(c)] = std::clamp(seen.Slices[std::size_t(c)], 0, RoomPointsAlong(room, c) - 1);
 }
 
-// The first thing worth saying about the files just opened; the reader's
-// warnings, first of all, all of them where the note is pointed at.
+// The first slip, how many more there are, and all of them where the note
+// is pointed at.
 void TPlanWindow::NoteSlipsInTheFiles()
 {
-    const TRoom& room = document_->Room();
-    const TInput& input = document_->Layout().Input();
-    QString text, all;
-    if (const std::vector<std::string> read = InputReadingWarnings(input); !read.empty()) {
-        text = Text(read.front());
-        if (read.size() > 1) {
-            text += QString(" (and %1 more)").arg(read.size() - 1);
-            for (const std::string& warning : read)
-                all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + Text(warning);
-        }
-    } else if (const std::optional<std::string> note = GridCoverageNote(room, input)) {
-        text = Text(*note) + "; the figures are of that grid, and Save writes that";
-    } else if (const std::optional<std::string> scale = ErrorScaleNote(input.ErrorScale)) {
-        text = Text(*scale);
-    } else if (const std::optional<std::string> outside = AnchorsOutsideShortNote(room, input)) {
-        text = Text("Input.txt: " + *outside + ": see the anchors table");
-    } else if (const std::optional<std::string> mounts = MountsNote(room)) {
-        text = Text("Room.toml: " + *mounts);
-    } else if (const std::optional<std::string> thin = ThinRegionNote(room)) {
-        text = Text("Room.toml: " + *thin);
-    } else if (document_->InputMissing()) {
-        text = QStringLiteral("No Input.txt yet: Save writes one");
-    } else {
+    const QStringList slips = SlipsInTheFiles(*document_);
+    if (slips.isEmpty())
         return;
-    }
     // Said of the files as they are: it stands until the next edit, as an
     // answer does, so that it is read however long the plan is looked at.
-    Answer(text);
-    note_->setToolTip(all);
+    Answer(slips.size() == 1 ? slips.front() : QString("%1 (and %2 more)").arg(slips.front()).arg(slips.size() - 1));
+    note_->setToolTip(slips.size() == 1 ? QString() : slips.join('\n'));
 }
 
 void TPlanWindow::WatchFolder()

@@ -372,7 +372,20 @@ TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
     EXPECT_EQ(window_->NoteLabel()->toolTip(),
               first + "\nInput.txt line 8: reference point 4 lies at (0, 0, 5), where reference point 1 on line 5 "
                       "lies: it adds nothing to the spread");
+    // Every slip counts, whichever check found it: an anchor outside the
+    // room too.
+    std::string outside = input;
+    outside.replace(outside.find("20 0 5   north-east"), 6, "50 0 5");
+    Open(HallRoom, outside);
+    EXPECT_EQ(window_->NoteLabel()->text(),
+              "Input.txt line 8: reference point 4 lies at (0, 0, 5), where reference point 1 on line 5 lies: it "
+              "adds nothing to the spread (and 1 more)");
+    EXPECT_EQ(window_->NoteLabel()->toolTip(),
+              "Input.txt line 8: reference point 4 lies at (0, 0, 5), where reference point 1 on line 5 lies: it "
+              "adds nothing to the spread\nInput.txt: anchor 3 lies outside the room of 10 x 6 x 3 m: see the "
+              "anchors table");
     // It stands, as an answer, until the next edit.
+    Open(HallRoom, input);
     ASSERT_TRUE(window_->MoveAnchor(0, {2, 2, 5}));
     EXPECT_EQ(window_->NoteLabel()->text(), "");
     Open(HallRoom, input);
