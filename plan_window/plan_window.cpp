@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -91,8 +92,16 @@ TPlanWindow::TPlanWindow(const QString& folder)
         note_->setToolTip(QString());
     });
     overlayWork_.Progressed = [this](double done) {
-        if (!work_.Busy() && !answerStands_)
-            note_->setText(QString("Working out where to add… %1 %").arg(int(done * 100)));
+        if (work_.Busy() || answerStands_)
+            return;
+        note_->setText(QString("Working out where to add… %1 %").arg(int(done * 100)));
+        overlayProgressShown_ = true;
+    };
+    // Stopped or done, its progress goes with it.
+    overlayWork_.Ended = [this] {
+        if (std::exchange(overlayProgressShown_, false))
+            ClearNote();
+        RefreshActions();
     };
     QSize size = PreferredSize;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -277,8 +286,8 @@ void TPlanWindow::BuildMenus()
                                QKeySequence(QStringLiteral("Ctrl+I")), [this] { ChooseAndImprove(); }));
     plan->addAction(MakeAction(TPlanAction::Weakest, QStringLiteral("Wea&kest anchor"),
                                QKeySequence(QStringLiteral("Ctrl+K")), [this] { FindWeakestAnchor(); }));
-    // Only while work runs, so that Escape is the drag's and the table's
-    // otherwise.
+    // Only while work runs (Where to add's too), so that Escape is the
+    // table's otherwise; a drag keeps it for itself.
     plan->addAction(MakeAction(TPlanAction::CancelWork, QStringLiteral("&Cancel the work"),
                                QKeySequence(Qt::Key_Escape), [this] { CancelWork(); }));
     plan->addSeparator();
@@ -960,7 +969,7 @@ void TPlanWindow::RefreshActions()
     enable(TPlanAction::AddBest, editable && anchors < MaxRefPoints);
     enable(TPlanAction::Improve, editable && anchors > 0);
     enable(TPlanAction::Weakest, editable && anchors > 0);
-    enable(TPlanAction::CancelWork, !idle);
+    enable(TPlanAction::CancelWork, !idle || overlayWork_.Busy());
     enable(TPlanAction::CopyAnchors, open && anchors > 0);
     enable(TPlanAction::PasteAnchors, editable && anchors < MaxRefPoints);
     enable(TPlanAction::CopyFigures, open);
@@ -1022,6 +1031,7 @@ void TPlanWindow::ShowNote(const QString& text, const QString& style)
 {
     answerStands_ = false;
     noteOfSaved_ = false;
+    overlayProgressShown_ = false;
     note_->setStyleSheet(style);
     note_->setToolTip(QString());
     note_->setText(text);

@@ -99,6 +99,7 @@ public:
     void NewPlan();
     // The room's region, mounts and goal, one undoable step.
     bool ChangeRoom(const TRoomSettings& settings);
+    // Cancels the work running, or else stops working out where to add.
     void CancelWork();
     bool WorkRunning() const { return work_.Busy(); }
     // Waits for the running work (and the overlay's) with the events
@@ -287,6 +288,7 @@ private:
     TElidedLabel* note_ = nullptr;  // the status line's
     bool answerStands_ = false;  // the note is an answer (Answer) no edit has followed
     bool noteOfSaved_ = false;   // the note says the plan was saved: the next edit ends it
+    bool overlayProgressShown_ = false;  // the note is Where to add's progress
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QUndoStack* undo_ = nullptr;

@@ -176,6 +176,7 @@ void TPlanWindow::StartOverlay()
             RefreshViews();
         };
     });
+    RefreshActions();
 }
 
 void TPlanWindow::StartWork(const QString& what, TBackgroundWork::TWork work, bool inPasses)
@@ -223,10 +224,13 @@ void TPlanWindow::WorkEnded()
 
 void TPlanWindow::CancelWork()
 {
-    if (!work_.Busy())
-        return;
-    work_.Cancel();
-    Note(QStringLiteral("Cancelled: the layout is as it was"));
+    if (work_.Busy()) {
+        work_.Cancel();
+        Note(QStringLiteral("Cancelled: the layout is as it was"));
+    } else if (overlayWork_.Busy()) {
+        ShowWhereToAdd(false);
+        Note(QStringLiteral("Stopped working out where to add"));
+    }
 }
 
 void TPlanWindow::WaitForWork()

@@ -199,6 +199,18 @@ void TRoomView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+bool TRoomView::event(QEvent* event)
+{
+    // Escape puts a dragged anchor back, before any action of the window
+    // that has the key.
+    if (event->type() == QEvent::ShortcutOverride && drag_ == TDrag::Anchor &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void TRoomView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && drag_ == TDrag::Anchor) {

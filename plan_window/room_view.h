@@ -51,6 +51,7 @@ public:
     std::function<void(std::optional<QPointF> metres)> Hovered;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1225,6 +1225,59 @@ TEST_F(TPlanWindowTest, CancellingImproveLeavesTheLayoutAndTheWindowLive)
     EXPECT_TRUE(window_->NoteLabel()->text().startsWith("Cancelled")) << window_->NoteLabel()->text().toStdString();
 }
 
+// Where to add on a hall of many candidates takes a while: Escape stops it
+// as turning it off does, and either way its progress leaves the status
+// bar. While an anchor is dragged, Escape stays the drag's.
+TEST_F(TPlanWindowTest, WhereToAddStopsAtEscapeAndTakesItsNoteAlong)
+{
+    const char* const manyCandidates = "[room]\nsize = [40.0, 40.0, 10.0]\nstep = 0.5\n[mounts]\n"
+                                       "surfaces = [\"walls\", \"ceiling\"]\nspacing = 0.25\n";
+    const char* const input = "Big hall\n81\n0.02\n4\n0 0 10\n80 0 20\n80 80 10\n0 80 20\n";
+    const auto working = [&] { return window_->NoteLabel()->text().startsWith("Working out where to add"); };
+    const struct {
+        const char* How;
+        std::function<void()> Stop;
+        const char* Note;
+    } cases[] = {
+        {"Escape", [&] { QTest::keyClick(window_->View(TViewSide::Above), Qt::Key_Escape); },
+         "Stopped working out where to add"},
+        {"turned off", [&] { window_->Action(TPlanAction::WhereToAdd)->trigger(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        Open(manyCandidates, input);
+        window_->resize(1400, 900);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        window_->View(TViewSide::Above)->setFocus();
+        window_->ShowWhereToAdd(true);
+        ASSERT_TRUE(WaitFor(working, 20000));
+        EXPECT_TRUE(window_->Action(TPlanAction::CancelWork)->isEnabled());
+        c.Stop();
+        EXPECT_FALSE(window_->Action(TPlanAction::WhereToAdd)->isChecked());
+        EXPECT_FALSE(window_->Action(TPlanAction::CancelWork)->isEnabled()) << "Escape is the views' again";
+        EXPECT_EQ(window_->NoteLabel()->text(), c.Note);
+        WaitFor([] { return false; }, 300);  // what the stopped work still reports is dropped
+        EXPECT_EQ(window_->NoteLabel()->text(), c.Note);
+    }
+
+    // Worked out again while an anchor is held still in a drag.
+    window_->ShowWhereToAdd(true);
+    TRoomView* view = window_->View(TViewSide::Above);
+    const std::vector<TNamedAnchor> before = Anchors();
+    const QPoint from = view->Frame().ToPixel(view->Scene().Anchors[0].At).toPoint();
+    const QPoint to = view->Frame().ToPixel({10.0, 10.0}).toPoint();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    ASSERT_NE(Anchors(), before);
+    ASSERT_TRUE(WaitFor([&] { return window_->Action(TPlanAction::CancelWork)->isEnabled(); }, 20000));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    EXPECT_EQ(Anchors(), before) << "the drag was put back";
+    EXPECT_TRUE(window_->Action(TPlanAction::WhereToAdd)->isChecked()) << "and Where to add goes on";
+}
+
 TEST_F(TPlanWindowTest, DraggingAnAnchorFollowsTheMouse)
 {
     window_->resize(1400, 900);
