@@ -248,6 +248,10 @@ void TPlanWindow::FilesChangedOnDisk()
         gone << QStringLiteral("Input.txt");
     if (!QFileInfo::exists(document_->RoomPath()))
         gone << QString::fromLatin1(RoomFileName);
+    // Undone back to what was saved, the window would show neither the
+    // files nor an edit of them, and closing would not ask.
+    if (!undo_->isClean())
+        undo_->resetClean();
     if (!gone.isEmpty()) {
         // The window's plan is all that is left of it: kept, not emptied.
         Answer(QString("%1 removed from the folder by another program: Save writes the plan again")

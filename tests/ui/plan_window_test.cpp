@@ -1704,6 +1704,12 @@ TEST_F(TPlanWindowTest, FilesChangedByAnotherProgramAreShownOrAskedAbout)
               "Input.txt changed on disk, by another program: Save asks before writing over it");
     EXPECT_EQ(Anchors().size(), 4u);
     EXPECT_EQ(Anchors()[0].Name, "renamed");
+    // Undone back to what was saved, the window shows neither the file nor
+    // an edit of it: still unsaved, so that closing asks.
+    window_->Action(TPlanAction::Undo)->trigger();
+    EXPECT_EQ(Anchors()[0].Name, "south-west");
+    EXPECT_TRUE(window_->isWindowModified());
+    window_->Action(TPlanAction::Redo)->trigger();
 
     QStringList asked;
     bool writeOver = false;
