@@ -261,13 +261,16 @@ void TPlanWindow::FilesChangedOnDisk()
     if (undo_->isClean() && !work_.Busy()) {
         // Nothing to lose: the plan as it is now on disk, seen as it was.
         const bool hadBaseline = baseline_ != nullptr;
+        const bool hadHistory = undo_->count() > 0;
         if (!OpenPlan(document_->Folder(), true))
             return;  // why is in the status bar; the plan stays as it was
         diskNoted_ = document_->DiskState();
-        Answer(QString("%1 changed on disk: the window shows it as it is now%2")
-                   .arg(files, hadBaseline && !baseline_ ? QStringLiteral("; its region changed, so the baseline was "
-                                                                          "let go")
-                                                         : QString()));
+        QString note = files + QStringLiteral(" changed on disk: the window shows it as it is now");
+        if (hadBaseline && !baseline_)
+            note += QStringLiteral("; its region changed, so the baseline was let go");
+        if (hadHistory)
+            note += QStringLiteral("; its undo history is cleared");
+        Answer(note);
         return;
     }
     Answer(QString("%1 changed on disk, by another program: Save asks before writing over it").arg(files));

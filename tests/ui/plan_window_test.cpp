@@ -1690,6 +1690,15 @@ TEST_F(TPlanWindowTest, FilesChangedByAnotherProgramAreShownOrAskedAbout)
     EXPECT_EQ(window_->NoteLabel()->text(), "Room.toml changed on disk: the window shows it as it is now; its region "
                                             "changed, so the baseline was let go");
     EXPECT_EQ(window_->Document()->Room().Region.Low(2), 2);
+    // Read again, the window's edits made before cannot be undone: said.
+    ASSERT_TRUE(window_->EditCell(1, TAnchorTableModel::NameColumn, "east"));
+    ASSERT_TRUE(window_->Save());
+    moved.replace(moved.find("south-east"), 10, "south-east!");
+    TScratchFolder::WriteFile("Input.txt", moved);
+    ASSERT_TRUE(WaitFor([&] { return Anchors()[1].Name == "south-east!"; }, 20000));
+    EXPECT_EQ(window_->NoteLabel()->text(),
+              "Input.txt changed on disk: the window shows it as it is now; its undo history is cleared");
+    EXPECT_FALSE(window_->UndoStack()->canUndo());
 
     // With a change in the window, the command line's suggestion (written
     // through a new file that takes the name) is said, not shown.
