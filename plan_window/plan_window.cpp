@@ -44,6 +44,7 @@ namespace {
 
 constexpr int NoteMs = 10000;
 constexpr int DiskQuietMs = 250;  // the folder quiet this long before its files are looked at
+constexpr int FolderBackMs = 1000;  // how often a folder removed or renamed away is looked for
 constexpr int OverlayQuietMs = 300;  // the layout unchanged this long before the overlay is worked out
 constexpr QSize PreferredSize(1500, 950);
 // Whether the views were last shown in the perceptual colours.
@@ -85,6 +86,13 @@ TPlanWindow::TPlanWindow(const QString& folder)
     diskTimer_.setInterval(DiskQuietMs);
     connect(&diskTimer_, &QTimer::timeout, this, [this] { FilesChangedOnDisk(); });
     connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { diskTimer_.start(); });
+    folderBackTimer_.setInterval(FolderBackMs);
+    connect(&folderBackTimer_, &QTimer::timeout, this, [this] {
+        if (!document_ || !QFileInfo(document_->Folder()).isDir())
+            return;
+        QDir::setCurrent(document_->Folder());  // Write results runs there, not in the folder that went
+        diskTimer_.start();
+    });
     connect(&folderWatcher_, &QFileSystemWatcher::fileChanged, this, [this] { diskTimer_.start(); });
     noteTimer_.setSingleShot(true);
     connect(&noteTimer_, &QTimer::timeout, this, [this] {

@@ -298,6 +298,7 @@ private:
     QTimer noteTimer_;
     QFileSystemWatcher folderWatcher_;
     QTimer diskTimer_;         // lets a burst of changes settle
+    QTimer folderBackTimer_;   // looks for the plan's folder while it is gone, to watch it again
     std::optional<TPlanDocument::TDiskState> diskNoted_;  // the files when their change was last said
     QByteArray resultsOf_;  // the Input.txt (its stamp) of the results Write results made last
     bool viewAfterWrite_ = false;

@@ -218,11 +218,17 @@ void TPlanWindow::WatchFolder()
         folderWatcher_.removePaths(folderWatcher_.files());
     if (!folderWatcher_.directories().isEmpty())
         folderWatcher_.removePaths(folderWatcher_.directories());
+    folderBackTimer_.stop();
     if (!document_)
         return;
     // The folder sees a file replaced or made; the files, one written in
     // place.
-    folderWatcher_.addPath(document_->Folder());
+    if (!folderWatcher_.addPath(document_->Folder())) {
+        // Removed or renamed away: no watch holds on to it, so it is
+        // looked for until it is back.
+        folderBackTimer_.start();
+        return;
+    }
     for (const QString& path : {document_->InputPath(), document_->RoomPath()})
         if (QFileInfo::exists(path))
             folderWatcher_.addPath(path);

@@ -1621,6 +1621,49 @@ TEST_F(TPlanWindowTest, ClosingWithUnsavedChangesAsks)
     EXPECT_TRUE(window_->close());
 }
 
+// The plan's folder removed or renamed away for a while (its files
+// written meanwhile), then back, as a script may make it anew: the window
+// follows it again.
+TEST_F(TPlanWindowTest, AFolderGoneForAWhileIsFollowedOnceBack)
+{
+    const fs::path folder = scratch_.Path(), away = folder.string() + "-away";
+    const auto write = [](const fs::path& file, const std::string& text) {
+        TScratchFolder::WriteFile(file.string(), text);
+    };
+    const struct {
+        const char* How;
+        std::function<void(const std::string& input)> Go, ComeBack;
+    } cases[] = {
+        {"removed and made anew", [&](const std::string&) { fs::remove_all(folder); },
+         [&](const std::string& input) {
+             fs::create_directory(folder);
+             write(folder / "Room.toml", HallRoom);
+             write(folder / "Input.txt", input);
+         }},
+        {"renamed away and back",
+         [&](const std::string& input) {
+             fs::rename(folder, away);
+             write(away / "Input.txt", input);
+         },
+         [&](const std::string&) { fs::rename(away, folder); }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        Open(HallRoom, HallInput);
+        std::string input = HallInput;
+        input.replace(input.find("20 12 5"), 7, "10 12 " + std::to_string(++round));
+        c.Go(input);
+        ASSERT_TRUE(WaitFor([&] { return window_->NoteLabel()->text().contains("removed"); }, 20000));
+        c.ComeBack(input);
+        ASSERT_TRUE(WaitFor([&] { return Anchors()[2].Grid == TPoint3{10, 12, double(round)}; }, 20000));
+        // And on from there.
+        input.replace(input.find("0 12 5"), 6, "0 10 5");
+        write(folder / "Input.txt", input);
+        ASSERT_TRUE(WaitFor([&] { return Anchors()[3].Grid == TPoint3{0, 10, 5}; }, 20000));
+    }
+}
+
 // Ctrl+C in the terminal the window was started from, a kill, the terminal
 // closed: the window closes as when the user closes it, asking first where
 // changes are not saved.
