@@ -32,6 +32,10 @@
 
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 TRecentFolders RecentPlans() { return TRecentFolders(PlanSettingsName()); }
@@ -78,6 +82,15 @@ QStringList SlipsInTheFiles(const TPlanDocument& document)
     if (document.InputMissing())
         slips << QStringLiteral("No Input.txt yet: Save writes one");
     return slips;
+}
+
+// glibc keeps what a large plan freed for the process; given back, a
+// window that opens plan after plan stays the size of the plan it has.
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -162,6 +175,7 @@ bool TPlanWindow::OpenPlan(const QString& folder, bool again, bool asked)
     WatchFolder();
     if (!again)
         RecentPlans().Remember(folder);
+    GiveBackFreedMemory();  // of the plan before
     return true;
 }
 
