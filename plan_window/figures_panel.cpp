@@ -51,6 +51,7 @@ TFiguresPanel::TFiguresPanel(QWidget* parent) : QWidget(parent)
 void TFiguresPanel::Show(const TGoal& goal, const TRowFigures& now, const TRowFigures* baseline)
 {
     goal_->setText(GoalLine(goal, now, baseline));
+    goal_->setAccessibleDescription(goal_->text());  // the figure itself, where a reader hears only the name
     QStringList titles;
     for (int c = 0; c < FigureColumns; ++c)
         titles << FigureColumnTitle(c, goal.Threshold);
@@ -80,6 +81,7 @@ void TFiguresPanel::Show(const TGoal& goal, const TRowFigures& now, const TRowFi
 void TFiguresPanel::Clear()
 {
     goal_->setText(QStringLiteral("No plan open"));
+    goal_->setAccessibleDescription(goal_->text());
     table_->clearContents();
 }
 

@@ -23,6 +23,7 @@ TNewPlanDialog::TNewPlanDialog(const QString& folder, QWidget* parent) : QDialog
                                      "0.1 ... at which the room fits in 100 grid points"));
     stepNote_ = new QLabel(this);
     folder_ = new TFolderField(folder, QStringLiteral("Folder of the new plan"), this);
+    folder_->Line()->setAccessibleName(QStringLiteral("Folder of the new plan"));
     form->addRow(QStringLiteral("Room size (m):"), size_);
     form->addRow(QStringLiteral("Step (m):"), step_);
     form->addRow(QString(), stepNote_);

@@ -77,6 +77,10 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
         for (int axis = 0; axis < 3; ++axis) {
             region_[std::size_t(corner)][std::size_t(axis)] =
                 LengthField(corners[std::size_t(corner)][std::size_t(axis)], region);
+            // Six fields under one box's title: a screen reader tells them
+            // apart by these.
+            region_[std::size_t(corner)][std::size_t(axis)]->setAccessibleName(
+                QString("Region %1 %2 (m)").arg(corner == 0 ? "from" : "to").arg(QChar("xyz"[axis])));
             row->addWidget(new QLabel(QString("xyz"[axis]), region));
             row->addWidget(region_[std::size_t(corner)][std::size_t(axis)]);
         }
@@ -96,6 +100,8 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
     mountsForm->addRow(QStringLiteral("Surfaces:"), surfaces);
     auto* height = new QHBoxLayout;
     height_ = {LengthField(room.Mounts.HeightMin, mounts), LengthField(room.Mounts.HeightMax, mounts)};
+    height_[0]->setAccessibleName(QStringLiteral("On walls from height (m)"));
+    height_[1]->setAccessibleName(QStringLiteral("On walls up to height (m)"));
     height->addWidget(height_[0]);
     height->addWidget(new QLabel(QStringLiteral("to"), mounts));
     height->addWidget(height_[1]);

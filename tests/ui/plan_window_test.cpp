@@ -6,6 +6,7 @@
 // with unsaved changes, New plan, Write results, and the program's export.
 #include "plan_window/anchor_table.h"
 #include "plan_window/improve_dialog.h"
+#include "plan_window/new_plan_dialog.h"
 #include "plan_window/plan_window.h"
 #include "plan_window/plan_window_text.h"
 #include "plan_window/room_dialog.h"
@@ -1910,6 +1911,26 @@ TEST_F(TPlanWindowTest, TheRoomDialogFitsALowScreen)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(dialog.sizeHint().height(), screen.height());
     EXPECT_LE(dialog.minimumSizeHint().height(), screen.height());
+}
+
+// A screen reader tells the fields apart by their accessible names, and
+// hears the goal's figure, not only its name.
+TEST_F(TPlanWindowTest, FieldsHaveNamesOfTheirOwnForAScreenReader)
+{
+    TRoomDialog room(Room());
+    TNewPlanDialog newPlan(Folder());
+    const std::vector<std::pair<const QWidget*, QString>> named = {
+        {room.RegionField(0, 0), "Region from x (m)"}, {room.RegionField(0, 1), "Region from y (m)"},
+        {room.RegionField(0, 2), "Region from z (m)"}, {room.RegionField(1, 0), "Region to x (m)"},
+        {room.RegionField(1, 1), "Region to y (m)"},   {room.RegionField(1, 2), "Region to z (m)"},
+        {room.HeightField(0), "On walls from height (m)"}, {room.HeightField(1), "On walls up to height (m)"},
+        {newPlan.FolderField(), "Folder of the new plan"},
+    };
+    for (const auto& [widget, name] : named)
+        EXPECT_EQ(widget->accessibleName(), name);
+    const QLabel* goal = window_->Figures()->GoalLabel();
+    EXPECT_EQ(goal->accessibleDescription(), goal->text());
+    EXPECT_TRUE(goal->text().contains("p95")) << goal->text().toStdString();
 }
 
 TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
