@@ -79,6 +79,10 @@ QStringList SlipsInTheFiles(const TPlanDocument& document)
         slips << Text("Room.toml: " + *mounts);
     if (const std::optional<std::string> thin = ThinRegionNote(room))
         slips << Text("Room.toml: " + *thin);
+    if (const std::optional<std::string> step = UnsetStepNote(room, input))
+        slips << Text("Room.toml " + *step);
+    if (const std::optional<std::string> threshold = ThresholdReachNote(room, input.ErrorScale))
+        slips << Text("Room.toml: " + *threshold);
     if (document.InputMissing())
         slips << QStringLiteral("No Input.txt yet: Save writes one");
     return slips;

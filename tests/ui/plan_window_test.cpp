@@ -352,6 +352,8 @@ TEST_F(TPlanWindowTest, SlipsInTheFilesAreSaid)
     } cases[] = {
         {false, "0.02   error", "0   error", "Input.txt's error scale is 0: every value is 0"},
         {true, "height = [1.5, 3.0]", "height = [4.0, 5.0]", "Room.toml: mounts.height 4 to 5 m takes in no row"},
+        {true, "spacing = 1.0\n", "spacing = 1.0\n[goal]\nmeasure = \"share\"\nthreshold = 1e-9\n",
+         "Room.toml: the goal's threshold 1e-09 lies below every value a layout can have"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Note);
