@@ -66,15 +66,26 @@ std::vector<TTickLabel> TickLabels(const TViewFrame& frame, const TViewScene& sc
 {
     const QFontMetrics metrics(font);
     const double step = TickStep(frame.Scale);
+    // Where the room is shorter than a step along an axis (the height of a
+    // flat hall), its far edge is numbered too, so the axis says more than 0.
+    const double labelRoom = metrics.height() / std::max(frame.Scale, 1e-9);  // metres a label takes
+    auto marks = [step, labelRoom](double extent) {
+        std::vector<double> at;
+        for (double m = 0; m <= extent + step * 1e-6; m += step)
+            at.push_back(m);
+        if (at.size() == 1 && extent >= labelRoom)
+            at.push_back(extent);
+        return at;
+    };
     std::vector<TTickLabel> labels;
-    for (double m = 0; m <= scene.Room.width() + step * 1e-6; m += step) {
+    for (double m : marks(scene.Room.width())) {
         const QPointF at = frame.ToPixel({m, 0});
         const QString label = MetresLabel(m);
         const int width = metrics.horizontalAdvance(label);
         labels.push_back({at, QRectF(at.x() - width / 2.0, at.y() + TickLength + 1, width, metrics.height()), label,
                           Qt::AlignCenter});
     }
-    for (double m = 0; m <= scene.Room.height() + step * 1e-6; m += step) {
+    for (double m : marks(scene.Room.height())) {
         const QPointF at = frame.ToPixel({0, m});
         const QString label = MetresLabel(m);
         const int width = metrics.horizontalAdvance(label);
