@@ -131,6 +131,9 @@ TRoomDialog::TRoomDialog(const TRoom& room, QWidget* parent) : QDialog(parent), 
     scroll->setWidget(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the first field, not to the area around them (which
+    // still scrolls to the field that has the keys).
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     problem_ = new QLabel(this);
     problem_->setWordWrap(true);

@@ -1939,6 +1939,11 @@ TEST_F(TPlanWindowTest, TheRoomsRegionMountsAndGoalChangeAsOneStep)
 {
     // The dialog: what its fields say, checked as Room.toml is.
     TRoomDialog dialog(Room());
+    // The keys start in the first field.
+    QWidget* first = dialog.nextInFocusChain();
+    while (first != &dialog && !(first->focusPolicy() & Qt::TabFocus))
+        first = first->nextInFocusChain();
+    EXPECT_EQ(first, dialog.RegionField(0, 0));
     EXPECT_EQ(dialog.Settings(), Room().Settings) << "nothing changed, nothing set";
     dialog.RegionField(0, 2)->setText("0.5");
     dialog.RegionField(1, 2)->setText("2");
