@@ -84,3 +84,11 @@ TOutcome<std::filesystem::path> LinkTarget(const std::filesystem::path& path)
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
 }
+
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}

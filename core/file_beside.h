@@ -6,7 +6,9 @@
 #include "core/outcome.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -28,3 +30,8 @@ bool KeepAccessOf(int fd, const struct stat& old);
 // that is no file yet), so that writing through one changes the file the
 // user linked and keeps the link. Refused for a circle of links.
 TOutcome<std::filesystem::path> LinkTarget(const std::filesystem::path& path);
+
+// What a path names now, as device and inode: a folder renamed away and
+// made anew under its name is another one, though a watch on the old one
+// may see nothing. Empty where nothing is there.
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path);

@@ -4,6 +4,7 @@
 #include "plan_window/plan_window.h"
 #include "plan_window/plan_window_text.h"
 
+#include "core/file_beside.h"
 #include "plan/anchor_list.h"
 #include "plan/mounts.h"
 #include "plan/layout.h"
@@ -44,7 +45,7 @@ namespace {
 
 constexpr int NoteMs = 10000;
 constexpr int DiskQuietMs = 250;  // the folder quiet this long before its files are looked at
-constexpr int FolderBackMs = 1000;  // how often a folder removed or renamed away is looked for
+constexpr int FolderBackMs = 1000;  // how often the folder's name is checked for another folder under it
 constexpr int OverlayQuietMs = 300;  // the layout unchanged this long before the overlay is worked out
 constexpr QSize PreferredSize(1500, 950);
 // Whether the views were last shown in the perceptual colours.
@@ -87,10 +88,13 @@ TPlanWindow::TPlanWindow(const QString& folder)
     connect(&diskTimer_, &QTimer::timeout, this, [this] { FilesChangedOnDisk(); });
     connect(&folderWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { diskTimer_.start(); });
     folderBackTimer_.setInterval(FolderBackMs);
+    // A watch holds on to the folder it was set on: one renamed away, or
+    // removed, and made anew is found by what the name stands for.
     connect(&folderBackTimer_, &QTimer::timeout, this, [this] {
-        if (!document_ || !QFileInfo(document_->Folder()).isDir())
+        if (!document_ || IdentityOf(document_->Folder().toStdString()) == watchedFolder_)
             return;
-        QDir::setCurrent(document_->Folder());  // Write results runs there, not in the folder that went
+        if (QFileInfo(document_->Folder()).isDir())
+            QDir::setCurrent(document_->Folder());  // Write results runs there, not in the folder that went
         diskTimer_.start();
     });
     connect(&folderWatcher_, &QFileSystemWatcher::fileChanged, this, [this] { diskTimer_.start(); });

@@ -5,6 +5,7 @@
 // files: Save, Save as, Write results, New plan.
 #pragma once
 
+#include "core/file_beside.h"
 #include "plan/baseline.h"
 #include "plan/where_to_add.h"
 #include "plan_window/background_work.h"
@@ -298,7 +299,8 @@ private:
     QTimer noteTimer_;
     QFileSystemWatcher folderWatcher_;
     QTimer diskTimer_;         // lets a burst of changes settle
-    QTimer folderBackTimer_;   // looks for the plan's folder while it is gone, to watch it again
+    QTimer folderBackTimer_;   // looks for another folder, or none, under the plan's folder's name
+    std::optional<std::pair<dev_t, ino_t>> watchedFolder_;  // the folder the watch is on
     std::optional<TPlanDocument::TDiskState> diskNoted_;  // the files when their change was last said
     QByteArray resultsOf_;  // the Input.txt (its stamp) of the results Write results made last
     bool viewAfterWrite_ = false;

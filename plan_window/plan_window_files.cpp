@@ -239,14 +239,12 @@ void TPlanWindow::WatchFolder()
     folderBackTimer_.stop();
     if (!document_)
         return;
+    watchedFolder_ = IdentityOf(document_->Folder().toStdString());
+    folderBackTimer_.start();
     // The folder sees a file replaced or made; the files, one written in
     // place.
-    if (!folderWatcher_.addPath(document_->Folder())) {
-        // Removed or renamed away: no watch holds on to it, so it is
-        // looked for until it is back.
-        folderBackTimer_.start();
-        return;
-    }
+    if (!folderWatcher_.addPath(document_->Folder()))
+        return;  // removed or renamed away: the timer looks for it
     for (const QString& path : {document_->InputPath(), document_->RoomPath()})
         if (QFileInfo::exists(path))
             folderWatcher_.addPath(path);

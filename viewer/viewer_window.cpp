@@ -3,6 +3,7 @@
 #include "render/picture_files.h"
 #include "render/slice_export.h"
 
+#include "core/file_beside.h"
 #include "core/work_state.h"
 #include "output/map_picture.h"
 #include "output/slice_files.h"
@@ -46,8 +47,8 @@ TRecentFolders RecentResults() { return TRecentFolders(ViewerSettingsName); }
 // once they have been quiet for a moment, and again a little later while a
 // file is still held by its writer.
 constexpr int SettleMs = 300;
-// A folder removed or renamed has no watch left; it is looked for this
-// often, so that the view follows it again once it is back.
+// How often the folder's name is checked for another folder under it (one
+// removed or renamed away, and made anew), which no watch tells.
 constexpr int FolderBackCheckMs = 500;
 constexpr int PageSlices = 10;
 // The list of points' least width, and the room its rows take beside their
@@ -141,8 +142,10 @@ TViewerWindow::TViewerWindow(const QString& folder, const TViewerStart& start) :
     auto changed = [this] { settle_.start(SettleMs); };
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    // A watch holds on to the folder it was set on: one renamed away, or
+    // removed, and made anew is found by what the name stands for.
     connect(&folderBack_, &QTimer::timeout, this, [this] {
-        if (QFileInfo(folder_.Path).isDir())
+        if (IdentityOf(folder_.Path.toStdString()) != watched_)
             Reload();
     });
 
@@ -571,9 +574,8 @@ void TViewerWindow::Apply(TResultFolder folder, const QString& reloadNews)
 
 void TViewerWindow::Watch()
 {
-    if (QFileInfo(folder_.Path).isDir())
-        folderBack_.stop();
-    else if (!folderBack_.isActive())
+    watched_ = IdentityOf(folder_.Path.toStdString());
+    if (!folderBack_.isActive())
         folderBack_.start(FolderBackCheckMs);
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "core/file_beside.h"
 #include "viewer/folder_stamps.h"
 #include "viewer/profile_chart.h"
 #include "viewer/slice_view.h"
@@ -145,7 +146,8 @@ private:
     QList<QAction*> axisActions_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
-    QTimer folderBack_;  // while the folder is gone: looks for it to come back
+    QTimer folderBack_;  // looks for another folder, or none, under the folder's name
+    std::optional<std::pair<dev_t, ino_t>> watched_;  // the folder the watch is on
     TViewerInstance instance_;
     bool sizesDragged_ = false;  // by the user, who then keeps the share
     bool sideDragged_ = false;   // likewise the list's width

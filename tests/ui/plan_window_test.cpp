@@ -1649,6 +1649,18 @@ TEST_F(TPlanWindowTest, AFolderGoneForAWhileIsFollowedOnceBack)
              write(away / "Input.txt", input);
          },
          [&](const std::string&) { fs::rename(away, folder); }},
+        // Moved aside and made anew, nothing written meanwhile: the watch
+        // stays on the folder moved aside, which sees nothing.
+        {"moved aside and made anew",
+         [&](const std::string&) {
+             fs::remove_all(away);
+             fs::rename(folder, away);
+         },
+         [&](const std::string& input) {
+             fs::create_directory(folder);
+             write(folder / "Room.toml", HallRoom);
+             write(folder / "Input.txt", input);
+         }},
     };
     int round = 0;
     for (const auto& c : cases) {

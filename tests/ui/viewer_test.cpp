@@ -1031,6 +1031,14 @@ TEST_F(ViewerWindowTest, FollowsItsFolderAgainOnceItIsBack)
              WriteSliceFilesIn("away", 2);
          },
          [&] { fs::rename("away", results); }},
+        // Moved aside and made anew, as a script keeps the last results:
+        // the watch stays on the folder moved aside, which sees nothing.
+        {"moved aside and made anew",
+         [&] {
+             fs::remove_all("aside");
+             fs::rename(results, "aside");
+         },
+         [&] { fs::create_directory(results); }},
     };
     fs::create_directory(results);
     WriteSliceFilesIn(results, 3);
