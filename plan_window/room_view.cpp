@@ -48,17 +48,7 @@ TViewFrame TRoomView::Frame() const
     return FittedFrame();
 }
 
-// The room, and an anchor a slip in the file put outside it: that is the
-// one to be seen.
-TViewFrame TRoomView::FittedFrame() const
-{
-    QPointF low(0, 0), high(scene_.Room.width(), scene_.Room.height());
-    for (const TViewMarker& anchor : scene_.Anchors) {
-        low = {std::min(low.x(), anchor.At.x()), std::min(low.y(), anchor.At.y())};
-        high = {std::max(high.x(), anchor.At.x()), std::max(high.y(), anchor.At.y())};
-    }
-    return ::FittedFrame(low, high, QRectF(rect()));
-}
+TViewFrame TRoomView::FittedFrame() const { return ::FittedFrame(scene_, QRectF(rect())); }
 
 void TRoomView::FitRoom()
 {

@@ -110,7 +110,7 @@ QImage PlanPicture(const TPlanShown& shown, const TRowFigures& figures, const TR
     for (const auto& [viewSide, area] : {std::pair{TViewSide::Above, above}, std::pair{TViewSide::Front, front},
                                           std::pair{TViewSide::Side, side}}) {
         const TViewScene scene = SceneOf(shown, viewSide);
-        DrawView(painter, area, FittedFrame(scene.Room, QRectF(area)), scene, viewFont);
+        DrawView(painter, area, FittedFrame(scene, QRectF(area)), scene, viewFont);
     }
 
     const TColourScale colours = ShownScale(shown);

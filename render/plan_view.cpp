@@ -358,6 +358,16 @@ TViewFrame FittedFrame(QSizeF room, const QRectF& area)
     return FittedFrame(QPointF(0, 0), QPointF(room.width(), room.height()), area);
 }
 
+TViewFrame FittedFrame(const TViewScene& scene, const QRectF& area)
+{
+    QPointF low(0, 0), high(scene.Room.width(), scene.Room.height());
+    for (const TViewMarker& anchor : scene.Anchors) {
+        low = {std::min(low.x(), anchor.At.x()), std::min(low.y(), anchor.At.y())};
+        high = {std::max(high.x(), anchor.At.x()), std::max(high.y(), anchor.At.y())};
+    }
+    return FittedFrame(low, high, area);
+}
+
 TViewFrame FittedFrame(QPointF low, QPointF high, const QRectF& area)
 {
     const double across = high.x() - low.x(), up = high.y() - low.y();

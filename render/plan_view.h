@@ -93,6 +93,10 @@ struct TViewScene {
     std::vector<TViewMarker> Anchors;
 };
 
+// The frame that shows the scene's room and every anchor whole: an anchor
+// a slip put outside the room is the one to be seen.
+TViewFrame FittedFrame(const TViewScene& scene, const QRectF& area);
+
 // Where the view writes its axes' titles ("x (m)" beyond the last number
 // along the bottom, the upright one left of the numbers): the boxes their
 // texts take, in pixels.
