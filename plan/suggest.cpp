@@ -94,6 +94,7 @@ TOutcome<TSuggestResult> Suggest(const TRoom& room, const TInput& input, const T
     result.Goal = room.Goal;
     result.AnchorsBefore = anchors;
     TFigures current = GoalFigures(search.Evaluator, room.Goal);
+    result.Before = current;
     const int firstNumber = FirstSuggestionNumber(input);
     for (int n = 0; n < options.Add; ++n) {
         auto carryOn = [&](int done) {
@@ -235,8 +236,7 @@ std::string SuggestText(const TRoom& room, const TSuggestResult& result)
         positionWidth = std::max(positionWidth, positions.back().size() + 2);
     }
     text += Padded("", nameWidth + positionWidth) + FiguresColumnsHeading(goal.Threshold) + "\n";
-    if (!result.Choices.empty())
-        text += Padded("before", nameWidth + positionWidth) + FiguresColumns(result.Choices.front().Before) + "\n";
+    text += Padded("before", nameWidth + positionWidth) + FiguresColumns(result.Before) + "\n";
     for (std::size_t n = 0; n < result.Choices.size(); ++n)
         text += Padded(result.Choices[n].Name, nameWidth) + Padded(positions[n], positionWidth) +
                 FiguresColumns(result.Choices[n].After) + "\n";

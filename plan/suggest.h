@@ -38,6 +38,7 @@ struct TSuggestResult {
     std::size_t Candidates = 0;
     TGoal Goal;
     std::size_t AnchorsBefore = 0;  // the input's, before the first choice
+    TFigures Before;                // the goal's figures of the input
 };
 
 // Chooses options.Add anchors one at a time: each the candidate with the

@@ -22,6 +22,10 @@ int RunSuggest(const TPlanCommandLine& line)
     std::fputs(SuggestText(plan.Room, result.Value()).c_str(), stdout);
     if (result.Value().Stopped)
         return ReportInterrupted();
+    // Asked to add and nothing added: no file is written as if it had been.
+    if (result.Value().NoFreeCandidate && result.Value().Choices.empty())
+        return Fail("nothing was added: every one of the " + std::to_string(result.Value().Candidates) +
+                    " mount candidates holds an anchor");
 
     return WriteLayout(*work, InputWithChoices(plan, result.Value().Choices));
 }

@@ -238,6 +238,15 @@ TEST(PlanVerbsTest, SuggestWhereEveryCandidateTiesTakesFreePlacesAndSaysSo)
                   .find("\nEvery one of the 4 mount candidates holds an anchor, so 4 were chosen of the 6 asked for"),
               std::string::npos)
         << SuggestText(few, full.Value());
+    // With none free, none is chosen, and the table still gives the figures.
+    std::vector<TPoint3> taken;
+    for (const TChoice& choice : full.Value().Choices)
+        taken.push_back(choice.Candidate.Grid);
+    const TOutcome<TSuggestResult> none = Suggest(few, PlanInputOf(taken), {1, 1});
+    ASSERT_TRUE(none.Ok()) << none.Why();
+    EXPECT_TRUE(none.Value().Choices.empty());
+    EXPECT_TRUE(none.Value().NoFreeCandidate);
+    EXPECT_NE(SuggestText(few, none.Value()).find("\nbefore  "), std::string::npos) << SuggestText(few, none.Value());
 }
 
 TEST(PlanVerbsTest, RobustEqualsRunsWithOneAnchorLeftOut)
