@@ -460,6 +460,10 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
         decoded = Utf8OfUtf16(text.substr(2), text[0] == '\xFE');
         text = decoded;
     }
+    // Without its mark, UTF-16 has a NUL beside each ASCII character.
+    else if (text.substr(0, 2).find('\0') != std::string_view::npos)
+        return Problem("the list looks like UTF-16 text without its byte order mark: save it as UTF-8, or as "
+                       "Unicode text with its mark");
     // A spreadsheet's "UTF-8" file starts with a byte order mark.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);

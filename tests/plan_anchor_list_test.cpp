@@ -129,6 +129,9 @@ TEST(PlanAnchorListTest, RefusesWithTheLineAndWhy)
         {"outside the room", "door\t1\t2\t3\npost\t11\t2\t3",
          "line 2 (post): x must lie within the room, from 0 to 10 m"},
         {"below the floor", "door 1 2 -0.5", "line 1 (door): z must lie within the room, from 0 to 3 m"},
+        {"UTF-16 without its byte order mark", Bytes("d\0o\0o\0r\0\t\0" "1\0"),
+         "the list looks like UTF-16 text without its byte order mark: save it as UTF-8, or as Unicode text with "
+         "its mark"},
         {"a NUL in a number, shown, not cut there", std::string("door;1\0x;2;3", 12),
          "line 1 (door): x must be a number of metres, as 2.5, not '1 x'"},
         {"a word after the heading", "a\t1\t2\t3\nb\t1\tup\t3",
