@@ -1,6 +1,7 @@
 #include "app/input_warnings.h"
 
 #include "core/number_syntax.h"
+#include "core/small_file.h"
 
 #include "output/map_picture.h"
 #include "output/shortest_number.h"
@@ -306,7 +307,7 @@ void AddCutNumberWarnings(const TInput& input, std::vector<std::string>& warning
 std::string Utf16Warning(const TInput& input)
 {
     const std::string& title = input.Title;
-    const bool mark = title.starts_with("\xFF\xFE") || title.starts_with("\xFE\xFF");
+    const bool mark = HasUtf16Mark(title);
     if (!mark && title.find('\0') == std::string::npos)
         return {};
     return "Input.txt line 1: the file looks like UTF-16 text (" +

@@ -56,3 +56,10 @@ TOutcome<std::string> ReadSmallFile(const std::string& path, std::size_t limit, 
     ::close(fd);
     return text;
 }
+
+bool HasUtf16Mark(std::string_view text) { return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"); }
+
+bool LooksLikeUtf16(std::string_view text)
+{
+    return HasUtf16Mark(text) || text.substr(0, 2).find('\0') != std::string_view::npos;
+}

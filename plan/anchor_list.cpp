@@ -1,6 +1,7 @@
 #include "plan/anchor_list.h"
 
 #include "core/number_syntax.h"
+#include "core/small_file.h"
 #include "core/value_rules.h"
 #include "plan/figures.h"
 
@@ -456,12 +457,12 @@ TOutcome<std::vector<TNamedAnchor>> AnchorsOfListText(const TLayoutEditor& layou
 {
     // A spreadsheet's "Unicode text" is UTF-16 after its byte order mark.
     std::string decoded;
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    if (HasUtf16Mark(text)) {
         decoded = Utf8OfUtf16(text.substr(2), text[0] == '\xFE');
         text = decoded;
     }
     // Without its mark, UTF-16 has a NUL beside each ASCII character.
-    else if (text.substr(0, 2).find('\0') != std::string_view::npos)
+    else if (LooksLikeUtf16(text))
         return Problem("the list looks like UTF-16 text without its byte order mark: save it as UTF-8, or as "
                        "Unicode text with its mark");
     // A spreadsheet's "UTF-8" file starts with a byte order mark.

@@ -1,5 +1,6 @@
 #include "plan/layout.h"
 
+#include "app/input_check.h"
 #include "core/cores.h"
 #include "core/value_rules.h"
 #include "output/map_rows.h"
@@ -151,8 +152,8 @@ std::optional<std::string> ThresholdReachNote(const TRoom& room, double errorSca
     if (room.Goal.Measure != TMeasure::Share || !(errorScale > 0) || !std::isfinite(errorScale))
         return std::nullopt;
     const double threshold = room.Goal.Threshold;
-    // Values lie from 2.5 x the scale (give or take the last bit) to the cap.
-    const double least = errorScale / 0.4;
+    // Values lie from the smallest (give or take its last bit) to the cap.
+    const double least = SmallestValue(errorScale);
     if (threshold < least * (1 - 1e-9))
         return "the goal's threshold " + ShortestNumberText(threshold) + " lies below every value a layout can " +
                "have (from " + ValueText(least) + ", 2.5 x the error scale): every share is 0";

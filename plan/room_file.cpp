@@ -383,8 +383,7 @@ TOutcome<TRoom> ReadRoomText(std::string_view text, const std::string& name)
 {
     // What some editors save as "Unicode"; the parser would only say that
     // the first byte is no UTF-8.
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
-        text.substr(0, 2).find('\0') != std::string_view::npos)
+    if (LooksLikeUtf16(text))
         return Problem((name.empty() ? std::string() : Shown(name) + ": ") +
                        "the file is UTF-16 text, as some editors save \"Unicode\", but a room file is UTF-8: save it "
                        "as UTF-8");

@@ -1,5 +1,6 @@
 #include "render/colour_scales.h"
 
+#include "app/input_check.h"
 #include "core/value_rules.h"
 #include "output/map_picture.h"
 
@@ -107,8 +108,8 @@ TColourScale MapRampScale() { return {TScaleKind::MapRamp, 0, MapRampEnd}; }
 
 TColourScale PerceptualScale(double errorScale)
 {
-    // No value lies below 2.5 x the scale (a spread is at most 0.4).
-    const double least = std::fabs(errorScale) / 0.4;
+    // No value lies below the smallest a layout can give.
+    const double least = SmallestValue(std::fabs(errorScale));
     double low = 0.001;
     if (std::isfinite(least) && least > 0)
         low = std::pow(10.0, std::floor(std::log10(least * (1 - 1e-9))));
